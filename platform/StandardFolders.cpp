@@ -1,0 +1,39 @@
+#include "StandardFolders.h"
+
+#include <QDir>
+
+namespace {
+
+const QString kProgramName = QStringLiteral("tamsel-quorvane");
+
+// An XDG variable is used only when it holds an absolute path, as the base
+// directory rules require; otherwise the documented default under $HOME.
+QString xdgBase(const char* variable, const QString& fallbackUnderHome) {
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value))
+        return QDir::cleanPath(value);
+    return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + fallbackUnderHome);
+}
+
+} // namespace
+
+namespace StandardFolders {
+
+QString programFolder() {
+    return xdgBase("XDG_DATA_HOME", QStringLiteral(".local/share")) + QLatin1Char('/') +
+           kProgramName;
+}
+
+QString configFolder() {
+    return xdgBase("XDG_CONFIG_HOME", QStringLiteral(".config")) + QLatin1Char('/') + kProgramName;
+}
+
+QString autostartFolder() {
+    return xdgBase("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/autostart");
+}
+
+bool ensureFolder(const QString& path) {
+    return QDir().mkpath(path);
+}
+
+} // namespace StandardFolders

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The per-user folders the program keeps its files in, following the
+// freedesktop base directory rules ($XDG_DATA_HOME, $XDG_CONFIG_HOME).
+namespace StandardFolders {
+
+// The program's folder: day files, Temp.pdt and KeyMap.dat.
+QString programFolder();
+// Where the registry hives are kept.
+QString configFolder();
+// Where freedesktop autostart entries live.
+QString autostartFolder();
+// Creates the folder (and its parents) when missing; true when it exists afterwards.
+bool ensureFolder(const QString& path);
+
+} // namespace StandardFolders

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Clock.h"
+
+// The machine's local clock.
+class SystemClock final : public Clock {
+public:
+    QDate today() const override;
+    int timeOfDaySeconds() const override;
+    double secondsWithFractions() const override;
+};
