@@ -1,0 +1,1 @@
+# Property-page and persistence sources; filled in as they are built.
