@@ -22,9 +22,10 @@ enum class Meridiem { None, Am, Pm };
 // Recognises a trailing " AM", " PM", " A" or " P" (any case) and strips it.
 Meridiem takeMeridiem(QStringView& text) {
     const QString upper = text.toString().toUpper();
-    for (const auto& [suffix, meridiem] :
-         {std::pair{QStringLiteral(" AM"), Meridiem::Am}, std::pair{QStringLiteral(" PM"), Meridiem::Pm},
-          std::pair{QStringLiteral(" A"), Meridiem::Am}, std::pair{QStringLiteral(" P"), Meridiem::Pm}}) {
+    for (const auto& [suffix, meridiem] : {std::pair{QStringLiteral(" AM"), Meridiem::Am},
+                                           std::pair{QStringLiteral(" PM"), Meridiem::Pm},
+                                           std::pair{QStringLiteral(" A"), Meridiem::Am},
+                                           std::pair{QStringLiteral(" P"), Meridiem::Pm}}) {
         if (upper.endsWith(suffix)) {
             text = text.left(text.size() - suffix.size()).trimmed();
             return meridiem;

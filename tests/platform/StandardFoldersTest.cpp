@@ -1,14 +1,17 @@
-#include "TempFolders.h"
 #include "platform/StandardFolders.h"
+#include "TempFolders.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
 
 TEST(StandardFolders, FollowTheXdgVariables) {
     TempFolders folders;
-    EXPECT_EQ(StandardFolders::programFolder(), folders.root() + QStringLiteral("/data/tamsel-quorvane"));
-    EXPECT_EQ(StandardFolders::configFolder(), folders.root() + QStringLiteral("/config/tamsel-quorvane"));
-    EXPECT_EQ(StandardFolders::autostartFolder(), folders.root() + QStringLiteral("/config/autostart"));
+    EXPECT_EQ(StandardFolders::programFolder(),
+              folders.root() + QStringLiteral("/data/tamsel-quorvane"));
+    EXPECT_EQ(StandardFolders::configFolder(),
+              folders.root() + QStringLiteral("/config/tamsel-quorvane"));
+    EXPECT_EQ(StandardFolders::autostartFolder(),
+              folders.root() + QStringLiteral("/config/autostart"));
     EXPECT_TRUE(QDir(StandardFolders::programFolder()).exists());
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ScheduleKind.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+
+// The names of the files that hold the items of a date, one per kind, in
+// the program's folder: "20240315.pdt", "Fridays.pdt", "Day_15.pdt", "0315.pdt".
+namespace DayFileNames {
+
+// Weekly file names, index weekday - 1 with 1 = Sunday.
+inline const std::array<QString, 7> WeekdayFileNames = {
+    QStringLiteral("Sundays"),    QStringLiteral("Mondays"),   QStringLiteral("Tuesdays"),
+    QStringLiteral("Wednesdays"), QStringLiteral("Thursdays"), QStringLiteral("Fridays"),
+    QStringLiteral("Saturdays")};
+
+// The scratch file of the rewrites.
+inline const QString TempFileName = QStringLiteral("Temp.pdt");
+
+QString forDate(const QDate& date, ScheduleKind kind);
+
+} // namespace DayFileNames

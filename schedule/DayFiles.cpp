@@ -1,0 +1,75 @@
+#include "DayFiles.h"
+
+#include "DayFileNames.h"
+#include "RecordFormat.h"
+#include "RecordReader.h"
+#include "platform/FileReplace.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+DayFiles::DayFiles(QString folder, Replacer replacer)
+    : m_folder(std::move(folder)),
+      m_replacer(replacer ? std::move(replacer) : Replacer(&FileReplace::replaceDurably)) {}
+
+QString DayFiles::path(const QString& fileName) const {
+    return m_folder + QLatin1Char('/') + fileName;
+}
+
+void DayFiles::AppendItem(const QString& fileName, const QString& time,
+                          const QString& message) const {
+    QFile file(path(fileName));
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
+        return;
+    QByteArray bytes;
+    // A hand-made file may lack its last line end; the new record must not join that line.
+    if (file.size() > 0) {
+        char last = 0;
+        if (file.seek(file.size() - 1) && file.getChar(&last) && last != '\n' && last != '\r')
+            bytes += "\r\n";
+    }
+    bytes += RecordFormat::encode(time, message);
+    file.write(bytes);
+}
+
+void DayFiles::RemoveItem(const QString& fileName, const QString& time,
+                          const QString& message) const {
+    rewrite(fileName, time, message, std::nullopt);
+}
+
+void DayFiles::ReplaceItem(const QString& fileName, const QString& oldTime,
+                           const QString& oldMessage, const QString& newTime,
+                           const QString& newMessage) const {
+    rewrite(fileName, oldTime, oldMessage, Replacement{newTime, newMessage});
+}
+
+void DayFiles::rewrite(const QString& fileName, const QString& time, const QString& message,
+                       const std::optional<Replacement>& replacement) const {
+    const QString dayFilePath = path(fileName);
+    const QFileInfo dayFile(dayFilePath);
+    RecordReader reader(dayFilePath);
+    // A file that exists but cannot be read, or may not be changed, keeps its records.
+    const bool mayReplace = !dayFile.exists() || (reader.isOpen() && dayFile.isWritable());
+
+    QByteArray content;
+    while (!reader.atEnd()) {
+        const auto record = reader.read();
+        if (!record)
+            break;
+        if (record->first != time || record->second != message)
+            content += RecordFormat::encode(record->first, record->second);
+        else if (replacement)
+            content += RecordFormat::encode(replacement->time, replacement->message);
+    }
+
+    const QString tempPath = path(DayFileNames::TempFileName);
+    {
+        QFile temp(tempPath);
+        if (!temp.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        if (temp.write(content) != content.size() || !temp.flush())
+            return;
+    }
+    if (mayReplace)
+        m_replacer(tempPath, dayFilePath);
+}

@@ -1,0 +1,124 @@
+#include "RecordReader.h"
+
+#include <QFile>
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool isLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+} // namespace
+
+RecordReader::RecordReader(const QString& path) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        m_bytes = file.readAll();
+        m_open = file.error() == QFileDevice::NoError;
+        if (!m_open)
+            m_bytes.clear();
+    }
+}
+
+RecordReader RecordReader::fromBytes(QByteArray bytes) {
+    RecordReader reader;
+    reader.m_bytes = std::move(bytes);
+    reader.m_open = true;
+    return reader;
+}
+
+bool RecordReader::atEnd() {
+    if (m_cutOff)
+        return true;
+    skipBlankLines();
+    return m_pos >= m_bytes.size();
+}
+
+std::optional<RecordReader::Record> RecordReader::read() {
+    if (atEnd())
+        return std::nullopt;
+
+    Record record;
+    const auto first = readField();
+    if (!first)
+        return std::nullopt;
+    record.first = *first;
+
+    if (m_pos < m_bytes.size() && m_bytes[m_pos] == ',') {
+        ++m_pos;
+        const auto second = readField();
+        if (!second)
+            return std::nullopt;
+        record.second = *second;
+    }
+    // Extra fields or stray bytes after the second field belong to no record.
+    while (m_pos < m_bytes.size() && !isLineEnd(m_bytes[m_pos]))
+        ++m_pos;
+    skipLineEnd();
+    return record;
+}
+
+void RecordReader::skipBlankLines() {
+    while (m_pos < m_bytes.size()) {
+        qsizetype p = m_pos;
+        while (p < m_bytes.size() && isBlank(m_bytes[p]))
+            ++p;
+        if (p < m_bytes.size() && !isLineEnd(m_bytes[p]))
+            return; // a line with content starts at m_pos
+        m_pos = p;
+        skipLineEnd();
+    }
+}
+
+void RecordReader::skipBlanks() {
+    while (m_pos < m_bytes.size() && isBlank(m_bytes[m_pos]))
+        ++m_pos;
+}
+
+bool RecordReader::atLineEnd() const {
+    return m_pos >= m_bytes.size() || isLineEnd(m_bytes[m_pos]);
+}
+
+void RecordReader::skipLineEnd() {
+    if (m_pos < m_bytes.size() && m_bytes[m_pos] == '\r')
+        ++m_pos;
+    if (m_pos < m_bytes.size() && m_bytes[m_pos] == '\n')
+        ++m_pos;
+}
+
+void RecordReader::skipRestOfField() {
+    while (m_pos < m_bytes.size() && m_bytes[m_pos] != ',' && !isLineEnd(m_bytes[m_pos]))
+        ++m_pos;
+}
+
+std::optional<QString> RecordReader::readField() {
+    skipBlanks();
+    if (atLineEnd())
+        return QString();
+
+    if (m_bytes[m_pos] == '"') {
+        const qsizetype start = ++m_pos;
+        while (m_pos < m_bytes.size() && m_bytes[m_pos] != '"' && !isLineEnd(m_bytes[m_pos]))
+            ++m_pos;
+        if (m_pos >= m_bytes.size()) {
+            m_cutOff = true; // the file ends inside the field
+            return std::nullopt;
+        }
+        const QString text = QString::fromLatin1(m_bytes.constData() + start, m_pos - start);
+        if (m_bytes[m_pos] == '"')
+            ++m_pos;
+        skipRestOfField();
+        return text;
+    }
+
+    const qsizetype start = m_pos;
+    skipRestOfField();
+    qsizetype end = m_pos;
+    while (end > start && isBlank(m_bytes[end - 1]))
+        --end;
+    return QString::fromLatin1(m_bytes.constData() + start, end - start);
+}
