@@ -48,8 +48,9 @@ void DayFiles::rewrite(const QString& fileName, const QString& time, const QStri
     const QString dayFilePath = path(fileName);
     const QFileInfo dayFile(dayFilePath);
     RecordReader reader(dayFilePath);
-    // A file that exists but cannot be read, or may not be changed, keeps its records.
-    const bool mayReplace = !dayFile.exists() || (reader.isOpen() && dayFile.isWritable());
+    // A file that exists but cannot be read, or is marked read-only, keeps its records
+    // (the mode bits count even for a user who could write past them).
+    const bool mayReplace = !dayFile.exists() || (reader.isOpen() && dayFile.permission(QFileDevice::WriteOwner));
 
     QByteArray content;
     while (!reader.atEnd()) {

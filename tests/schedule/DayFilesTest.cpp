@@ -1,0 +1,131 @@
+#include "TempFolders.h"
+#include "schedule/DayFiles.h"
+#include "schedule/RecordFormat.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray record(const char* time, const char* message) {
+    return RecordFormat::encode(QString::fromLatin1(time), QString::fromLatin1(message));
+}
+
+class DayFilesTest : public ::testing::Test {
+protected:
+    QString path(const char* name) const {
+        return folders.programFolder() + QLatin1Char('/') + QLatin1String(name);
+    }
+    void write(const char* name, const QByteArray& bytes) { TempFolders::writeFile(path(name), bytes); }
+    QByteArray read(const char* name) const { return TempFolders::readFile(path(name)); }
+
+    TempFolders folders;
+    DayFiles files{folders.programFolder()};
+    const QString day = QStringLiteral("20260105.pdt");
+};
+
+} // namespace
+
+TEST_F(DayFilesTest, AppendCreatesTheFileWithExactlyOneRecord) {
+    files.AppendItem(day, QStringLiteral("08:30"), QStringLiteral("CALL HOME"));
+    EXPECT_EQ(read("20260105.pdt"),
+              QByteArray::fromHex("2230383A3330222C2243414C4C20484F4D45220D0A"));
+    files.AppendItem(day, QStringLiteral("09:00"), QStringLiteral("B"));
+    EXPECT_EQ(read("20260105.pdt"), record("08:30", "CALL HOME") + record("09:00", "B"));
+}
+
+TEST_F(DayFilesTest, AppendAfterAHandMadeLastLineWithoutLineEndStartsANewLine) {
+    write("20260105.pdt", "\"07:00\",\"A\"");
+    files.AppendItem(day, QStringLiteral("08:00"), QStringLiteral("B"));
+    EXPECT_EQ(read("20260105.pdt"), "\"07:00\",\"A\"\r\n" + record("08:00", "B"));
+}
+
+TEST_F(DayFilesTest, RemoveAndReplaceHandleEveryMatchAndKeepTheOrder) {
+    const QByteArray original = record("07:00", "A") + record("08:30", "CALL HOME") +
+                                record("09:00", "B") + record("08:30", "CALL HOME");
+    write("20260105.pdt", original);
+    files.ReplaceItem(day, QStringLiteral("08:30"), QStringLiteral("CALL HOME"),
+                      QStringLiteral("10:15"), QStringLiteral("NEW"));
+    EXPECT_EQ(read("20260105.pdt"), record("07:00", "A") + record("10:15", "NEW") +
+                                        record("09:00", "B") + record("10:15", "NEW"));
+
+    files.RemoveItem(day, QStringLiteral("10:15"), QStringLiteral("NEW"));
+    EXPECT_EQ(read("20260105.pdt"), record("07:00", "A") + record("09:00", "B"));
+    EXPECT_FALSE(QFile::exists(path("Temp.pdt")));
+}
+
+TEST_F(DayFilesTest, OnlyExactMatchesOfBothTextsAreRemoved) {
+    const QByteArray original = record("08:30", "CALL HOME") + record("08:31", "CALL HOME");
+    write("20260105.pdt", original);
+    files.RemoveItem(day, QStringLiteral("08:30"), QStringLiteral("Call home"));
+    files.RemoveItem(day, QStringLiteral("08:30"), QStringLiteral("CALL HOME "));
+    files.RemoveItem(day, QStringLiteral("8:30"), QStringLiteral("CALL HOME"));
+    EXPECT_EQ(read("20260105.pdt"), original);
+}
+
+TEST_F(DayFilesTest, RemovingTheLastRecordLeavesAnEmptyFile) {
+    write("20260105.pdt", record("08:30", "X"));
+    files.RemoveItem(day, QStringLiteral("08:30"), QStringLiteral("X"));
+    EXPECT_TRUE(QFile::exists(path("20260105.pdt")));
+    EXPECT_EQ(read("20260105.pdt"), QByteArray());
+}
+
+TEST_F(DayFilesTest, RewriteNormalisesHandMadeRecords) {
+    write("Mondays.pdt", "  \"08:30\", \"A\"\n\"09:00\",\"B\"\n");
+    files.RemoveItem(QStringLiteral("Mondays.pdt"), QStringLiteral("09:00"), QStringLiteral("B"));
+    EXPECT_EQ(read("Mondays.pdt"), record("08:30", "A"));
+}
+
+TEST_F(DayFilesTest, AStaleTempFileIsEmptiedAndReused) {
+    write("Temp.pdt", record("01:00", "STALE") + record("02:00", "STALE"));
+    write("20260105.pdt", record("08:30", "A") + record("09:00", "B"));
+    files.RemoveItem(day, QStringLiteral("09:00"), QStringLiteral("B"));
+    EXPECT_EQ(read("20260105.pdt"), record("08:30", "A"));
+    EXPECT_FALSE(QFile::exists(path("Temp.pdt")));
+}
+
+TEST_F(DayFilesTest, AnInterruptedRewriteLosesNothing) {
+    const QByteArray original = record("08:30", "A") + record("09:00", "B");
+    write("20260105.pdt", original);
+
+    // The replace step fails after Temp.pdt was written (as a crash between the two would).
+    DayFiles failing(folders.programFolder(), [](const QString&, const QString&) { return false; });
+    failing.RemoveItem(day, QStringLiteral("09:00"), QStringLiteral("B"));
+    EXPECT_EQ(read("20260105.pdt"), original);
+    EXPECT_EQ(read("Temp.pdt"), record("08:30", "A"));
+
+    // The next rewrite empties the leftover and completes.
+    files.ReplaceItem(day, QStringLiteral("08:30"), QStringLiteral("A"), QStringLiteral("07:00"),
+                      QStringLiteral("C"));
+    EXPECT_EQ(read("20260105.pdt"), record("07:00", "C") + record("09:00", "B"));
+    EXPECT_FALSE(QFile::exists(path("Temp.pdt")));
+}
+
+TEST_F(DayFilesTest, AReadOnlyOrUnreadableFileKeepsItsContent) {
+    const QByteArray original = record("08:30", "A") + record("09:00", "B");
+    write("20260105.pdt", original);
+    QFile::setPermissions(path("20260105.pdt"), QFile::ReadOwner | QFile::ReadUser);
+    files.RemoveItem(day, QStringLiteral("09:00"), QStringLiteral("B"));
+    EXPECT_EQ(read("20260105.pdt"), original);
+    EXPECT_EQ(read("Temp.pdt"), record("08:30", "A")); // the new content waits in Temp.pdt
+
+    QFile::setPermissions(path("20260105.pdt"), QFile::WriteOwner);
+    QFile probe(path("20260105.pdt"));
+    if (!probe.open(QIODevice::ReadOnly)) { // a superuser reads past the mode bits
+        files.RemoveItem(day, QStringLiteral("09:00"), QStringLiteral("B"));
+        QFile::setPermissions(path("20260105.pdt"), QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(read("20260105.pdt"), original);
+    }
+}
+
+TEST_F(DayFilesTest, RewritingAMissingFileLeavesAnEmptyOne) {
+    files.RemoveItem(QStringLiteral("Day_5.pdt"), QStringLiteral("08:30"), QStringLiteral("A"));
+    EXPECT_TRUE(QFile::exists(path("Day_5.pdt")));
+    EXPECT_EQ(read("Day_5.pdt"), QByteArray());
+}
+
+TEST_F(DayFilesTest, ACutOffRecordAtTheEndIsDroppedByARewriteAndTheRestKept) {
+    write("20260105.pdt", record("08:30", "A") + record("09:00", "B") + "\"10:00\",\"CU");
+    files.RemoveItem(day, QStringLiteral("08:30"), QStringLiteral("A"));
+    EXPECT_EQ(read("20260105.pdt"), record("09:00", "B"));
+}

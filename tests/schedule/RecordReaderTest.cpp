@@ -1,0 +1,93 @@
+#include "TempFolders.h"
+#include "schedule/RecordFormat.h"
+#include "schedule/RecordReader.h"
+
+#include <QList>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Records = QList<RecordReader::Record>;
+
+Records readAll(RecordReader reader) {
+    Records records;
+    while (!reader.atEnd()) {
+        const auto record = reader.read();
+        if (!record)
+            break;
+        records.append(*record);
+    }
+    return records;
+}
+
+Records readAll(const QByteArray& bytes) {
+    return readAll(RecordReader::fromBytes(bytes));
+}
+
+RecordReader::Record rec(const char* a, const char* b) {
+    return {QString::fromLatin1(a), QString::fromLatin1(b)};
+}
+
+} // namespace
+
+TEST(RecordFormat, WritesTheExactBytesOfARecord) {
+    EXPECT_EQ(RecordFormat::encode(QStringLiteral("08:30"), QStringLiteral("CALL HOME")),
+              QByteArray::fromHex("2230383A3330222C2243414C4C20484F4D45220D0A"));
+    EXPECT_EQ(RecordFormat::encode(QStringLiteral("Space"), QStringLiteral("10")),
+              QByteArray::fromHex("225370616365222C223130220D0A"));
+}
+
+TEST(RecordReader, ReadsWhatTheWriterWrote) {
+    const QByteArray bytes = RecordFormat::encode(QStringLiteral("08:30"), QStringLiteral("A, B")) +
+                             RecordFormat::encode(QString(), QString()) +
+                             RecordFormat::encode(QStringLiteral("23:59"), QStringLiteral("\xe9?"));
+    EXPECT_EQ(readAll(bytes), (Records{rec("08:30", "A, B"), rec("", ""), rec("23:59", "\xe9?")}));
+}
+
+TEST(RecordReader, ReadsHandMadeAndDamagedFilesWithoutRunningPastTheEnd) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        Records expected;
+    } cases[] = {
+        {"empty file", "", {}},
+        {"blanks before fields", "  \"08:30\",\t \"CALL\"\r\n", {rec("08:30", "CALL")}},
+        {"LF line ends", "\"1\",\"A\"\n\"2\",\"B\"\n", {rec("1", "A"), rec("2", "B")}},
+        {"CR line ends", "\"1\",\"A\"\r\"2\",\"B\"\r", {rec("1", "A"), rec("2", "B")}},
+        {"blank lines", "\r\n\r\n  \r\n\"1\",\"A\"\r\n\r\n", {rec("1", "A")}},
+        {"no final line end", "\"1\",\"A\"", {rec("1", "A")}},
+        {"fields without quotes", "08:30 , CALL HOME \r\n", {rec("08:30", "CALL HOME")}},
+        {"only a first field", "\"08:30\"\r\n\"09:00\",\"B\"\r\n",
+         {rec("08:30", ""), rec("09:00", "B")}},
+        {"extra fields ignored", "\"1\",\"A\",\"x\"\r\n\"2\",\"B\"\r\n",
+         {rec("1", "A"), rec("2", "B")}},
+        {"garbage after a quote", "\"1\"zz,\"A\"yy\r\n", {rec("1", "A")}},
+        {"quote left open at a line end", "\"1\",\"A\r\n\"2\",\"B\"\r\n",
+         {rec("1", "A"), rec("2", "B")}},
+        {"record cut off in the first field", "\"1\",\"A\"\r\n\"08:3", {rec("1", "A")}},
+        {"record cut off in the second field", "\"1\",\"A\"\r\n\"2\",\"CALL HO",
+         {rec("1", "A")}},
+        {"NUL bytes are characters", QByteArray("\"1\",\"A\0B\"\r\n", 11),
+         {{QStringLiteral("1"), QString::fromLatin1("A\0B", 3)}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readAll(c.bytes), c.expected) << c.name;
+}
+
+TEST(RecordReader, MissingFileHasNoRecordsAndLargeFilesReadToTheEnd) {
+    TempFolders folders;
+    RecordReader missing(folders.programFolder() + QStringLiteral("/none.pdt"));
+    EXPECT_FALSE(missing.isOpen());
+    EXPECT_TRUE(missing.atEnd());
+    EXPECT_FALSE(missing.read().has_value());
+
+    // Several megabytes of records with a damaged tail.
+    QByteArray big;
+    const QByteArray one = RecordFormat::encode(QStringLiteral("12:00"), QString(200, QLatin1Char('X')));
+    for (int i = 0; i < 30000; ++i)
+        big += one;
+    big += "\"12:00\",\"XX";
+    const QString path = folders.programFolder() + QStringLiteral("/big.pdt");
+    TempFolders::writeFile(path, big);
+    EXPECT_EQ(readAll(RecordReader(path)).size(), 30000);
+}
