@@ -38,7 +38,7 @@ bench: build
 
 format:
 	find platform schedule dispatch settings calendar editors shell tools tests bench \
-		-name '*.cpp' -o -name '*.h' 2>/dev/null | xargs clang-format -i
+		\( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | xargs clang-format -i
 
 clean:
 	rm -rf build
