@@ -1,0 +1,197 @@
+#include "ModemDialogue.h"
+
+#include "EncodeMessage.h"
+#include "SplicePagingSequence.h"
+#include "platform/Clock.h"
+#include "platform/MessageBoxes.h"
+#include "platform/MousePointer.h"
+#include "platform/serial/SerialControl.h"
+#include "settings/SettingsState.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+const QString Title = QStringLiteral("Tamsel Quorvane 3.0");
+const QString LineSettings = QStringLiteral("9600,N,8,1");
+constexpr double ReplyTimeout = 30; // seconds to wait for "OK" after a command
+constexpr double PauseAfterOk = 1;  // seconds the modem gets before the next command
+// A wait also ends after this much monotonic time beyond its length, so a wall
+// clock set back during a page cannot hold the dialogue.
+constexpr double ClockSlack = 1;
+
+constexpr int SecondsPerDay = 86400;
+
+// The port number is the numeric value of ComPort rounded to a whole number;
+// text that is no number gives 0, which the serial control refuses.
+int portNumber(const QString& comPort) {
+    bool ok = false;
+    const double value = comPort.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return 0;
+    const double rounded = std::nearbyint(value);
+    return static_cast<int>(std::clamp(rounded, double(INT_MIN), double(INT_MAX)));
+}
+
+QString sequenceProblemText(PagingSplice::Problem problem) {
+    const QString advice = QStringLiteral("\r\nPlease check the Paging Sequence in Setting.");
+    if (problem == PagingSplice::Problem::NoMessagePlace)
+        return QStringLiteral("Paging Sequence error - there is no \"<M>\" for the message.") +
+               advice;
+    return QStringLiteral(
+               "Paging Sequence error - \"<M>\" stands before the number to dial (\"DT\").") +
+           advice;
+}
+
+} // namespace
+
+ModemDialogue::ModemDialogue(const SettingsState& settings, DispatchState& state,
+                             SerialControl& MSComm1, const Clock& clock, MessageBoxes& boxes,
+                             MousePointer& pointer)
+    : m_settings(settings), m_state(state), m_MSComm1(MSComm1), m_clock(clock), m_boxes(boxes),
+      m_pointer(pointer) {
+    m_wake.setSingleShot(true);
+    m_wake.setTimerType(Qt::PreciseTimer);
+    m_MSComm1.setOnComm([this] { OnComm(); });
+}
+
+ModemDialogue::~ModemDialogue() {
+    m_MSComm1.setOnComm(nullptr);
+}
+
+void ModemDialogue::SendPage(const QString& PendingMessage) {
+    m_state.SendingBusy = -1;
+    m_state.ModemAbort = 0;
+
+    const QString encoded = EncodeMessage(PendingMessage, m_settings.KeyMap);
+    const PagingSplice splice = SplicePagingSequence(m_settings.PagingSequence, encoded);
+    if (!splice.ok()) {
+        // A sequence that cannot be cut is a failed send: nothing reaches the modem.
+        if (m_settings.messagesShown())
+            showStop(sequenceProblemText(splice.problem));
+        m_state.ModemAbort = 1;
+        m_state.SendingBusy = 0;
+        return;
+    }
+
+    m_pointer.set(MousePointer::Shape::ArrowHourglass);
+    QString failure;
+    bool failed = false;
+    try {
+        m_MSComm1.setCommPort(portNumber(m_settings.ComPort));
+        m_MSComm1.setSettings(LineSettings);
+        m_MSComm1.setInputMode(0);
+        m_MSComm1.setInputLen(0);
+        m_MSComm1.setPortOpen(true);
+
+        send(QStringLiteral("AT"));
+        WaitForModemOK();
+        if (m_state.ModemAbort == 0) {
+            for (qsizetype offset = 0; offset < splice.DialText.size(); offset += DialChunkLength) {
+                send(splice.DialPrefix + splice.DialText.mid(offset, DialChunkLength) + u';');
+                WaitForModemOK();
+                if (m_state.ModemAbort != 0)
+                    break;
+            }
+        }
+        if (m_state.ModemAbort == 0)
+            send(QStringLiteral("ATH"));
+        m_MSComm1.setPortOpen(false);
+    } catch (const SerialError& error) {
+        failed = true;
+        failure = error.description();
+    } catch (const std::exception& error) {
+        failed = true;
+        failure = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        failed = true;
+        failure = QStringLiteral("Unexpected failure while sending the page.");
+    }
+
+    if (failed) {
+        if (m_settings.messagesShown())
+            showStop(failure);
+        m_state.ModemAbort = 1;
+        try {
+            if (m_MSComm1.portOpen())
+                m_MSComm1.setPortOpen(false);
+        } catch (...) {
+            // The port is given up either way; the failure was reported above.
+        }
+    }
+    m_pointer.set(MousePointer::Shape::Default);
+    m_state.SendingBusy = 0;
+}
+
+void ModemDialogue::WaitForModemOK() {
+    // Whatever arrived before the command was answered is not the answer.
+    m_MSComm1.setInBufferCount(0);
+    m_firstDay = m_clock.today();
+    const double deadline = std::round(now() + ReplyTimeout);
+    m_waitWatch.start();
+    QString reply;
+    while (!reply.contains(QStringLiteral("OK")) && m_state.ModemAbort == 0) {
+        yieldUntil(deadline, ReplyTimeout + ClockSlack);
+        reply += m_MSComm1.input();
+        if (now() > deadline || m_waitWatch.elapsed() > (ReplyTimeout + ClockSlack) * 1000) {
+            m_state.ModemAbort = 1;
+            // Shown even under unattended execution.
+            showStop(QStringLiteral("Modem failed to respond. Please check Modem Setting in your "
+                                    "Window Control Panel."));
+        }
+    }
+    if (m_state.ModemAbort != 0)
+        return;
+
+    const double pauseEnd = std::round(now() + PauseAfterOk);
+    m_waitWatch.start();
+    while (now() <= pauseEnd && m_waitWatch.elapsed() <= (PauseAfterOk + ClockSlack) * 1000)
+        yieldUntil(pauseEnd, PauseAfterOk + ClockSlack);
+}
+
+void ModemDialogue::OnComm() {
+    const int n = m_MSComm1.commEvent();
+    if (n >= SerialControl::comEvSend && n <= SerialControl::comEvEOF)
+        return;
+    if (m_settings.messagesShown())
+        showStop(QStringLiteral("Modem Error - %1\r\nPlease check Modem setup in Control Panel.")
+                     .arg(n));
+    m_state.ModemAbort = 1;
+}
+
+// The time of day in seconds, counting on past midnight from the day the wait
+// began, so a deadline after midnight is reached after midnight.
+double ModemDialogue::now() const {
+    const QDate before = m_clock.today();
+    const double seconds = m_clock.secondsWithFractions();
+    const QDate after = m_clock.today();
+    // When the date turned while the time was read, the time tells which day it belongs to.
+    const QDate day = (before == after || seconds >= SecondsPerDay / 2) ? before : after;
+    const qint64 days = m_firstDay.isValid() && day.isValid() ? m_firstDay.daysTo(day) : 0;
+    return double(days) * SecondsPerDay + seconds;
+}
+
+// Lets the event loop run until at least one event was handled: a serial
+// event, a window message, or the wake-up at the deadline. Blocks in the
+// event dispatcher instead of polling, so the wait costs no processor time.
+void ModemDialogue::yieldUntil(double deadline, double monotonicLimit) {
+    const double byClock = deadline - now();
+    const double byWatch = monotonicLimit - double(m_waitWatch.elapsed()) / 1000;
+    const double remaining = std::max(0.0, std::min(byClock, byWatch));
+    // One millisecond late rather than early, so the deadline is past on waking.
+    const double milliseconds = std::ceil(remaining * 1000) + 1;
+    m_wake.start(static_cast<int>(std::min(milliseconds, double(INT_MAX))));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    m_wake.stop();
+}
+
+void ModemDialogue::send(const QString& command) {
+    m_MSComm1.setOutput(command + u'\r');
+}
+
+void ModemDialogue::showStop(const QString& text) {
+    m_boxes.show(text, MessageBoxes::Icon::Stop, MessageBoxes::Buttons::Ok, Title);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "DispatchState.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QString>
+#include <QTimer>
+
+class Clock;
+class MessageBoxes;
+class MousePointer;
+class SerialControl;
+struct SettingsState;
+
+// Delivers a page through the modem on the serial port: encodes the message,
+// cuts the paging sequence, then sends "AT", the dial commands and "ATH",
+// waiting for "OK" after each but the last. While it waits it keeps the event
+// loop running, so windows repaint and the serial control's events arrive,
+// without keeping a processor busy.
+class ModemDialogue {
+public:
+    ModemDialogue(const SettingsState& settings, DispatchState& state, SerialControl& MSComm1,
+                  const Clock& clock, MessageBoxes& boxes, MousePointer& pointer);
+    ~ModemDialogue();
+
+    ModemDialogue(const ModemDialogue&) = delete;
+    ModemDialogue& operator=(const ModemDialogue&) = delete;
+
+    // Pages one message; the outcome is left in ModemAbort (0 = everything was
+    // answered and the modem hung up). Failures are reported in message boxes
+    // unless unattended execution suppresses them; none escapes.
+    void SendPage(const QString& PendingMessage);
+
+    // Waits up to 30 seconds for "OK" after a command, then pauses about a
+    // second; sets ModemAbort on time-out.
+    void WaitForModemOK();
+
+    // The serial control's event handler: an error event aborts the dialogue.
+    void OnComm();
+
+    static constexpr int DialChunkLength = 30; // DialText characters per dial command
+
+private:
+    double now() const;
+    void yieldUntil(double deadline, double monotonicLimit);
+    void send(const QString& command);
+    void showStop(const QString& text);
+
+    const SettingsState& m_settings;
+    DispatchState& m_state;
+    SerialControl& m_MSComm1;
+    const Clock& m_clock;
+    MessageBoxes& m_boxes;
+    MousePointer& m_pointer;
+    QDate m_firstDay;          // the date the current wait began on; time counts on across midnight
+    QTimer m_wake;             // ends a wait for events at its deadline
+    QElapsedTimer m_waitWatch; // monotonic time since the current wait began
+};

@@ -1,0 +1,346 @@
+#include "dispatch/ModemDialogue.h"
+#include "ClockDriver.h"
+#include "FakeClock.h"
+#include "ScriptedMessageBoxes.h"
+#include "ScriptedSerialControl.h"
+#include "platform/QtMousePointer.h"
+#include "settings/SettingsState.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Reply = ScriptedSerialControl::Reply;
+
+constexpr double Tick = 0.05; // fake seconds per real millisecond
+
+const QString Title = QStringLiteral("Tamsel Quorvane 3.0");
+const QString TimeoutText = QStringLiteral(
+    "Modem failed to respond. Please check Modem Setting in your Window Control Panel.");
+const QString DefaultSequence = QStringLiteral("ATM2X4DT12345678,,,,#<M>**,");
+
+// The modem dialogue on a scripted serial control, with a fake clock that runs
+// fifty times faster than real time.
+class ModemDialogueTest : public ::testing::Test {
+protected:
+    ModemDialogueTest() {
+        settings.ComPort = QStringLiteral("1");
+        settings.PagingSequence = DefaultSequence;
+        settings.KeyMap[0] = {QStringLiteral("Alpha"), QStringLiteral("#1")};
+        settings.KeyMap[1] = {QStringLiteral("Numeric"), QStringLiteral("#2")};
+        settings.KeyMap[2] = {QStringLiteral("h"), QStringLiteral("42")};
+        settings.KeyMap[3] = {QStringLiteral("i"), QStringLiteral("43")};
+        settings.KeyMap[4] = {QStringLiteral("Space"), QStringLiteral("10")};
+        settings.KeyMap[5] = {QStringLiteral("5"), QStringLiteral("05")};
+        settings.KeyMap[6] = {QStringLiteral("a"), QStringLiteral("21")};
+        settings.KeyMap[7] = {QStringLiteral("x"), QStringLiteral("7")};
+        // The time of the box, as the clock shows it while the box is open.
+        boxes.onShow([this](const ScriptedMessageBoxes::Shown&) {
+            boxDates << clock.today();
+            boxTimes << clock.secondsWithFractions();
+        });
+    }
+
+    QStringList portOperations() const {
+        QStringList operations;
+        for (const QString& entry : serial.log)
+            if (!entry.startsWith(QStringLiteral("Output")))
+                operations << entry;
+        return operations;
+    }
+
+    void expectIdleAfterwards() {
+        EXPECT_EQ(state.SendingBusy, 0);
+        EXPECT_FALSE(serial.portOpen());
+        EXPECT_EQ(pointer.current(), MousePointer::Shape::Default);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+
+    FakeClock clock{QDate(2026, 3, 2), 10 * 3600};
+    ScriptedSerialControl serial{clock};
+    ScriptedMessageBoxes boxes;
+    QtMousePointer pointer;
+    SettingsState settings;
+    DispatchState state;
+    ClockDriver driver{clock, Tick};
+    ModemDialogue dialogue{settings, state, serial, clock, boxes, pointer};
+    QList<QDate> boxDates;
+    QList<double> boxTimes;
+};
+
+TEST_F(ModemDialogueTest, WorkedExampleDialsInTwoCommandsBetweenCheckAndHangUp) {
+    QList<short> busyInHandlers;
+    QList<bool> hourglassWhileSending;
+    serial.onOutput([&] {
+        busyInHandlers << state.SendingBusy;
+        hourglassWhileSending << (QApplication::overrideCursor() != nullptr);
+    });
+    // Any event handler that runs during the send sees the busy flag.
+    QTimer::singleShot(0, [&] { busyInHandlers << state.SendingBusy; });
+    state.ModemAbort = 1; // left over from an earlier page
+
+    dialogue.SendPage(QStringLiteral("HI 5 A"));
+
+    EXPECT_EQ(serial.log,
+              (QStringList{QStringLiteral("CommPort 1"), QStringLiteral("Settings 9600,N,8,1"),
+                           QStringLiteral("InputMode 0"), QStringLiteral("InputLen 0"),
+                           QStringLiteral("PortOpen true"), QStringLiteral("Output AT\r"),
+                           QStringLiteral("Output ATM2X4DT12345678,,,,##1424310#20510#12;\r"),
+                           QStringLiteral("Output ATM2X4DT1**,;\r"), QStringLiteral("Output ATH\r"),
+                           QStringLiteral("PortOpen false")}));
+    EXPECT_EQ(state.ModemAbort, 0);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(busyInHandlers, QList<short>(5, -1));
+    EXPECT_EQ(hourglassWhileSending, QList<bool>(4, true));
+    expectIdleAfterwards();
+
+    // Each command after an "OK" waits out a pause of about a second.
+    ASSERT_EQ(serial.answeredAt.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const double pause = serial.sentAt[i + 1] - serial.answeredAt[i];
+        EXPECT_GE(pause, 0.5) << i;
+        EXPECT_LE(pause, 1.5 + 2 * Tick) << i;
+    }
+}
+
+TEST_F(ModemDialogueTest, SplitOkIsRecognisedAcrossReads) {
+    serial.script({Reply::SplitOk, Reply::SplitOk, Reply::SplitOk});
+    dialogue.SendPage(QStringLiteral("HI 5 A"));
+    EXPECT_EQ(state.ModemAbort, 0);
+    EXPECT_EQ(serial.commands.size(), 4);
+    EXPECT_EQ(serial.commands.last(), QStringLiteral("ATH\r"));
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// A modem that never says "OK" (silent, lower-case "ok", "ERROR", or an "OK"
+// that came before the wait began) is waited for 30 seconds, then the page is
+// given up with the time-out box, even under unattended execution.
+TEST_F(ModemDialogueTest, NoOkTimesOutAfterThirtySecondsWithTheBoxAlwaysShown) {
+    struct Case {
+        QList<Reply> script;
+        const char* noMessages;
+    };
+    const Case cases[] = {
+        {{Reply::Silent}, "0"},
+        {{Reply::Silent}, "1"},
+        {{Reply::LowerOk}, "0"},
+        {{Reply::Ok, Reply::Error}, "0"},
+        {{Reply::Ok, Reply::Ok, Reply::Silent}, "1"},
+        {{Reply::Early}, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "commands answered " << c.script.size() - 1
+                                        << ", NoMessages " << c.noMessages);
+        serial.commands.clear();
+        serial.sentAt.clear();
+        serial.log.clear();
+        boxes.clear();
+        boxTimes.clear();
+        serial.script(c.script);
+        settings.NoMessages = QString::fromLatin1(c.noMessages);
+
+        dialogue.SendPage(QStringLiteral("HI 5 A"));
+
+        // Nothing follows the unanswered command, not even "ATH".
+        ASSERT_EQ(serial.commands.size(), c.script.size());
+        EXPECT_NE(serial.commands.last(), QStringLiteral("ATH\r"));
+        EXPECT_EQ(serial.log.last(), QStringLiteral("PortOpen false"));
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.shown()[0].text, TimeoutText);
+        EXPECT_EQ(boxes.shown()[0].icon, MessageBoxes::Icon::Stop);
+        EXPECT_EQ(boxes.shown()[0].buttons, MessageBoxes::Buttons::Ok);
+        EXPECT_EQ(boxes.shown()[0].title, Title);
+        const double waited = boxTimes[0] - serial.sentAt.last();
+        EXPECT_GE(waited, 29.5);
+        EXPECT_LE(waited, 30.5 + 2 * Tick);
+        EXPECT_EQ(state.ModemAbort, 1);
+        expectIdleAfterwards();
+    }
+}
+
+TEST_F(ModemDialogueTest, TimeOutStartedBeforeMidnightEndsThirtySecondsLater) {
+    clock.set(QDate(2026, 12, 31), 23 * 3600 + 59 * 60 + 50);
+    serial.script({Reply::Silent});
+    dialogue.SendPage(QStringLiteral("HI"));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, TimeoutText);
+    EXPECT_EQ(boxDates[0], QDate(2027, 1, 1));
+    EXPECT_GE(boxTimes[0], 19.5);
+    EXPECT_LE(boxTimes[0], 20.5 + 2 * Tick);
+    EXPECT_EQ(state.ModemAbort, 1);
+    expectIdleAfterwards();
+}
+
+TEST_F(ModemDialogueTest, ErrorEventAbortsTheRemainingDialCommands) {
+    // 64 characters of DialText: three dial commands.
+    const QString message = QStringLiteral("HI HI HI HI HI HI HI HI");
+    for (const char* noMessages : {"0", "1"}) {
+        SCOPED_TRACE(noMessages);
+        serial.commands.clear();
+        serial.log.clear();
+        boxes.clear();
+        settings.NoMessages = QString::fromLatin1(noMessages);
+        serial.script({Reply::Ok, Reply::ErrorEvent});
+
+        dialogue.SendPage(message);
+
+        ASSERT_EQ(serial.commands.size(), 2);
+        EXPECT_EQ(serial.commands[1], QStringLiteral("ATM2X4DT12345678,,,,##1424310424310424;\r"));
+        EXPECT_EQ(serial.log.last(), QStringLiteral("PortOpen false"));
+        EXPECT_EQ(state.ModemAbort, 1);
+        if (settings.NoMessages == QStringLiteral("0")) {
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(
+                boxes.shown()[0].text,
+                QStringLiteral("Modem Error - 1100\r\nPlease check Modem setup in Control Panel."));
+            EXPECT_EQ(boxes.shown()[0].icon, MessageBoxes::Icon::Stop);
+            EXPECT_EQ(boxes.shown()[0].title, Title);
+        } else {
+            EXPECT_EQ(boxes.count(), 0);
+        }
+        expectIdleAfterwards();
+    }
+}
+
+TEST_F(ModemDialogueTest, OnlyEventsAboveSevenAreErrors) {
+    for (int event : {1, 2, 7}) {
+        state.ModemAbort = 0;
+        serial.raiseEvent(event);
+        EXPECT_EQ(state.ModemAbort, 0) << event;
+    }
+    EXPECT_EQ(boxes.count(), 0);
+    for (int event : {0, 8, 1001}) {
+        state.ModemAbort = 0;
+        serial.raiseEvent(event);
+        EXPECT_EQ(state.ModemAbort, 1) << event;
+    }
+    ASSERT_EQ(boxes.count(), 3);
+    EXPECT_EQ(boxes.shown()[1].text,
+              QStringLiteral("Modem Error - 8\r\nPlease check Modem setup in Control Panel."));
+}
+
+TEST_F(ModemDialogueTest, RefusedPortIsAFailedSendWithTheControlsDescription) {
+    struct Case {
+        const char* comPort;
+        const char* failingOperation;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"", "", "Invalid port number"},
+        {"1", "PortOpen", "/dev/ttyS0: in use by process 1234"},
+        {"3", "PortOpen", "/dev/ttyS2: no such device"},
+    };
+    for (const Case& c : cases) {
+        for (const char* noMessages : {"0", "1"}) {
+            SCOPED_TRACE(testing::Message() << c.description << ", NoMessages " << noMessages);
+            serial.log.clear();
+            boxes.clear();
+            settings.ComPort = QString::fromLatin1(c.comPort);
+            settings.NoMessages = QString::fromLatin1(noMessages);
+            if (*c.failingOperation)
+                serial.failOn(QString::fromLatin1(c.failingOperation),
+                              QString::fromLatin1(c.description));
+
+            dialogue.SendPage(QStringLiteral("HI"));
+
+            EXPECT_TRUE(serial.commands.isEmpty());
+            EXPECT_EQ(state.ModemAbort, 1);
+            if (settings.messagesShown()) {
+                ASSERT_EQ(boxes.count(), 1);
+                EXPECT_EQ(boxes.shown()[0].text, QString::fromLatin1(c.description));
+                EXPECT_EQ(boxes.shown()[0].icon, MessageBoxes::Icon::Stop);
+                EXPECT_EQ(boxes.shown()[0].buttons, MessageBoxes::Buttons::Ok);
+                EXPECT_EQ(boxes.shown()[0].title, Title);
+            } else {
+                EXPECT_EQ(boxes.count(), 0);
+            }
+            expectIdleAfterwards();
+        }
+    }
+}
+
+TEST_F(ModemDialogueTest, FailedSendMidwayClosesThePort) {
+    serial.onOutput([this] {
+        if (serial.commands.size() == 1)
+            serial.failOn(QStringLiteral("Output"),
+                          QStringLiteral("/dev/ttyS0: Input/output error"));
+    });
+    dialogue.SendPage(QStringLiteral("HI"));
+    EXPECT_EQ(serial.commands, QStringList{QStringLiteral("AT\r")});
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("/dev/ttyS0: Input/output error"));
+    EXPECT_EQ(serial.log.last(), QStringLiteral("PortOpen false"));
+    EXPECT_EQ(state.ModemAbort, 1);
+    expectIdleAfterwards();
+}
+
+TEST_F(ModemDialogueTest, PortNumberIsComPortRounded) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1", "CommPort 1"}, {" 4 ", "CommPort 4"}, {"2.6", "CommPort 3"}, {"COM1", "CommPort 0"}};
+    for (const auto& [comPort, expected] : cases) {
+        serial.log.clear();
+        settings.ComPort = QString::fromLatin1(comPort);
+        serial.failOn(QStringLiteral("Settings"), QStringLiteral("stop here"));
+        dialogue.SendPage(QStringLiteral("HI"));
+        ASSERT_FALSE(serial.log.isEmpty());
+        EXPECT_EQ(serial.log.first(), QString::fromLatin1(expected)) << comPort;
+    }
+}
+
+TEST_F(ModemDialogueTest, DialTextIsCutIntoCommandsOfThirtyCharacters) {
+    settings.PagingSequence = QStringLiteral("ATDT<M>");
+    struct Case {
+        QString message;
+        QString letterModeCode;
+        QStringList dialCommands;
+    };
+    const Case cases[] = {
+        {QString(28, u'X'),
+         QStringLiteral("#1"),
+         {QStringLiteral("ATDT#1") + QString(28, u'7') + QStringLiteral(";\r")}},
+        {QString(29, u'X'),
+         QStringLiteral("#1"),
+         {QStringLiteral("ATDT#1") + QString(28, u'7') + QStringLiteral(";\r"),
+          QStringLiteral("ATDT7;\r")}},
+        {QString(), QString(), {}}, // empty DialText: the check, then straight to the hang-up
+    };
+    for (const Case& c : cases) {
+        serial.commands.clear();
+        settings.KeyMap[0].Code = c.letterModeCode;
+        dialogue.SendPage(c.message);
+        const QStringList expected = QStringList{QStringLiteral("AT\r")} + c.dialCommands +
+                                     QStringList{QStringLiteral("ATH\r")};
+        EXPECT_EQ(serial.commands, expected);
+        EXPECT_EQ(state.ModemAbort, 0);
+    }
+}
+
+TEST_F(ModemDialogueTest, BadPagingSequenceIsAFailedSendThatNeverTouchesThePort) {
+    for (const char* sequence : {"ATDT12345678,,,,#**,", "AT<M>DT12345678", ""}) {
+        for (const char* noMessages : {"0", "1"}) {
+            SCOPED_TRACE(testing::Message() << sequence << ", NoMessages " << noMessages);
+            boxes.clear();
+            settings.PagingSequence = QString::fromLatin1(sequence);
+            settings.NoMessages = QString::fromLatin1(noMessages);
+            state.ModemAbort = 0;
+
+            dialogue.SendPage(QStringLiteral("HI"));
+
+            EXPECT_TRUE(serial.log.isEmpty());
+            EXPECT_EQ(state.ModemAbort, 1);
+            if (settings.messagesShown()) {
+                ASSERT_EQ(boxes.count(), 1);
+                EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("\"<M>\"")));
+                EXPECT_EQ(boxes.shown()[0].icon, MessageBoxes::Icon::Stop);
+                EXPECT_EQ(boxes.shown()[0].title, Title);
+            } else {
+                EXPECT_EQ(boxes.count(), 0);
+            }
+            expectIdleAfterwards();
+        }
+    }
+}
+
+} // namespace
