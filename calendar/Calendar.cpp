@@ -1,0 +1,971 @@
+#include "Calendar.h"
+
+#include "CalendarDate.h"
+#include "ControlError.h"
+#include "OffScreenDC.h"
+#include "platform/DateFormat.h"
+#include "platform/gdi/SystemColors.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+constexpr ColorRef kGrey = GdiColor::rgb(128, 128, 128);
+constexpr int kButtonSize = 17;                        // month buttons, square
+constexpr int kYearBoxWidth = 33;                      // year box
+constexpr QRect kFocusHolderGeometry(-20, 60, 10, 19); // outside the visible area
+
+// An arrow picture on a transparent background, pointing left or right.
+QPixmap arrowPicture(int width, int height, bool pointsLeft) {
+    QPixmap picture(width, height);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    const qreal inset = 3.0;
+    QPainterPath path;
+    if (pointsLeft) {
+        path.moveTo(width - inset, 1);
+        path.lineTo(inset, height / 2.0);
+        path.lineTo(width - inset, height - 1);
+    } else {
+        path.moveTo(inset, 1);
+        path.lineTo(width - inset, height / 2.0);
+        path.lineTo(inset, height - 1);
+    }
+    path.closeSubpath();
+    painter.drawPath(path);
+    return picture;
+}
+
+QIcon buttonIcon(const QPixmap& picture) {
+    QIcon icon;
+    icon.addPixmap(picture, QIcon::Normal);
+    icon.addPixmap(picture, QIcon::Disabled); // a disabled button still shows its arrow
+    return icon;
+}
+
+// The numeric value of the number at the start of `text` (leading blanks,
+// sign, digits and a fraction); 0 when there is none.
+double leadingNumber(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    const qsizetype start = i;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    while (i < text.size() && text[i].isDigit())
+        ++i;
+    if (i < text.size() && text[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < text.size() && text[i].isDigit())
+            ++i;
+    }
+    bool ok = false;
+    const double value = text.mid(start, i - start).toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+// Rounds to a whole number, halves to even.
+int roundedYear(double value) {
+    if (!(value > -1e9 && value < 1e9))
+        return 0;
+    return static_cast<int>(std::nearbyint(value));
+}
+
+} // namespace
+
+Calendar::Calendar(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    createChildren();
+    FillMonthNames();
+    creationLayout();
+    setFocusProxy(m_ctlFocus);
+    updateAccessibleDate();
+}
+
+Calendar::~Calendar() = default;
+
+QStringList Calendar::PropertyPages() {
+    return {QStringLiteral("ppAppearance"), QStringLiteral("StandardFont"),
+            QStringLiteral("StandardColor")};
+}
+
+void Calendar::createChildren() {
+    m_btnPrev = new QToolButton(this);
+    m_btnPrev->setObjectName(QStringLiteral("btnPrev"));
+    m_btnPrev->setIcon(buttonIcon(arrowPicture(12, 12, true)));
+    m_btnPrev->setIconSize(QSize(12, 12));
+    m_btnPrev->setToolTip(QStringLiteral("Go To Previous Month"));
+    m_btnPrev->setAccessibleName(m_btnPrev->toolTip());
+    m_btnPrev->setFocusPolicy(Qt::NoFocus);
+    connect(m_btnPrev, &QToolButton::clicked, this, [this] { navigateButton(-1); });
+
+    m_btnNext = new QToolButton(this);
+    m_btnNext->setObjectName(QStringLiteral("btnNext"));
+    m_btnNext->setIcon(buttonIcon(arrowPicture(13, 12, false)));
+    m_btnNext->setIconSize(QSize(13, 12));
+    m_btnNext->setToolTip(QStringLiteral("Go To Next Month"));
+    m_btnNext->setAccessibleName(m_btnNext->toolTip());
+    m_btnNext->setFocusPolicy(Qt::NoFocus);
+    connect(m_btnNext, &QToolButton::clicked, this, [this] { navigateButton(1); });
+
+    m_cbxMonth = new QComboBox(this);
+    m_cbxMonth->setObjectName(QStringLiteral("cbxMonth"));
+    m_cbxMonth->setEditable(false);
+    m_cbxMonth->setToolTip(QStringLiteral("Month"));
+    m_cbxMonth->setAccessibleName(QStringLiteral("Month"));
+    connect(m_cbxMonth, &QComboBox::activated, this, &Calendar::monthChosen);
+
+    m_txtYear = new QLineEdit(this);
+    m_txtYear->setObjectName(QStringLiteral("txtYear"));
+    m_txtYear->setMaxLength(4);
+    m_txtYear->setToolTip(QStringLiteral("Year"));
+    m_txtYear->setAccessibleName(QStringLiteral("Year"));
+    m_txtYear->installEventFilter(this);
+
+    m_ctlFocus = new QLineEdit(this);
+    m_ctlFocus->setObjectName(QStringLiteral("ctlFocus"));
+    m_ctlFocus->setReadOnly(true);
+    m_ctlFocus->setGeometry(kFocusHolderGeometry);
+    m_ctlFocus->setAccessibleName(QStringLiteral("Selected date"));
+    m_ctlFocus->installEventFilter(this);
+
+    setTabOrder(m_ctlFocus, m_cbxMonth);
+    setTabOrder(m_cbxMonth, m_txtYear);
+}
+
+void Calendar::FillMonthNames() {
+    m_monthNames.clear();
+    for (int month = 1; month <= 12; ++month)
+        m_monthNames << DateFormat::format(QDate(100, month, 1), u"mmmm");
+    m_cbxMonth->addItems(m_monthNames);
+}
+
+void Calendar::creationLayout() {
+    const int comboHeight = m_cbxMonth->sizeHint().height();
+    m_headerRect.left = 1;
+    m_headerRect.top = 1;
+    m_headerRect.bottom = comboHeight + 4;
+    m_dayNameRect.left = 1;
+    m_dayNameRect.top = m_headerRect.bottom;
+    m_dayNameRect.bottom = m_dayNameRect.top + QFontMetrics(font()).height() + 6;
+    m_gridRect.left = 1;
+    m_gridRect.top = m_dayNameRect.bottom;
+
+    const int bandHeight = m_headerRect.bottom - m_headerRect.top;
+    m_btnPrev->setGeometry(m_headerRect.left, m_headerRect.top, kButtonSize, bandHeight);
+    m_btnNext->setGeometry(m_btnNext->x(), m_headerRect.top, kButtonSize, bandHeight);
+    m_cbxMonth->setGeometry(m_btnPrev->width() + m_headerRect.left + 2, m_headerRect.top + 2,
+                            m_cbxMonth->width(), comboHeight);
+    m_txtYear->setGeometry(m_txtYear->x(), m_headerRect.top + 2, kYearBoxWidth, comboHeight);
+}
+
+// ---------------------------------------------------------------- properties
+
+QString Calendar::Version() const {
+    return QStringLiteral("%1.%2.%3")
+        .arg(TQ_VERSION_MAJOR)
+        .arg(TQ_VERSION_MINOR)
+        .arg(TQ_VERSION_REVISION);
+}
+
+void Calendar::raiseRange(const QString& name, int low, int high) const {
+    m_resLoader.RaiseUserError(ControlError::OutOfRange, {name, low, high});
+}
+
+void Calendar::setDay(int nNewVal) {
+    const int length = CalendarDate::DaysInMonth(m_month, m_year);
+    if (nNewVal < 1 || nNewVal > length)
+        raiseRange(QStringLiteral("Day"), 1, length);
+    SetDate(nNewVal, m_month, m_year);
+}
+
+void Calendar::setMonth(int nNewVal) {
+    if (nNewVal < 1 || nNewVal > 12)
+        raiseRange(QStringLiteral("Month"), 1, 12);
+    SetDate(m_day, nNewVal, m_year);
+}
+
+void Calendar::setYear(int nNewVal) {
+    if (nNewVal < CalendarDate::MinYear || nNewVal > CalendarDate::MaxYear)
+        raiseRange(QStringLiteral("Year"), CalendarDate::MinYear, CalendarDate::MaxYear);
+    SetDate(m_day, m_month, nNewVal);
+}
+
+QDate Calendar::Value() const {
+    const auto date = CalendarDate::compose(m_year, m_month, m_day);
+    return date ? *date : QDate();
+}
+
+void Calendar::setValue(const QDate& dtNew) {
+    // Dates outside the calendar's years cannot be shown.
+    if (!CalendarDate::inRange(dtNew))
+        raiseRange(QStringLiteral("Year"), CalendarDate::MinYear, CalendarDate::MaxYear);
+    SetDate(dtNew.day(), dtNew.month(), dtNew.year());
+}
+
+void Calendar::setDayFont(std::shared_ptr<StdFont> fntNew) {
+    m_dayFont = std::move(fntNew);
+    Refresh();
+    emit PropertyChanged(QStringLiteral("DayFont"));
+}
+
+void Calendar::setDayNameFont(std::shared_ptr<StdFont> fntNew) {
+    m_dayNameFont = std::move(fntNew);
+    Refresh();
+    emit PropertyChanged(QStringLiteral("DayNameFont"));
+}
+
+namespace {
+
+void checkDayNumber(int DayNumber) {
+    if (DayNumber < 1 || DayNumber > 31)
+        throw ControlError(ControlError::SubscriptOutOfRange,
+                           QStringLiteral("Subscript out of range"), ResLoader::errorSource());
+}
+
+} // namespace
+
+bool Calendar::DayBold(int DayNumber) const {
+    checkDayNumber(DayNumber);
+    const int state = m_dayBoldState[static_cast<size_t>(DayNumber)];
+    if (state == 0)
+        return m_dayFont ? m_dayFont->bold() : false;
+    return state == -1;
+}
+
+void Calendar::setDayBold(int DayNumber, bool NewVal) {
+    checkDayNumber(DayNumber);
+    m_dayBoldState[static_cast<size_t>(DayNumber)] = NewVal ? -1 : 1;
+}
+
+bool Calendar::DayItalic(int DayNumber) const {
+    checkDayNumber(DayNumber);
+    const int state = m_dayItalicState[static_cast<size_t>(DayNumber)];
+    if (state == 0)
+        return m_dayFont ? m_dayFont->italic() : false;
+    return state == -1;
+}
+
+void Calendar::setDayItalic(int DayNumber, bool NewVal) {
+    checkDayNumber(DayNumber);
+    m_dayItalicState[static_cast<size_t>(DayNumber)] = NewVal ? -1 : 1;
+}
+
+void Calendar::setStartOfWeek(int nNewVal) {
+    if (static_cast<unsigned>(nNewVal) > 7u)
+        raiseRange(QStringLiteral("StartOfWeek"), 0, 7);
+    m_startOfWeek = nNewVal;
+    Refresh();
+    emit PropertyChanged(QStringLiteral("StartOfWeek"));
+}
+
+void Calendar::setDayNameFormat(int nNewFormat) {
+    if (static_cast<unsigned>(nNewFormat) > 2u)
+        raiseRange(QStringLiteral("DayNameFormat"), 0, 2);
+    m_dayNameFormat = nNewFormat;
+    BuildDayNames();
+    Refresh();
+    emit PropertyChanged(QStringLiteral("DayNameFormat"));
+}
+
+void Calendar::setShowIterrationButtons(bool fNew) {
+    if (fNew == m_showIterrationButtons)
+        return;
+    m_showIterrationButtons = fNew;
+    m_btnPrev->setVisible(fNew);
+    m_btnNext->setVisible(fNew);
+    ResizeLayout();
+    emit PropertyChanged(QStringLiteral("ShowIterrationButtons"));
+}
+
+void Calendar::setMonthReadOnly(bool fNew) {
+    if (fNew == m_monthReadOnly)
+        return;
+    m_monthReadOnly = fNew;
+    m_cbxMonth->setVisible(!fNew && m_headerFits);
+    Refresh();
+    emit PropertyChanged(QStringLiteral("MonthReadOnly"));
+}
+
+void Calendar::setYearReadOnly(bool fNew) {
+    if (fNew == m_yearReadOnly)
+        return;
+    m_yearReadOnly = fNew;
+    m_txtYear->setVisible(!fNew && m_headerFits);
+    Refresh();
+    emit PropertyChanged(QStringLiteral("YearReadOnly"));
+}
+
+void Calendar::setLocked(bool fNew) {
+    m_locked = fNew;
+    m_txtYear->setReadOnly(fNew);
+    // The month list cannot refuse a choice by itself: monthChosen puts it back.
+    m_btnPrev->setEnabled(!fNew);
+    m_btnNext->setEnabled(!fNew);
+    emit PropertyChanged(QStringLiteral("Locked"));
+}
+
+void Calendar::setDayColor(OleColor NewVal) {
+    m_dayColor = NewVal;
+    Refresh();
+    emit PropertyChanged(QStringLiteral("DayColor"));
+}
+
+void Calendar::setDayNameColor(OleColor NewVal) {
+    m_dayNameColor = NewVal;
+    Refresh();
+    emit PropertyChanged(QStringLiteral("DayNameColor"));
+}
+
+void Calendar::setCanPropertyChange(std::function<bool(const QString&)> query) {
+    m_canPropertyChange = std::move(query);
+}
+
+std::shared_ptr<StdFont> Calendar::CopyFont(const StdFont& source,
+                                            std::shared_ptr<StdFont> target) {
+    if (!target)
+        target = std::make_shared<StdFont>();
+    target->setBold(source.bold());
+    target->setCharset(source.charset());
+    target->setItalic(source.italic());
+    target->setName(source.name());
+    target->setSize(source.size());
+    target->setStrikethrough(source.strikethrough());
+    target->setUnderline(source.underline());
+    target->setWeight(source.weight());
+    return target;
+}
+
+void Calendar::BuildDayNames() {
+    m_dayNames.clear();
+    for (int i = 1; i <= 7; ++i) {
+        const QDate date(1996, 8, i + 3); // Sunday 4 to Saturday 10 August 1996
+        QString name = DateFormat::format(date, m_dayNameFormat == Long ? u"dddd" : u"ddd");
+        if (m_dayNameFormat == Short)
+            name = name.left(1);
+        m_dayNames << name;
+    }
+}
+
+// ---------------------------------------------------------------- set-date step
+
+void Calendar::SetDate(int day, int month, int year) {
+    if (!CalendarDate::composable(day, month, year))
+        throw ControlError(ControlError::Overflow, QStringLiteral("Overflow"),
+                           ResLoader::errorSource());
+    if (month < 1 || month > 12)
+        raiseRange(QStringLiteral("Month"), 1, 12);
+    if (year < CalendarDate::MinYear || year > CalendarDate::MaxYear)
+        raiseRange(QStringLiteral("Year"), CalendarDate::MinYear, CalendarDate::MaxYear);
+    if (day < 1)
+        raiseRange(QStringLiteral("Day"), 1, CalendarDate::DaysInMonth(month, year));
+    const auto requested = CalendarDate::compose(year, month, day);
+    if (!requested)
+        throw ControlError(ControlError::Overflow, QStringLiteral("Overflow"),
+                           ResLoader::errorSource());
+
+    bool cancel = false;
+    emit WillChangeDate(*requested, cancel);
+    if (cancel)
+        return;
+
+    const QDate oldDate = Value();
+    if (m_canPropertyChange && !m_canPropertyChange(QStringLiteral("Value")))
+        m_resLoader.RaiseUserError(ControlError::ChangeRefused, {QStringLiteral("Value")});
+
+    day = std::min(day, CalendarDate::DaysInMonth(month, year));
+    if (month == m_month && year == m_year) {
+        invalidateRect(cellRect(m_day));
+        invalidateRect(cellRect(day));
+        m_changedDays = {m_day, day};
+        m_pendingCellRepaint = true;
+        m_day = day;
+    } else {
+        m_syncingControls = true;
+        if (m_cbxMonth->currentIndex() != month - 1)
+            m_cbxMonth->setCurrentIndex(month - 1);
+        if (roundedYear(leadingNumber(m_txtYear->text())) != year)
+            m_txtYear->setText(QString::number(year));
+        m_syncingControls = false;
+        m_day = day;
+        m_month = month;
+        m_year = year;
+        invalidateRect(QRect(QPoint(m_gridRect.left, m_gridRect.top),
+                             QPoint(m_gridRect.right - 1, m_gridRect.bottom - 1)));
+    }
+
+    const QRect cell = cellRect(m_day);
+    m_focusRect = {cell.left() + 1, cell.top() + 1, cell.left() + m_cellWidth - 1,
+                   cell.top() + m_cellHeight - 1};
+
+    updateWindow();
+    updateAccessibleDate();
+    emit PropertyChanged(QStringLiteral("Value"));
+    emit DateChange(oldDate, Value());
+}
+
+void Calendar::initDate(const QDate& date) {
+    if (!CalendarDate::inRange(date))
+        return;
+    m_day = date.day();
+    m_month = date.month();
+    m_year = date.year();
+    syncChildControls();
+    updateAccessibleDate();
+    Refresh();
+}
+
+void Calendar::syncChildControls() {
+    if (m_month < 1 || m_month > 12)
+        return;
+    m_syncingControls = true;
+    if (m_cbxMonth->currentIndex() != m_month - 1)
+        m_cbxMonth->setCurrentIndex(m_month - 1);
+    if (m_txtYear->text() != QString::number(m_year))
+        m_txtYear->setText(QString::number(m_year));
+    m_syncingControls = false;
+}
+
+void Calendar::updateAccessibleDate() {
+    const QDate date = Value();
+    const QString text =
+        date.isValid() ? DateFormat::format(date, u"dddd, d mmmm yyyy") : QString();
+    m_ctlFocus->setText(text);
+    setAccessibleDescription(text);
+}
+
+// ---------------------------------------------------------------- layout
+
+void Calendar::ResizeLayout() {
+    const int w = width();
+    const int h = height();
+    m_cellWidth = (w - 2 * m_gridRect.left) / 7;
+    m_headerRect.right = m_headerRect.left + 7 * m_cellWidth;
+    m_dayNameRect.right = m_dayNameRect.left + 7 * m_cellWidth;
+    m_gridRect.right = m_gridRect.left + 7 * m_cellWidth;
+    m_gridRect.bottom = h;
+    m_cellHeight = (h - m_gridRect.top) / 6;
+    m_btnNext->move(m_headerRect.right - m_btnNext->width(), m_btnNext->y());
+
+    const int headerWidth = m_headerRect.right - m_headerRect.left;
+    if (m_showIterrationButtons &&
+        m_btnPrev->width() + m_btnNext->width() + m_txtYear->width() + 10 >= headerWidth) {
+        m_headerFits = false;
+        m_cbxMonth->hide();
+        m_txtYear->hide();
+    } else {
+        m_headerFits = true;
+        m_cbxMonth->setVisible(!m_monthReadOnly);
+        m_txtYear->setVisible(!m_yearReadOnly);
+        int monthLeft = 0;
+        int yearLeft = 0;
+        if (m_showIterrationButtons) {
+            monthLeft = m_btnPrev->width() + m_headerRect.left + 2;
+            yearLeft = m_btnNext->x() - m_txtYear->width() - 2;
+        } else {
+            monthLeft = m_headerRect.left + 2;
+            yearLeft = m_headerRect.right - m_txtYear->width() - 2;
+        }
+        m_txtYear->move(yearLeft, m_txtYear->y());
+        m_cbxMonth->setGeometry(monthLeft, m_cbxMonth->y(), std::max(yearLeft - monthLeft, 0),
+                                m_cbxMonth->height());
+    }
+    // The focus outline follows its cell to the new size (it stays empty
+    // until the first set-date step).
+    const bool hasFocusRect = m_focusRect.right != 0 || m_focusRect.bottom != 0;
+    const QRect cell = cellRect(m_day);
+    if (hasFocusRect && !cell.isNull())
+        m_focusRect = {cell.left() + 1, cell.top() + 1, cell.left() + m_cellWidth - 1,
+                       cell.top() + m_cellHeight - 1};
+    Refresh();
+}
+
+void Calendar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_screen = QImage(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
+    m_screen.fill(GdiColor::toQColor(ambientBackColor()));
+    m_screenDC = std::make_unique<DrawingContext>(&m_screen);
+    ResizeLayout();
+}
+
+int Calendar::DayCellLeft(int day) const {
+    const QDate date = QDate(m_year, m_month, 1).addDays(day - 1);
+    return m_cellWidth * (CalendarDate::WeekdayPosition(date, m_startOfWeek) - 1) + m_gridRect.left;
+}
+
+int Calendar::DayCellTop(int day) const {
+    const int first = CalendarDate::WeekdayPosition(QDate(m_year, m_month, 1), m_startOfWeek);
+    return ((day + first - 2) / 7) * m_cellHeight + m_gridRect.top;
+}
+
+QDate Calendar::CellDate(int row, int column) const {
+    const QDate first(m_year, m_month, 1);
+    const int position = CalendarDate::WeekdayPosition(first, m_startOfWeek);
+    return first.addDays(column + 7 * row - (position - 1));
+}
+
+std::pair<int, int> Calendar::LeadingDays(int month, int year) const {
+    const QDate first(year, month, 1);
+    const int w = CalendarDate::WeekdayPosition(first, m_startOfWeek);
+    if (w == 1)
+        return {0, -1};
+    return {first.addDays(-(w - 1)).day(), first.addDays(-1).day()};
+}
+
+QRect Calendar::cellRect(int day) const {
+    if (m_month < 1 || m_month > 12 || day < 1)
+        return {};
+    return QRect(DayCellLeft(day), DayCellTop(day), m_cellWidth, m_cellHeight);
+}
+
+// ---------------------------------------------------------------- painting
+
+void Calendar::Refresh() {
+    invalidateRect(rect());
+}
+
+void Calendar::invalidateRect(const QRect& area) {
+    if (area.isEmpty())
+        return;
+    m_invalid += area;
+    update(area);
+}
+
+void Calendar::updateWindow() {
+    if (m_invalid.isEmpty())
+        return;
+    if (!isVisible() || m_screen.isNull()) {
+        // Nothing can be shown now; the next paint draws the whole control.
+        m_pendingCellRepaint = false;
+        m_invalid = QRegion(rect());
+        return;
+    }
+    const QRegion painted = m_invalid;
+    runPaint();
+    repaint(painted);
+}
+
+void Calendar::runPaint() {
+    if (m_screen.isNull() || !m_screenDC)
+        return;
+    if (m_pendingCellRepaint) {
+        // The partial path redraws the two changed cells only; anything else
+        // marked meanwhile needs the whole control.
+        const QRegion cells = QRegion(cellRect(m_changedDays[0])) + cellRect(m_changedDays[1]);
+        if (!(m_invalid - cells).isEmpty())
+            m_pendingCellRepaint = false;
+    }
+    m_invalid = QRegion();
+    try {
+        OffScreenDC surface;
+        surface.Initialize(m_screenDC.get(), width(), height());
+        surface.setTextColor(translated(m_dayNameColor));
+        if (m_pendingCellRepaint)
+            RepaintChangedDays(surface);
+        else
+            fullPaint(surface);
+    } catch (const std::exception&) {
+        // A failed paint leaves the screen as it is.
+    }
+}
+
+std::shared_ptr<StdFont> Calendar::fontOrBase(const std::shared_ptr<StdFont>& font) const {
+    return font ? font : StdFont::fromQFont(this->font());
+}
+
+ColorRef Calendar::translated(OleColor color) const {
+    return SystemColors::translateColor(color).value_or(0);
+}
+
+ColorRef Calendar::ambientBackColor() const {
+    const QWidget* container = parentWidget() ? parentWidget() : this;
+    return GdiColor::fromQColor(container->palette().color(QPalette::Window));
+}
+
+void Calendar::applyDayOverrides(OffScreenDC& surface, StdFont& work, int day, bool noteBold,
+                                 bool noteItalic) {
+    bool reselect = false;
+    const int bold = day >= 1 && day <= 31 ? m_dayBoldState[static_cast<size_t>(day)] : 0;
+    if (bold != 0) {
+        work.setBold(bold == -1);
+        reselect = true;
+    } else if (work.bold() != noteBold) {
+        work.setBold(noteBold);
+        reselect = true;
+    }
+    const int italic = day >= 1 && day <= 31 ? m_dayItalicState[static_cast<size_t>(day)] : 0;
+    if (italic != 0) {
+        work.setItalic(italic == -1);
+        reselect = true;
+    } else if (work.italic() != noteItalic) {
+        work.setItalic(noteItalic);
+        reselect = true;
+    }
+    if (reselect)
+        surface.setFont(surface.Font());
+}
+
+void Calendar::fullPaint(OffScreenDC& surface) {
+    // The day font is drawn through a working copy, so overrides of single
+    // days never touch the host's font object.
+    const auto dayFont = CopyFont(*fontOrBase(m_dayFont), nullptr);
+    const bool noteBold = dayFont->bold();
+    const bool noteItalic = dayFont->italic();
+
+    const int w = width();
+    const int gridBottom = m_dayNameRect.bottom + 6 * m_cellHeight;
+    surface.FillRect(0, 0, w, height(), ambientBackColor(), QString(), 0);
+    surface.FillRect(0, 0, m_headerRect.right + 1, gridBottom + 1, 0, QString(), 0);
+
+    const int headerTop = m_headerRect.top;
+    const int headerHeight = m_headerRect.bottom - m_headerRect.top;
+    if (m_showIterrationButtons) {
+        const int left = m_btnPrev->width() + m_headerRect.left;
+        surface.Draw3DRect(left, headerTop, m_btnNext->x() - left, headerHeight, QString(), 0,
+                           Raised);
+    } else {
+        surface.Draw3DRect(m_headerRect.left, headerTop, m_headerRect.right - m_headerRect.left,
+                           headerHeight, QString(), 0, Raised);
+    }
+    if (m_monthReadOnly && m_headerFits) {
+        surface.setFont(StdFont::fromQFont(m_cbxMonth->font()));
+        const QRect box = m_cbxMonth->geometry();
+        surface.Draw3DRect(box.x(), box.y(), box.width() - 1, box.height(),
+                           m_cbxMonth->currentText(), 0, Sunken);
+    }
+    if (m_yearReadOnly && m_headerFits) {
+        surface.setFont(StdFont::fromQFont(m_txtYear->font()));
+        const QRect box = m_txtYear->geometry();
+        surface.Draw3DRect(box.x(), box.y(), box.width(), box.height(), m_txtYear->text(), 0,
+                           Sunken);
+    }
+    DrawDayNames(surface);
+
+    surface.setTextColor(kGrey);
+    surface.setFont(dayFont);
+    const bool hasDate = m_month >= 1 && m_month <= 12 && m_year >= CalendarDate::MinYear;
+    if (!hasDate) {
+        for (int row = 0; row < 6; ++row)
+            for (int column = 0; column < 7; ++column)
+                surface.Draw3DRect(column * m_cellWidth + m_gridRect.left,
+                                   row * m_cellHeight + m_gridRect.top, m_cellWidth, m_cellHeight,
+                                   QString(), 0, Raised);
+    } else {
+        enum class Phase { Previous, Shown, Next };
+        Phase phase = Phase::Previous;
+        auto [first, last] = LeadingDays(m_month, m_year);
+        for (int row = 0; row < 6; ++row) {
+            for (int column = 0; column < 7; ++column) {
+                if (first > last) {
+                    if (phase == Phase::Previous) {
+                        phase = Phase::Shown;
+                        surface.setTextColor(translated(m_dayColor));
+                        first = 1;
+                        last = CalendarDate::DaysInMonth(m_month, m_year);
+                    } else {
+                        phase = Phase::Next;
+                        surface.setTextColor(kGrey);
+                        first = 1;
+                        last = 100;
+                        if (dayFont->bold() != noteBold || dayFont->italic() != noteItalic) {
+                            dayFont->setBold(noteBold);
+                            dayFont->setItalic(noteItalic);
+                            surface.setFont(dayFont);
+                        }
+                    }
+                }
+                if (phase == Phase::Shown)
+                    applyDayOverrides(surface, *dayFont, first, noteBold, noteItalic);
+                const bool selected = phase == Phase::Shown && first == m_day;
+                surface.Draw3DRect(column * m_cellWidth + m_gridRect.left,
+                                   row * m_cellHeight + m_gridRect.top, m_cellWidth, m_cellHeight,
+                                   QString::number(first), 0, selected ? Selected : Raised);
+                ++first;
+            }
+        }
+    }
+    surface.BlastToScreen(0, 0, -1, -1);
+    if (focusOnGrid())
+        drawFocus();
+}
+
+void Calendar::DrawDayNames(OffScreenDC& surface) {
+    const auto keptFont = surface.Font();
+    surface.setFont(fontOrBase(m_dayNameFont));
+    surface.FillRect(m_dayNameRect.left, m_dayNameRect.top,
+                     m_dayNameRect.right - m_dayNameRect.left,
+                     m_dayNameRect.bottom - m_dayNameRect.top, 0, QString(), 0);
+    const int top = m_dayNameRect.top + 1;
+    const int height = m_dayNameRect.bottom - 1 - top;
+    int k = m_startOfWeek >= 1 && m_startOfWeek <= 7 ? m_startOfWeek
+                                                     : CalendarDate::systemFirstDayOfWeek();
+    surface.setTextColor(translated(m_dayNameColor));
+    for (int i = 0; i < 7; ++i) {
+        const QString caption = k - 1 < m_dayNames.size() ? m_dayNames.at(k - 1) : QString();
+        surface.Draw3DRect(i * m_cellWidth + m_dayNameRect.left, top, m_cellWidth, height, caption,
+                           0, Raised);
+        k = k % 7 + 1;
+    }
+    if (keptFont)
+        surface.setFont(keptFont);
+}
+
+void Calendar::RepaintChangedDays(OffScreenDC& surface) {
+    const auto dayFont = CopyFont(*fontOrBase(m_dayFont), nullptr);
+    const bool noteBold = dayFont->bold();
+    const bool noteItalic = dayFont->italic();
+    surface.setFont(dayFont);
+    surface.setTextColor(translated(m_dayColor));
+    for (size_t i = 0; i < m_changedDays.size(); ++i) {
+        const int day = m_changedDays[i];
+        const QRect cell = cellRect(day);
+        if (cell.isEmpty())
+            continue;
+        applyDayOverrides(surface, *dayFont, day, noteBold, noteItalic);
+        surface.Draw3DRect(cell.x(), cell.y(), m_cellWidth, m_cellHeight, QString::number(day), 0,
+                           i == 0 ? Raised : Selected);
+        surface.BlastToScreen(cell.x(), cell.y(), cell.width(), cell.height());
+    }
+    if (focusOnGrid())
+        drawFocus();
+    m_pendingCellRepaint = false;
+}
+
+bool Calendar::focusOnGrid() const {
+    return m_ctlFocus->hasFocus();
+}
+
+void Calendar::drawFocus() {
+    if (!m_screenDC)
+        return;
+    const QRect area(QPoint(m_focusRect.left, m_focusRect.top),
+                     QPoint(m_focusRect.right - 1, m_focusRect.bottom - 1));
+    m_screenDC->drawFocusRect(area);
+    update(area);
+}
+
+void Calendar::paintEvent(QPaintEvent* event) {
+    if (!m_invalid.isEmpty())
+        runPaint();
+    QPainter painter(this);
+    painter.drawImage(event->rect(), m_screen, event->rect());
+}
+
+void Calendar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        Refresh();
+}
+
+// ---------------------------------------------------------------- input
+
+void Calendar::HitTest(int X, int Y, int& Area, QDate& HitDate) const {
+    if (X > m_headerRect.right) {
+        Area = AreaOutside;
+    } else if (Y >= m_headerRect.top && Y <= m_headerRect.bottom) {
+        Area = AreaHeader;
+    } else if (Y >= m_dayNameRect.top && Y <= m_dayNameRect.bottom) {
+        Area = AreaDayNames;
+    } else if (Y >= m_gridRect.top && Y <= m_gridRect.bottom) {
+        if (m_cellWidth == 0 || m_cellHeight == 0)
+            throw ControlError(ControlError::DivisionByZero, QStringLiteral("Division by zero"),
+                               ResLoader::errorSource());
+        auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+        const int row = floorDiv(Y - m_gridRect.top, m_cellHeight);
+        const int column = floorDiv(X - m_gridRect.left, m_cellWidth);
+        Area = AreaDays;
+        HitDate = CellDate(row, column);
+    } else {
+        Area = AreaOutside;
+    }
+}
+
+void Calendar::trySetDate(int day, int month, int year) {
+    try {
+        SetDate(day, month, year);
+    } catch (const ControlError&) {
+        // A refused or impossible change from the user's input leaves the date.
+    }
+    syncChildControls();
+}
+
+void Calendar::giveGridFocus() {
+    if (!m_ctlFocus->hasFocus())
+        m_ctlFocus->setFocus(Qt::MouseFocusReason);
+}
+
+void Calendar::mousePressEvent(QMouseEvent* event) {
+    m_pressed = true;
+    m_swallowRelease = false;
+    try {
+        const QDate remembered = Value();
+        int area = AreaOutside;
+        QDate hitDate;
+        const QPoint at = event->position().toPoint();
+        HitTest(at.x(), at.y(), area, hitDate);
+        if (area == AreaDays && !m_locked && hitDate != remembered) {
+            if (CalendarDate::inRange(hitDate))
+                trySetDate(hitDate.day(), hitDate.month(), hitDate.year());
+        }
+    } catch (const std::exception&) {
+        // Errors end the handler silently.
+    }
+    giveGridFocus();
+}
+
+void Calendar::mouseReleaseEvent(QMouseEvent* event) {
+    const bool pressed = m_pressed;
+    m_pressed = false;
+    if (m_swallowRelease) {
+        m_swallowRelease = false;
+        return;
+    }
+    if (pressed && rect().contains(event->position().toPoint()))
+        emit Click();
+}
+
+void Calendar::mouseDoubleClickEvent(QMouseEvent*) {
+    m_pressed = false;
+    m_swallowRelease = true;
+    emit DblClick();
+}
+
+void Calendar::keyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (m_locked)
+        return;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const QDate current = Value();
+    if (!current.isValid())
+        return;
+    std::optional<QDate> target;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int step = key == Qt::Key_Left ? -1 : 1;
+        if (shift)
+            target = CalendarDate::addMonths(current, step);
+        else if (ctrl)
+            target = CalendarDate::addYears(current, step);
+        else
+            target = CalendarDate::addDays(current, step);
+        break;
+    }
+    case Qt::Key_Up:
+        target = CalendarDate::addDays(current, -7);
+        break;
+    case Qt::Key_Down:
+        target = CalendarDate::addDays(current, 7);
+        break;
+    case Qt::Key_Home:
+        if (ctrl)
+            trySetDate(1, 1, m_year);
+        else
+            trySetDate(1, m_month, m_year);
+        return;
+    case Qt::Key_End:
+        if (ctrl)
+            trySetDate(31, 12, m_year);
+        else
+            trySetDate(CalendarDate::DaysInMonth(m_month, m_year), m_month, m_year);
+        return;
+    default:
+        return;
+    }
+    if (target)
+        trySetDate(target->day(), target->month(), target->year());
+    else
+        syncChildControls();
+}
+
+void Calendar::monthChosen(int index) {
+    if (m_syncingControls)
+        return;
+    if (m_locked) {
+        m_syncingControls = true;
+        m_cbxMonth->setCurrentIndex(m_month - 1);
+        m_syncingControls = false;
+    }
+    trySetDate(m_day, m_cbxMonth->currentIndex() + 1, m_year);
+    Q_UNUSED(index);
+    emit Click();
+}
+
+void Calendar::yearEntered() {
+    const int year = roundedYear(leadingNumber(m_txtYear->text()));
+    if (year < CalendarDate::MinYear || year > CalendarDate::MaxYear) {
+        syncChildControls(); // a year the calendar cannot show is put back
+        return;
+    }
+    trySetDate(m_day, m_month, year);
+}
+
+void Calendar::navigateButton(int months) {
+    const auto target = CalendarDate::addMonths(Value(), months);
+    if (target)
+        trySetDate(target->day(), target->month(), target->year());
+    else
+        syncChildControls();
+    giveGridFocus();
+    emit Click();
+}
+
+bool Calendar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_ctlFocus) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            drawFocus(); // the second drawing removes the outline
+            break;
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            keyDown(key->key(), key->modifiers());
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+    if (watched == m_txtYear) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            m_txtYear->selectAll();
+            break;
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (m_syncingControls)
+                break;
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                yearEntered();
+                return true; // the Enter character is swallowed
+            }
+            break;
+        }
+        case QEvent::FocusOut:
+            if (roundedYear(leadingNumber(m_txtYear->text())) != m_year)
+                yearEntered();
+            break;
+        case QEvent::MouseButtonRelease:
+            emit Click();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,251 @@
+#pragma once
+
+#include "ResLoader.h"
+#include "platform/gdi/DrawingContext.h"
+#include "platform/gdi/GdiColor.h"
+#include "platform/gdi/StdFont.h"
+
+#include <QDate>
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+class OffScreenDC;
+
+// A month calendar control: a header band with the previous and next month
+// buttons, a month list and a year box, a row of day names and a grid of
+// 6 weeks by 7 days. It holds exactly one selected date; every change of it
+// goes through SetDate, which announces it (WillChangeDate, cancellable),
+// repaints and reports it (DateChange). Events are delivered synchronously.
+//
+// The control paints its grid itself into a backing image, its "screen",
+// which paintEvent shows; screen() gives tests and tools its pixels.
+//
+// Properties whose value is out of range throw ControlError OutOfRange and
+// change nothing; a host that refuses a change of "Value" makes SetDate throw
+// ControlError ChangeRefused.
+class Calendar : public QWidget {
+    Q_OBJECT
+
+public:
+    // Areas reported by HitTest.
+    enum HitArea { AreaHeader = 0, AreaDayNames = 1, AreaDays = 2, AreaOutside = 3 };
+    // DayNameFormat values.
+    enum DayNameFormats { Short = 0, Medium = 1, Long = 2 };
+    // Looks of a painted box.
+    enum Look { Raised = 0, Sunken = 2, Selected = 3 };
+
+    explicit Calendar(QWidget* parent = nullptr);
+    ~Calendar() override;
+
+    // The property pages the control offers at design time, in order.
+    static QStringList PropertyPages();
+
+    // ---- properties ----
+    QString Version() const; // "3.0.0"
+
+    int Day() const { return m_day; }
+    void setDay(int nNewVal); // 1 to the length of the selected month
+    int Month() const { return m_month; }
+    void setMonth(int nNewVal); // 1-12; the day is limited to the new month
+    int Year() const { return m_year; }
+    void setYear(int nNewVal); // 100-9999
+    QDate Value() const;
+    void setValue(const QDate& dtNew);
+
+    std::shared_ptr<StdFont> DayFont() const { return m_dayFont; }
+    void setDayFont(std::shared_ptr<StdFont> fntNew); // stores the object itself
+    std::shared_ptr<StdFont> DayNameFont() const { return m_dayNameFont; }
+    void setDayNameFont(std::shared_ptr<StdFont> fntNew);
+
+    // Per-day bold and italic overrides for day numbers 1-31; they belong to
+    // the day number, not to a date. Reading a day without an override gives
+    // the attribute of DayFont. Day numbers outside 1-31 throw
+    // SubscriptOutOfRange. Setting does not repaint.
+    bool DayBold(int DayNumber) const;
+    void setDayBold(int DayNumber, bool NewVal);
+    bool DayItalic(int DayNumber) const;
+    void setDayItalic(int DayNumber, bool NewVal);
+
+    int StartOfWeek() const { return m_startOfWeek; }
+    void setStartOfWeek(int nNewVal); // 0 = system, 1 = Sunday ... 7 = Saturday
+    int DayNameFormat() const { return m_dayNameFormat; }
+    void setDayNameFormat(int nNewFormat); // Short, Medium or Long
+
+    bool ShowIterrationButtons() const { return m_showIterrationButtons; }
+    void setShowIterrationButtons(bool fNew);
+    bool MonthReadOnly() const { return m_monthReadOnly; }
+    void setMonthReadOnly(bool fNew);
+    bool YearReadOnly() const { return m_yearReadOnly; }
+    void setYearReadOnly(bool fNew);
+    bool Locked() const { return m_locked; }
+    void setLocked(bool fNew);
+
+    // Colours may name system colours (GdiColor::systemColor).
+    OleColor DayColor() const { return m_dayColor; }
+    void setDayColor(OleColor NewVal);
+    OleColor DayNameColor() const { return m_dayNameColor; }
+    void setDayNameColor(OleColor NewVal);
+
+    // ---- methods ----
+    // The area under (X, Y) and, for AreaDays, the date of the cell there.
+    // Throws DivisionByZero when the cells have no size.
+    void HitTest(int X, int Y, int& Area, QDate& HitDate) const;
+    // Repaints the whole control.
+    void Refresh();
+
+    // The set-date step through which every date change passes. A day beyond
+    // the month's length is limited to it. Throws Overflow for numbers that
+    // cannot be composed into a date and OutOfRange for a month outside
+    // 1-12, a year outside 100-9999 or a day below 1, before any event.
+    void SetDate(int day, int month, int year);
+
+    // Selects a date without the set-date step and without events, with the
+    // month list and year box following (a new instance's defaults).
+    void initDate(const QDate& date);
+
+    // Rebuilds DayNames from the locale in the current DayNameFormat.
+    void BuildDayNames();
+    // Places the child controls and the bands for the current size.
+    void ResizeLayout();
+
+    // Copies the attributes of `source` into `target`, creating a new font
+    // object when `target` is empty; returns the target.
+    static std::shared_ptr<StdFont> CopyFont(const StdFont& source,
+                                             std::shared_ptr<StdFont> target);
+
+    // ---- hosting ----
+    // The host's data-binding permission query: asked whether a property may
+    // change now. Without one every change is allowed.
+    void setCanPropertyChange(std::function<bool(const QString& PropertyName)> query);
+
+    // ---- read-only state, for the host, the property pages and tests ----
+    const QStringList& MonthNames() const { return m_monthNames; }
+    const QStringList& DayNames() const { return m_dayNames; }
+    int CellWidth() const { return m_cellWidth; }
+    int CellHeight() const { return m_cellHeight; }
+    // A band or cell as the layout computes it: right and bottom are one past
+    // the last column and row of its cells.
+    struct Rect {
+        int left = 0, top = 0, right = 0, bottom = 0;
+    };
+    Rect HeaderRect() const { return m_headerRect; }
+    Rect DayNameRect() const { return m_dayNameRect; }
+    Rect GridRect() const { return m_gridRect; }
+    Rect FocusRect() const { return m_focusRect; }
+    int DayCellLeft(int day) const;
+    int DayCellTop(int day) const;
+    QDate CellDate(int row, int column) const;
+    // (first, last) day numbers of the previous month shown at the start of
+    // row 0; (0, -1) when the month starts in column 0.
+    std::pair<int, int> LeadingDays(int month, int year) const;
+
+    // The control's screen: what the last paints left on it.
+    const QImage& screen() const { return m_screen; }
+
+signals:
+    // Raised at the end of every set-date step that was not cancelled.
+    void DateChange(const QDate& OldDate, const QDate& NewDate);
+    // Raised first in every set-date step with the requested date (surplus
+    // days carried into the next month); a handler that sets Cancel stops
+    // the change.
+    void WillChangeDate(const QDate& NewDate, bool& Cancel);
+    void DblClick();
+    void Click();
+    // The host's property-changed notification: a property's value changed.
+    void PropertyChanged(const QString& PropertyName);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void createChildren();
+    void FillMonthNames();
+    void creationLayout();
+    [[noreturn]] void raiseRange(const QString& name, int low, int high) const;
+    void syncChildControls();
+    void updateAccessibleDate();
+
+    // Painting.
+    void invalidateRect(const QRect& rect);
+    void updateWindow();
+    void runPaint();
+    void fullPaint(OffScreenDC& surface);
+    void DrawDayNames(OffScreenDC& surface);
+    void RepaintChangedDays(OffScreenDC& surface);
+    void applyDayOverrides(OffScreenDC& surface, StdFont& work, int day, bool noteBold,
+                           bool noteItalic);
+    std::shared_ptr<StdFont> fontOrBase(const std::shared_ptr<StdFont>& font) const;
+    ColorRef ambientBackColor() const;
+    void drawFocus();
+    bool focusOnGrid() const;
+    ColorRef translated(OleColor color) const;
+    QRect cellRect(int day) const;
+
+    // Input.
+    void monthChosen(int index);
+    void yearEntered();
+    void keyDown(int key, Qt::KeyboardModifiers modifiers);
+    void navigateButton(int months);
+    void giveGridFocus();
+    void trySetDate(int day, int month, int year);
+
+    // Child controls.
+    QToolButton* m_btnPrev = nullptr;
+    QToolButton* m_btnNext = nullptr;
+    QComboBox* m_cbxMonth = nullptr;
+    QLineEdit* m_txtYear = nullptr;
+    QLineEdit* m_ctlFocus = nullptr; // holds the keyboard focus of the grid
+
+    // Date and display state.
+    int m_day = 0;
+    int m_year = 0;
+    int m_month = 0;
+    int m_startOfWeek = 0;   // 0 = system, 1 = Sunday ... 7 = Saturday
+    int m_dayNameFormat = 0; // DayNameFormats
+    std::shared_ptr<StdFont> m_dayNameFont;
+    OleColor m_dayNameColor = 0;
+    bool m_showIterrationButtons = true;
+    bool m_monthReadOnly = false;
+    bool m_yearReadOnly = false;
+    bool m_locked = false;
+    QStringList m_monthNames; // January first
+    QStringList m_dayNames;   // Sunday first
+    std::shared_ptr<StdFont> m_dayFont;
+    OleColor m_dayColor = 0;
+    std::array<int, 32> m_dayBoldState{};   // by day number; 0 follow font, -1 on, 1 off
+    std::array<int, 32> m_dayItalicState{}; // likewise
+    int m_cellWidth = 0;
+    int m_cellHeight = 0;
+    Rect m_headerRect;
+    Rect m_dayNameRect;
+    Rect m_gridRect;
+    Rect m_focusRect;
+    ResLoader m_resLoader;
+    bool m_syncingControls = false;     // the control itself is changing cbxMonth/txtYear
+    std::array<int, 2> m_changedDays{}; // previous and new selected day
+    bool m_pendingCellRepaint = false;  // next paint redraws only m_changedDays
+    bool m_headerFits = true;           // the fit test left room for the month list and year box
+    std::function<bool(const QString&)> m_canPropertyChange;
+
+    // Screen.
+    QImage m_screen;                            // what the control shows
+    std::unique_ptr<DrawingContext> m_screenDC; // drawing context over m_screen
+    QRegion m_invalid;                          // areas marked for the next paint
+    bool m_swallowRelease = false;              // the release ends a double click: no Click
+    bool m_pressed = false;                     // a press on the surface awaits its release
+};
