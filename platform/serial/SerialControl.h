@@ -44,13 +44,24 @@ public:
         comEventIOError = 1100,  // input/output error or hang-up of the far side
     };
 
+    // Numbers carried by SerialError.
+    enum ErrorNumbers {
+        comInvalidPropertyValue = 380, // a property set to a value it does not take
+        comPortOpen = 8000,            // operation not valid while the port is open
+        comPortInvalid = 8002,         // port number out of range
+        comPortAlreadyOpen = 8005,     // opening a port that is already open
+        comNoOpen = 8012,              // the device could not be opened (missing, busy, ...)
+        comPortNotOpen = 8018,         // operation valid only while the port is open
+        comReadWriteError = 8020,      // a read or write on the open device failed
+    };
+
     virtual ~SerialControl() = default;
 
     virtual void setCommPort(int port) = 0; // port number n >= 1; throws when out of range
     virtual int commPort() const = 0;
     virtual void setSettings(const QString& settings) = 0; // e.g. "9600,N,8,1"
     virtual QString settings() const = 0;
-    virtual void setInputMode(int mode) = 0; // 0 = text
+    virtual void setInputMode(int mode) = 0;  // 0 = text
     virtual void setInputLen(int length) = 0; // 0 = everything received
     virtual void setPortOpen(bool open) = 0;  // opening a missing or busy port throws
     virtual bool portOpen() const = 0;

@@ -1,0 +1,177 @@
+#include "ModemSimulator.h"
+#include "platform/serial/TermiosSerialControl.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+// A script with one behaviour changed from the default.
+template <typename T> ModemSimulator::Script scripted(T ModemSimulator::Script::*field, T value) {
+    ModemSimulator::Script script;
+    script.*field = value;
+    return script;
+}
+
+// The simulator as the serial layer sees it: through its pseudo-terminal.
+struct ModemLine {
+    explicit ModemLine(ModemSimulator::Script script) : modem(std::move(script)) {
+        modem.start();
+        control.setOnComm([this] { events.append(control.commEvent()); });
+        control.setPortOpen(true);
+    }
+
+    // Sends one command and returns what came back within the wait.
+    QString exchange(const QString& command, int expectedLength) {
+        const int linesBefore = static_cast<int>(modem.receivedLines().size());
+        control.setOutput(command + QLatin1Char('\r'));
+        EXPECT_TRUE(modem.waitForLines(linesBefore + 1, kWaitMs)) << command.toStdString();
+        if (expectedLength == 0)
+            QTest::qWait(200);
+        else
+            EXPECT_TRUE(QTest::qWaitFor([&] { return control.inBufferCount() >= expectedLength; },
+                                        kWaitMs));
+        return control.input();
+    }
+
+    ModemSimulator modem;
+    TermiosSerialControl control{[this](int) { return modem.devicePath(); }, QString()};
+    QList<int> events;
+};
+
+TEST(ModemSimulator, AnswersEachCommandAsScripted) {
+    const QString ok = QStringLiteral("\r\nOK\r\n");
+    const QString error = QStringLiteral("\r\nERROR\r\n");
+    const struct {
+        const char* name;
+        ModemSimulator::Script script;
+        QList<QPair<QString, QString>> exchanges; // command, expected answer
+    } cases[] = {
+        {"default", {}, {{"AT", ok}, {"ATDT123;", ok}, {"ATH", ok}}},
+        {"lower case",
+         scripted(&ModemSimulator::Script::lowerCaseOk, true),
+         {{"AT", QStringLiteral("\r\nok\r\n")}}},
+        {"error on dial",
+         scripted(&ModemSimulator::Script::errorForDial, true),
+         {{"AT", ok}, {"ATM2X4DT1234;", ok}, {"ATDT123;", error}, {"atdt5;", error}, {"ATH", ok}}},
+        {"silent",
+         scripted(&ModemSimulator::Script::silent, true),
+         {{"AT", QString()}, {"ATDT1;", QString()}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModemLine line(c.script);
+        for (const auto& [command, answer] : c.exchanges)
+            EXPECT_EQ(line.exchange(command, static_cast<int>(answer.size())), answer)
+                << command.toStdString();
+        QStringList commands;
+        for (const auto& exchange : c.exchanges)
+            commands.append(exchange.first);
+        EXPECT_EQ(line.modem.receivedLines(), commands);
+    }
+}
+
+TEST(ModemSimulator, SplitOkArrivesInTwoSeparateReads) {
+    ModemSimulator::Script script;
+    script.splitOk = true;
+    script.splitDelayMs = 150;
+    ModemLine line(script);
+    QStringList reads;
+    line.control.setOnComm([&] {
+        if (line.control.commEvent() == SerialControl::comEvReceive)
+            reads.append(line.control.input());
+    });
+    line.control.setOutput(QStringLiteral("AT\r"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return reads.join(QString()) == QStringLiteral("\r\nOK\r\n"); }, kWaitMs))
+        << reads.join(QLatin1Char('|')).toStdString();
+    ASSERT_GE(reads.size(), 2);
+    EXPECT_TRUE(reads.first().endsWith(QLatin1Char('O')));
+    EXPECT_FALSE(reads.first().contains(QLatin1Char('K')));
+}
+
+TEST(ModemSimulator, HangsUpOnTheNthCommandInsteadOfAnswering) {
+    ModemLine line(scripted(&ModemSimulator::Script::hangUpAfter, 2));
+    EXPECT_EQ(line.exchange(QStringLiteral("AT"), 6), QStringLiteral("\r\nOK\r\n"));
+    line.control.setOutput(QStringLiteral("ATDT123;\r"));
+    ASSERT_TRUE(line.modem.waitForHangUp(kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return line.events.contains(SerialControl::comEventIOError); }, kWaitMs));
+    EXPECT_EQ(line.control.input(), QString());
+    EXPECT_EQ(line.modem.receivedLines(), (QStringList{"AT", "ATDT123;"}));
+}
+
+TEST(ModemSimulator, TranscriptHoldsEveryReceivedLine) {
+    QTemporaryDir folder;
+    const QString transcript = folder.path() + QStringLiteral("/transcript.txt");
+    ModemLine line(scripted(&ModemSimulator::Script::transcriptPath, transcript));
+    // Line feeds and bare carriage returns are no commands.
+    line.control.setOutput(QStringLiteral("AT\r\r\nATDT1,,#;\r\nATH\r"));
+    ASSERT_TRUE(line.modem.waitForLines(3, kWaitMs));
+    QFile file(transcript);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("AT\nATDT1,,#;\nATH\n"));
+}
+
+// The program form: started as a child process as people and the end-to-end
+// script start it.
+TEST(ModemSimulatorProgram, ServesALinkedDeviceUntilStopped) {
+    QTemporaryDir folder;
+    const QString link = folder.path() + QStringLiteral("/modem");
+    const QString transcript = folder.path() + QStringLiteral("/transcript.txt");
+    QProcess program;
+    program.start(QStringLiteral(TQ_MODEM_SIM_PROGRAM),
+                  {QStringLiteral("--link"), link, QStringLiteral("--transcript"), transcript,
+                   QStringLiteral("--split-ok")});
+    ASSERT_TRUE(program.waitForStarted(kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.canReadLine(); }, kWaitMs));
+    const QString device = QString::fromLocal8Bit(program.readLine()).trimmed();
+    EXPECT_TRUE(device.startsWith(QStringLiteral("/dev/pts/"))) << device.toStdString();
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), device);
+
+    {
+        TermiosSerialControl control([&](int) { return link; }, folder.path());
+        control.setPortOpen(true);
+        control.setOutput(QStringLiteral("AT\r"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return control.inBufferCount() >= 6; }, kWaitMs));
+        EXPECT_EQ(control.input(), QStringLiteral("\r\nOK\r\n"));
+    }
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(kWaitMs));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo(link).isSymLink()) << "the link outlived the program";
+    QFile file(transcript);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("AT\n"));
+}
+
+TEST(ModemSimulatorProgram, EndsByItselfAfterHangingUp) {
+    QProcess program;
+    program.start(QStringLiteral(TQ_MODEM_SIM_PROGRAM),
+                  {QStringLiteral("--hang-up-after"), QStringLiteral("1")});
+    ASSERT_TRUE(program.waitForStarted(kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.canReadLine(); }, kWaitMs));
+    const QString device = QString::fromLocal8Bit(program.readLine()).trimmed();
+    TermiosSerialControl control([&](int) { return device; }, QString());
+    QList<int> events;
+    control.setOnComm([&] { events.append(control.commEvent()); });
+    control.setPortOpen(true);
+    control.setOutput(QStringLiteral("AT\r"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return events.contains(SerialControl::comEventIOError); }, kWaitMs));
+    ASSERT_TRUE(program.waitForFinished(kWaitMs));
+    EXPECT_EQ(program.exitCode(), 0);
+
+    const QStringList bad{QStringLiteral("--hang-up-after"), QStringLiteral("x")};
+    EXPECT_EQ(QProcess::execute(QStringLiteral(TQ_MODEM_SIM_PROGRAM), bad), 2);
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+#include "platform/serial/UucpLock.h"
+#include "platform/serial/SerialControl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+namespace {
+
+QByteArray pidText(qint64 pid) {
+    return QByteArray::number(pid).rightJustified(10, ' ') + '\n';
+}
+
+TEST(UucpLock, LockFileIsNamedAfterTheDevice) {
+    const struct {
+        const char* device;
+        const char* name;
+    } cases[] = {
+        {"/dev/ttyS0", "LCK..ttyS0"},
+        {"/dev/ttyUSB1", "LCK..ttyUSB1"},
+        {"/dev/pts/7", "LCK..pts_7"},
+        {"/tmp/modem", "LCK..modem"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UucpLock::lockFileName(QString::fromLatin1(c.device)),
+                  QString::fromLatin1(c.name));
+}
+
+// /dev/null stands in for a device here: the lock never opens it.
+TEST(UucpLock, HoldsThePidWhileAcquiredAndRemovesItOnRelease) {
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/LCK..null");
+    {
+        UucpLock lock(folder.path());
+        lock.acquire(QStringLiteral("/dev/null"));
+        EXPECT_TRUE(lock.held());
+        EXPECT_EQ(lock.lockPath(), path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), pidText(::getpid()));
+        lock.release();
+        EXPECT_FALSE(QFile::exists(path));
+        lock.acquire(QStringLiteral("/dev/null"));
+    } // the destructor releases too
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(UucpLock, ReleaseLeavesALockThatAnotherProcessTookOver) {
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/LCK..null");
+    UucpLock lock(folder.path());
+    lock.acquire(QStringLiteral("/dev/null"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(pidText(::getppid()));
+    file.close();
+    lock.release();
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST(UucpLock, WithoutAFolderNothingIsLocked) {
+    UucpLock lock{QString()};
+    lock.acquire(QStringLiteral("/dev/null"));
+    EXPECT_FALSE(lock.held());
+
+    QTemporaryDir folder;
+    UucpLock missingFolder(folder.path() + QStringLiteral("/gone"));
+    missingFolder.acquire(QStringLiteral("/dev/null"));
+    EXPECT_FALSE(missingFolder.held());
+}
+
+// A lock whose content is not a PID may be one being written this instant:
+// it refuses while fresh and is taken for stale once old.
+TEST(UucpLock, UnreadableLockRefusesWhileFreshAndIsTakenOverWhenOld) {
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/LCK..null");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    UucpLock lock(folder.path());
+    try {
+        lock.acquire(QStringLiteral("/dev/null"));
+        ADD_FAILURE() << "a fresh lock was taken over";
+    } catch (const SerialError& error) {
+        EXPECT_EQ(error.description(), QStringLiteral("/dev/null: in use by another program"));
+    }
+    EXPECT_FALSE(lock.held());
+
+    const QByteArray native = QFile::encodeName(path);
+    const utimbuf old{0, 1000};
+    ASSERT_EQ(::utime(native.constData(), &old), 0);
+    lock.acquire(QStringLiteral("/dev/null"));
+    EXPECT_TRUE(lock.held());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), pidText(::getpid()));
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// A scripted modem on the far side of a pseudo-terminal. It reads commands
+// ended by a carriage return (line feeds are ignored), keeps every line it
+// received, and answers as its script says: "OK" to every command by
+// default, or nothing, or "ERROR" to dial commands ("ATD..."), or "OK" in
+// two separate writes ("O", a pause, "K"), or "ok" in lower case; it can
+// hang up (close the pseudo-terminal's master side) on receiving its Nth
+// command instead of answering it. It runs on a thread of its own, so a
+// program waiting in its event loop on the near side sees a real device.
+//
+// In a test:
+//
+//     ModemSimulator modem;                  // or ModemSimulator modem(script)
+//     modem.start();                         // throws std::runtime_error on failure
+//     TermiosSerialControl port([&](int) { return modem.devicePath(); }, QString());
+//     port.setPortOpen(true);
+//     port.setOutput("AT\r");
+//     ASSERT_TRUE(modem.waitForLines(1, 5000));
+//     EXPECT_EQ(modem.receivedLines(), QStringList{"AT"});
+//
+// (an empty lock folder skips UUCP locking; give a temporary folder to test
+// locking). The same simulator runs as a program, tq-modem-sim, that prints
+// the device path or links it to a chosen name (see ModemSimulatorMain.cpp).
+class ModemSimulator {
+public:
+    struct Script {
+        bool silent = false;       // never answer
+        bool errorForDial = false; // answer "ERROR" to commands starting "ATD"
+        bool splitOk = false;      // send "O" and "K" in separate writes
+        int splitDelayMs = 50;     // pause between the two halves
+        bool lowerCaseOk = false;  // answer "ok" instead of "OK"
+        int hangUpAfter = 0;       // hang up on receiving this command (1 = the first); 0 never
+        QString transcriptPath;    // file that gets every received line, one a line
+    };
+
+    ModemSimulator();
+    explicit ModemSimulator(Script script);
+    ~ModemSimulator();
+    ModemSimulator(const ModemSimulator&) = delete;
+    ModemSimulator& operator=(const ModemSimulator&) = delete;
+
+    // Opens the pseudo-terminal and starts answering.
+    void start();
+    // Stops answering and closes the pseudo-terminal (also done by the destructor).
+    void stop();
+
+    // The device the near side opens, e.g. "/dev/pts/3".
+    QString devicePath() const { return m_devicePath; }
+
+    // Every command line received so far, without its carriage return.
+    QStringList receivedLines() const;
+    // Every byte received so far, exactly as it came.
+    QByteArray receivedBytes() const;
+    // Waits until at least count lines (or bytes) arrived; false on time-out.
+    bool waitForLines(int count, int timeoutMs) const;
+    bool waitForBytes(int count, int timeoutMs) const;
+    // Whether the simulator hung up (its script's hangUpAfter was reached).
+    bool hungUp() const;
+    bool waitForHangUp(int timeoutMs) const;
+
+    // Sends bytes to the near side unasked (e.g. "RING" or data for a test).
+    void send(const QByteArray& bytes);
+
+private:
+    void run();
+    void handleLine(const QByteArray& line);
+    void writeToLine(const QByteArray& bytes);
+    void hangUp();
+
+    Script m_script;
+    QString m_devicePath;
+    int m_master = -1;     // pseudo-terminal master, the modem's side
+    int m_slave = -1;      // kept open so the near side can come and go
+    int m_wake = -1;       // eventfd that tells the thread to stop
+    int m_transcript = -1; // transcript file, -1 when none
+    std::thread m_thread;
+    std::mutex m_writeMutex;    // one writer on m_master at a time
+    mutable std::mutex m_mutex; // guards what follows
+    mutable std::condition_variable m_changed;
+    QByteArray m_received; // every byte received
+    QByteArray m_partial;  // the line being received
+    QStringList m_lines;   // complete lines received
+    int m_commands = 0;    // non-empty lines received
+    bool m_hungUp = false;
+};
