@@ -1,0 +1,94 @@
+#pragma once
+
+#include "AutostartEntry.h"
+#include "RegistryHive.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <span>
+
+// The settings registry: two hives of keys, each key with a class text and
+// named values of typed bytes. Keys are opened (created when missing) into
+// handles, values are read, set and deleted through a handle, and the
+// handle is closed again.
+//
+// Each hive is kept as one text file in the hive folder and written back
+// after every change. One value is special: "Tamsel Quorvane" under the
+// machine's Run key is not kept in a hive but is the desktop session's
+// autostart entry of the program (present exactly when the entry file
+// exists; its data is the command the entry runs).
+class Registry {
+public:
+    enum class Hive { CurrentUser, LocalMachine };
+
+    enum class Status {
+        Success,
+        NotFound,      // no such value
+        MoreData,      // the value's data does not fit in the buffer
+        InvalidHandle, // the key handle is not open
+        InvalidName,   // a key path or name the registry cannot hold
+        WriteFailed,   // the change could not be stored; nothing changed
+    };
+
+    // What a value's bytes mean; the numbers are the platform's own.
+    enum class ValueType : quint32 {
+        None = 0,
+        String = 1,
+        ExpandString = 2,
+        Binary = 3,
+        DWord = 4
+    };
+
+    enum class Key : quint32 { Invalid = 0 }; // a handle of an open key
+
+    struct QueryResult {
+        Status status = Status::NotFound;
+        ValueType type = ValueType::None;
+        quint32 size = 0; // bytes copied; on MoreData the size the data needs
+    };
+
+    // hiveFolder holds the hive files; the Run value maps onto autostart.
+    Registry(const QString& hiveFolder, const AutostartEntry& autostart);
+    // The registry of the user's session: hives in the configuration folder,
+    // the Run value in the session's autostart folder.
+    static Registry forCurrentUser();
+
+    // Opens a key, creating it (and the keys above it) with the class text
+    // when it does not exist. created tells whether it was made now.
+    Status createKey(Hive hive, const QString& path, const QString& classText, Key* key,
+                     bool* created = nullptr);
+    // Copies the value's bytes into buffer; fails with MoreData when they do
+    // not fit, leaving the buffer untouched.
+    QueryResult queryValue(Key key, const QString& name, std::span<char> buffer);
+    Status setValue(Key key, const QString& name, ValueType type, const QByteArray& data);
+    Status deleteValue(Key key, const QString& name);
+    Status closeKey(Key key);
+    // The class text the key was created with.
+    Status queryKeyClass(Key key, QString* classText) const;
+
+    // The bytes of a text value: UTF-8 followed by a terminating NUL, which
+    // is part of the data.
+    static QByteArray stringData(const QString& text);
+    // The text of a text value's bytes: everything up to the first NUL (or
+    // all bytes when there is none); no data at all is the empty text.
+    static QString stringFromData(const QByteArray& data);
+
+    static QString hiveName(Hive hive);
+
+private:
+    struct OpenKey {
+        Hive hive;
+        QString path;
+    };
+
+    RegistryHive& hive(Hive which);
+    const OpenKey* openKey(Key key) const;
+    bool isAutostartValue(const OpenKey& key, const QString& name) const;
+
+    RegistryHive m_currentUser;
+    RegistryHive m_localMachine;
+    AutostartEntry m_autostart;     // stands in for the program's Run value
+    QHash<quint32, OpenKey> m_open; // open handles
+    quint32 m_nextHandle = 1;
+};

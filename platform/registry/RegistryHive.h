@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// One hive of the registry: its keys with their class texts and values,
+// kept in memory and stored as one human-readable text file.
+//
+// A hive file that cannot be read or understood reads as an empty hive and
+// is never overwritten as it is: before the first change is stored, the
+// damaged file is copied beside itself ("<file>.damaged", numbered when
+// that exists). When even the copy cannot be made, no change is stored.
+// Key paths and value names are matched without regard to case.
+class RegistryHive {
+public:
+    struct Value {
+        QString name;
+        quint32 type = 0;
+        QByteArray data;
+    };
+    struct KeyEntry {
+        QString path;      // backslash-separated, as first created
+        QString classText; // given when the key was created
+        QList<Value> values;
+    };
+
+    explicit RegistryHive(const QString& filePath, const QString& hiveName);
+
+    // Reads the hive file again, replacing what is in memory.
+    void reload();
+
+    bool keyExists(const QString& path) const;
+    const KeyEntry* key(const QString& path) const;
+    const Value* value(const QString& path, const QString& name) const;
+
+    // Each change is stored at once; false when it could not be stored, and
+    // then the hive in memory is as it was.
+    bool createKey(const QString& path, const QString& classText);
+    bool setValue(const QString& path, const QString& name, quint32 type, const QByteArray& data);
+    bool deleteValue(const QString& path, const QString& name);
+
+    QString filePath() const { return m_filePath; }
+    // True while the hive file is damaged and has not been replaced yet.
+    bool isDamaged() const { return m_damaged; }
+
+private:
+    bool store(const QList<KeyEntry>& keys);
+    bool preserveDamagedFile();
+
+    QString m_filePath;
+    QString m_hiveName;             // written into the file's heading
+    QList<KeyEntry> m_keys;         // in order of creation
+    bool m_damaged = false;         // the file on disk could not be read or understood
+    bool m_damagedCopyKept = false; // the damaged file has been copied aside
+};

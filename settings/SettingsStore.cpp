@@ -1,0 +1,216 @@
+#include "SettingsStore.h"
+
+#include "platform/MessageBoxes.h"
+#include "platform/registry/Registry.h"
+#include "schedule/RecordFormat.h"
+#include "schedule/RecordReader.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <array>
+#include <optional>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Tamsel Quorvane 3.0");
+const QString kUserKey = QStringLiteral("Software\\Tamsel Quorvane");
+const QString kUserKeyClass = QStringLiteral("Quorvane");
+const QString kRunKey = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+const QString kRunKeyClass = QStringLiteral("AutoLaunch");
+const QString kRunValue = QStringLiteral("Tamsel Quorvane");
+const QString kPageSequence = QStringLiteral("PageSequence");
+const QString kComPort = QStringLiteral("COMPort");
+const QString kNoMessages = QStringLiteral("NoMessages");
+
+// The failures the key map steps report, numbered and worded the way the
+// desktop's file routines number theirs.
+struct Failure {
+    int number;
+    const char* description;
+};
+constexpr Failure kRowOutOfRange{9, "Subscript out of range"};
+constexpr Failure kFileNotFound{53, "File not found"};
+constexpr Failure kDeviceError{57, "Device I/O error"};
+constexpr Failure kDiskFull{61, "Disk full"};
+constexpr Failure kRecordUnreadable{62, "Input past end of file"};
+constexpr Failure kPermissionDenied{70, "Permission denied"};
+constexpr Failure kAccessError{75, "Path/File access error"};
+
+// What failed while opening or putting the file in place, or while writing it.
+Failure openFailureOf(const QFileDevice& file) {
+    switch (file.error()) {
+    case QFileDevice::PermissionsError:
+        return kPermissionDenied;
+    case QFileDevice::ResourceError:
+        return kDiskFull;
+    default:
+        return kAccessError;
+    }
+}
+
+Failure writeFailureOf(const QFileDevice& file) {
+    return file.error() == QFileDevice::ResourceError ? kDiskFull : kDeviceError;
+}
+
+// Reads a text value into a buffer of 256 bytes: texts of up to 255
+// characters and their terminator fit; anything longer cannot be read.
+struct TextRead {
+    Registry::Status status;
+    QString text;
+};
+TextRead readText(Registry& registry, Registry::Key key, const QString& name) {
+    std::array<char, 256> buffer{};
+    const Registry::QueryResult result = registry.queryValue(key, name, buffer);
+    if (result.status != Registry::Status::Success)
+        return {result.status, QString()};
+    return {result.status, Registry::stringFromData(
+                               QByteArray(buffer.data(), static_cast<qsizetype>(result.size)))};
+}
+
+void writeText(Registry& registry, Registry::Key key, const QString& name, const QString& text) {
+    registry.setValue(key, name, Registry::ValueType::String, Registry::stringData(text));
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(SettingsState& state, Registry& registry, const QString& programFolder,
+                             MessageBoxes& messageBoxes)
+    : m_state(state), m_registry(registry), m_programFolder(programFolder),
+      m_messageBoxes(messageBoxes) {}
+
+QString SettingsStore::keyMapPath() const {
+    return m_programFolder + QStringLiteral("/KeyMap.dat");
+}
+
+void SettingsStore::reportFailure(int number, const QString& description, const QString& after) {
+    if (!m_state.messagesShown())
+        return;
+    m_messageBoxes.show(QString::number(number) + QStringLiteral(": ") + description + after,
+                        MessageBoxes::Icon::Stop, MessageBoxes::Buttons::Ok, kTitle);
+}
+
+void SettingsStore::LoadSettings() {
+    Registry::Key key = Registry::Key::Invalid;
+    m_registry.createKey(Registry::Hive::CurrentUser, kUserKey, kUserKeyClass, &key);
+
+    const TextRead sequence = readText(m_registry, key, kPageSequence);
+    if (sequence.status == Registry::Status::Success) {
+        m_state.PagingSequence = sequence.text;
+    } else {
+        m_state.PagingSequence.clear();
+        // Only a missing value is created; one too long to read stays as it is.
+        if (sequence.status == Registry::Status::NotFound)
+            writeText(m_registry, key, kPageSequence, QString());
+    }
+
+    const TextRead comPort = readText(m_registry, key, kComPort);
+    m_state.ComPort = comPort.status == Registry::Status::Success ? comPort.text : QString();
+
+    const TextRead noMessages = readText(m_registry, key, kNoMessages);
+    m_state.NoMessages =
+        noMessages.status == Registry::Status::Success ? noMessages.text : QStringLiteral("0");
+    m_registry.closeKey(key);
+
+    Registry::Key run = Registry::Key::Invalid;
+    m_registry.createKey(Registry::Hive::LocalMachine, kRunKey, kRunKeyClass, &run);
+    m_state.AutoLaunchOn =
+        readText(m_registry, run, kRunValue).status == Registry::Status::Success ? 1 : 0;
+    m_registry.closeKey(run);
+
+    const QString after = QStringLiteral("\r\nUnable to access KeyMap.dat");
+    const QString path = keyMapPath();
+    RecordReader reader(path);
+    if (!reader.isOpen()) {
+        const QFileInfo info(path);
+        const Failure failure = !info.exists()       ? kFileNotFound
+                                : !info.isReadable() ? kPermissionDenied
+                                                     : kAccessError;
+        reportFailure(failure.number, QString::fromLatin1(failure.description), after);
+        return;
+    }
+    // Rows past the last record keep what they held.
+    int row = SettingsState::LetterModeRow;
+    while (!reader.atEnd()) {
+        const auto record = reader.read();
+        if (!record) {
+            reportFailure(kRecordUnreadable.number,
+                          QString::fromLatin1(kRecordUnreadable.description), after);
+            return;
+        }
+        if (row > SettingsState::KeyMapRows) {
+            reportFailure(kRowOutOfRange.number, QString::fromLatin1(kRowOutOfRange.description),
+                          after);
+            return;
+        }
+        m_state.keyMapRow(row) = KeyMapEntry{record->first, record->second};
+        ++row;
+    }
+}
+
+void SettingsStore::SaveSettings(const QString& pageSequence, const QString& comPort,
+                                 bool noMessagesChecked, bool autoLaunchChecked,
+                                 const QList<KeyMapEntry>& keyMapRows) {
+    m_state.PagingSequence = pageSequence;
+    m_state.ComPort = comPort;
+    m_state.NoMessages = noMessagesChecked ? QStringLiteral("1") : QStringLiteral("0");
+
+    Registry::Key key = Registry::Key::Invalid;
+    m_registry.createKey(Registry::Hive::CurrentUser, kUserKey, kUserKeyClass, &key);
+    writeText(m_registry, key, kPageSequence, m_state.PagingSequence);
+    writeText(m_registry, key, kComPort, m_state.ComPort);
+    writeText(m_registry, key, kNoMessages, m_state.NoMessages);
+    m_registry.closeKey(key);
+
+    if (autoLaunchChecked) {
+        m_state.AutoLaunchOn = 1;
+        EnableAutoLaunch();
+    } else {
+        m_state.AutoLaunchOn = 0;
+        DisableAutoLaunch();
+    }
+
+    // The new key map replaces the old file only once it is complete, so a
+    // failure leaves the previous KeyMap.dat whole.
+    QSaveFile file(keyMapPath());
+    if (!file.open(QIODevice::WriteOnly)) {
+        const Failure failure = openFailureOf(file);
+        reportFailure(failure.number, QString::fromLatin1(failure.description), QString());
+        return;
+    }
+    int row = SettingsState::LetterModeRow;
+    for (const KeyMapEntry& entry : keyMapRows) {
+        const QByteArray record = RecordFormat::encode(entry.Character, entry.Code);
+        if (file.write(record) != record.size()) {
+            const Failure failure = writeFailureOf(file);
+            file.cancelWriting();
+            reportFailure(failure.number, QString::fromLatin1(failure.description), QString());
+            return;
+        }
+        if (row > SettingsState::KeyMapRows) {
+            file.cancelWriting();
+            reportFailure(kRowOutOfRange.number, QString::fromLatin1(kRowOutOfRange.description),
+                          QString());
+            return;
+        }
+        m_state.keyMapRow(row) = entry;
+        ++row;
+    }
+    if (!file.commit()) {
+        const Failure failure = openFailureOf(file);
+        reportFailure(failure.number, QString::fromLatin1(failure.description), QString());
+    }
+}
+
+void SettingsStore::EnableAutoLaunch() {
+    Registry::Key run = Registry::Key::Invalid;
+    m_registry.createKey(Registry::Hive::LocalMachine, kRunKey, kRunKeyClass, &run);
+    writeText(m_registry, run, kRunValue, m_state.ExePath);
+    m_registry.closeKey(run);
+}
+
+void SettingsStore::DisableAutoLaunch() {
+    Registry::Key run = Registry::Key::Invalid;
+    m_registry.createKey(Registry::Hive::LocalMachine, kRunKey, kRunKeyClass, &run);
+    m_registry.deleteValue(run, kRunValue);
+    m_registry.closeKey(run);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "KeyMapEntry.h"
+#include "SettingsState.h"
+
+#include <QList>
+#include <QString>
+
+class MessageBoxes;
+class Registry;
+
+// Moves the settings between the shared settings state and their storage:
+// three values under the user's key "Software\Tamsel Quorvane", the Run
+// value that starts the program with the desktop session, and KeyMap.dat in
+// the program's folder.
+//
+// Registry steps never report failures; a key map that cannot be read or
+// written ends the routine with a stop box (unless NoMessages says
+// otherwise) and leaves the steps done so far in place.
+class SettingsStore {
+public:
+    SettingsStore(SettingsState& state, Registry& registry, const QString& programFolder,
+                  MessageBoxes& messageBoxes);
+
+    // Fills the shared settings state from the registry and KeyMap.dat.
+    void LoadSettings();
+    // Takes the Setting dialog's values into the shared settings state and
+    // stores them. keyMapRows are the dialog's key map list, row 1 first.
+    void SaveSettings(const QString& pageSequence, const QString& comPort, bool noMessagesChecked,
+                      bool autoLaunchChecked, const QList<KeyMapEntry>& keyMapRows);
+    // Makes the desktop session start the program (ExePath) at login.
+    void EnableAutoLaunch();
+    // Stops the desktop session from starting the program.
+    void DisableAutoLaunch();
+
+    QString keyMapPath() const;
+
+private:
+    void reportFailure(int number, const QString& description, const QString& after);
+
+    SettingsState& m_state;
+    Registry& m_registry;
+    QString m_programFolder; // holds KeyMap.dat
+    MessageBoxes& m_messageBoxes;
+};
