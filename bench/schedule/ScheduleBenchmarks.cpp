@@ -1,10 +1,10 @@
 // Loading and sorting a date's items, and editing a large day file.
+#include "platform/TimeOfDay.h"
 #include "schedule/DayFileNames.h"
 #include "schedule/DayFiles.h"
 #include "schedule/DayList.h"
 #include "schedule/RecordFormat.h"
 #include "schedule/RowList.h"
-#include "platform/TimeOfDay.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,6 +61,23 @@ void BM_SortDescending(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SortDescending)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// For comparison: the same exchanges with both time texts converted at every comparison.
+void BM_PlainExchangeSortDescending(benchmark::State& state) {
+    const int n = int(state.range(0));
+    QList<RowList::Row> rows;
+    for (int i = 0; i < n; ++i)
+        rows.append({0, TimeOfDay::formatHhMm((n - i) * 86400 / (n + 1)), QStringLiteral("M")});
+    RowList list;
+    for (auto _ : state) {
+        list.assign(rows);
+        for (int i = 1; i < n; ++i)
+            for (int j = i + 1; j <= n; ++j)
+                if (DayList::sortKey(list.text(i)) > DayList::sortKey(list.text(j)))
+                    list.swapRows(i, j);
+    }
+}
+BENCHMARK(BM_PlainExchangeSortDescending)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 void BM_AppendItem(benchmark::State& state) {
     QTemporaryDir dir;

@@ -1,5 +1,5 @@
-#include "TempFolders.h"
 #include "schedule/DayFiles.h"
+#include "TempFolders.h"
 #include "schedule/RecordFormat.h"
 
 #include <QFile>
@@ -16,7 +16,9 @@ protected:
     QString path(const char* name) const {
         return folders.programFolder() + QLatin1Char('/') + QLatin1String(name);
     }
-    void write(const char* name, const QByteArray& bytes) { TempFolders::writeFile(path(name), bytes); }
+    void write(const char* name, const QByteArray& bytes) {
+        TempFolders::writeFile(path(name), bytes);
+    }
     QByteArray read(const char* name) const { return TempFolders::readFile(path(name)); }
 
     TempFolders folders;

@@ -1,6 +1,6 @@
+#include "schedule/DayList.h"
 #include "TempFolders.h"
 #include "schedule/DayFileNames.h"
-#include "schedule/DayList.h"
 #include "schedule/RecordFormat.h"
 #include "schedule/RowList.h"
 
@@ -58,7 +58,9 @@ TEST(DayList, GathersTheFourFilesOfADateAndSortsThem) {
     RowList list;
     list.add(0, QStringLiteral("old"), QStringLiteral("row"));
     DayList::LoadItemsForDate(list, folders.programFolder(), friday);
-    expectRows(list, {{1, "07:30", "WEEKLY"}, {3, "08:00", "YEARLY"}, {0, "09:00", "ONCE"},
+    expectRows(list, {{1, "07:30", "WEEKLY"},
+                      {3, "08:00", "YEARLY"},
+                      {0, "09:00", "ONCE"},
                       {2, "12:00", "MONTHLY"}});
 
     DayList::LoadItemsForDate(list, folders.programFolder(), QDate(2024, 3, 14));
@@ -73,7 +75,10 @@ TEST(DayList, OnceTimesAreShownAsHhMmOtherKindsAsStored) {
     writeRecords(folders, DayFileNames::forDate(date, ScheduleKind::Weekly), {{"8:15", "D"}});
     RowList list;
     DayList::LoadItemsForDate(list, folders.programFolder(), date);
-    expectRows(list, {{1, "8:15", "D"}, {0, "08:30", "B"}, {0, "08:30", "B"}, {0, "20:30", "A"},
+    expectRows(list, {{1, "8:15", "D"},
+                      {0, "08:30", "B"},
+                      {0, "08:30", "B"},
+                      {0, "20:30", "A"},
                       {0, "soon", "C"}});
 }
 
@@ -118,10 +123,9 @@ TEST(DayList, FastSortGivesExactlyThePlainExchangeOrder) {
         RowList plain;
         for (int i = 0; i < n; ++i) {
             const int pick = int(random.bounded(distinct + 1));
-            const QString time = pick == distinct
-                                     ? QStringLiteral("later")
-                                     : QStringLiteral("%1:%2").arg(pick + 7).arg(pick * 7 % 60, 2,
-                                                                                 10, QLatin1Char('0'));
+            const QString time = pick == distinct ? QStringLiteral("later")
+                                                  : QStringLiteral("%1:%2").arg(pick + 7).arg(
+                                                        pick * 7 % 60, 2, 10, QLatin1Char('0'));
             const QString message = QString::number(i);
             const short icon = short(random.bounded(4));
             fast.add(icon, time, message);

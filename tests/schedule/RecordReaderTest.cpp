@@ -1,6 +1,6 @@
+#include "schedule/RecordReader.h"
 #include "TempFolders.h"
 #include "schedule/RecordFormat.h"
-#include "schedule/RecordReader.h"
 
 #include <QList>
 #include <gtest/gtest.h>
@@ -57,17 +57,20 @@ TEST(RecordReader, ReadsHandMadeAndDamagedFilesWithoutRunningPastTheEnd) {
         {"blank lines", "\r\n\r\n  \r\n\"1\",\"A\"\r\n\r\n", {rec("1", "A")}},
         {"no final line end", "\"1\",\"A\"", {rec("1", "A")}},
         {"fields without quotes", "08:30 , CALL HOME \r\n", {rec("08:30", "CALL HOME")}},
-        {"only a first field", "\"08:30\"\r\n\"09:00\",\"B\"\r\n",
+        {"only a first field",
+         "\"08:30\"\r\n\"09:00\",\"B\"\r\n",
          {rec("08:30", ""), rec("09:00", "B")}},
-        {"extra fields ignored", "\"1\",\"A\",\"x\"\r\n\"2\",\"B\"\r\n",
+        {"extra fields ignored",
+         "\"1\",\"A\",\"x\"\r\n\"2\",\"B\"\r\n",
          {rec("1", "A"), rec("2", "B")}},
         {"garbage after a quote", "\"1\"zz,\"A\"yy\r\n", {rec("1", "A")}},
-        {"quote left open at a line end", "\"1\",\"A\r\n\"2\",\"B\"\r\n",
+        {"quote left open at a line end",
+         "\"1\",\"A\r\n\"2\",\"B\"\r\n",
          {rec("1", "A"), rec("2", "B")}},
         {"record cut off in the first field", "\"1\",\"A\"\r\n\"08:3", {rec("1", "A")}},
-        {"record cut off in the second field", "\"1\",\"A\"\r\n\"2\",\"CALL HO",
-         {rec("1", "A")}},
-        {"NUL bytes are characters", QByteArray("\"1\",\"A\0B\"\r\n", 11),
+        {"record cut off in the second field", "\"1\",\"A\"\r\n\"2\",\"CALL HO", {rec("1", "A")}},
+        {"NUL bytes are characters",
+         QByteArray("\"1\",\"A\0B\"\r\n", 11),
          {{QStringLiteral("1"), QString::fromLatin1("A\0B", 3)}}},
     };
     for (const auto& c : cases)
@@ -83,7 +86,8 @@ TEST(RecordReader, MissingFileHasNoRecordsAndLargeFilesReadToTheEnd) {
 
     // Several megabytes of records with a damaged tail.
     QByteArray big;
-    const QByteArray one = RecordFormat::encode(QStringLiteral("12:00"), QString(200, QLatin1Char('X')));
+    const QByteArray one =
+        RecordFormat::encode(QStringLiteral("12:00"), QString(200, QLatin1Char('X')));
     for (int i = 0; i < 30000; ++i)
         big += one;
     big += "\"12:00\",\"XX";
