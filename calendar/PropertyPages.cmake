@@ -1,1 +1,5 @@
-# Property-page and persistence sources; filled in as they are built.
+# Saving and loading of the calendar's settings, and its Appearance property page.
+target_sources(calendar PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/CalendarPersistence.h ${CMAKE_CURRENT_LIST_DIR}/CalendarPersistence.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ppAppearance.h ${CMAKE_CURRENT_LIST_DIR}/ppAppearance.cpp
+)
