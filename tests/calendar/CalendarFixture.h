@@ -5,6 +5,7 @@
 #include "platform/gdi/GdiColor.h"
 
 #include <QDate>
+#include <QLineEdit>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -23,6 +24,9 @@ protected:
     void SetUp() override {
         m_window = std::make_unique<QWidget>();
         m_window->resize(400, 400);
+        // Created first, so it takes the focus when the window is activated.
+        other = new QLineEdit(m_window.get());
+        other->setGeometry(250, 10, 100, 20);
         cal = new Calendar(m_window.get());
         cal->setGeometry(10, 10, 210, 180);
         QObject::connect(cal, &Calendar::WillChangeDate, [this](const QDate& d, bool& cancel) {
@@ -80,7 +84,8 @@ protected:
     }
 
     std::unique_ptr<QWidget> m_window;
-    Calendar* cal = nullptr; // owned by m_window
+    QLineEdit* other = nullptr; // a box beside the calendar, owned by m_window
+    Calendar* cal = nullptr;    // owned by m_window
     std::vector<Event> events;
     bool cancelNext = false;
 };
