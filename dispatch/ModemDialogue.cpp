@@ -127,8 +127,6 @@ void ModemDialogue::SendPage(const QString& PendingMessage) {
 }
 
 void ModemDialogue::WaitForModemOK() {
-    // Whatever arrived before the command was answered is not the answer.
-    m_MSComm1.setInBufferCount(0);
     m_firstDay = m_clock.today();
     const double deadline = std::round(now() + ReplyTimeout);
     m_waitWatch.start();
@@ -188,7 +186,11 @@ void ModemDialogue::yieldUntil(double deadline, double monotonicLimit) {
     m_wake.stop();
 }
 
+// Whatever arrived before a command is not its answer and is discarded. That
+// happens before the command is queued, not after: a modem that answers at
+// once would otherwise have its "OK" thrown away with the old data.
 void ModemDialogue::send(const QString& command) {
+    m_MSComm1.setInBufferCount(0);
     m_MSComm1.setOutput(command + u'\r');
 }
 

@@ -105,18 +105,21 @@ TEST_F(ModemDialogueTest, WorkedExampleDialsInTwoCommandsBetweenCheckAndHangUp) 
     }
 }
 
-TEST_F(ModemDialogueTest, SplitOkIsRecognisedAcrossReads) {
-    serial.script({Reply::SplitOk, Reply::SplitOk, Reply::SplitOk});
-    dialogue.SendPage(QStringLiteral("HI 5 A"));
-    EXPECT_EQ(state.ModemAbort, 0);
-    EXPECT_EQ(serial.commands.size(), 4);
-    EXPECT_EQ(serial.commands.last(), QStringLiteral("ATH\r"));
-    EXPECT_EQ(boxes.count(), 0);
+TEST_F(ModemDialogueTest, OkInPiecesOrAtOnceIsRecognised) {
+    for (const Reply reply : {Reply::SplitOk, Reply::Instant}) {
+        serial.commands.clear();
+        serial.script({reply, reply, reply});
+        dialogue.SendPage(QStringLiteral("HI 5 A"));
+        EXPECT_EQ(state.ModemAbort, 0);
+        EXPECT_EQ(serial.commands.size(), 4);
+        EXPECT_EQ(serial.commands.last(), QStringLiteral("ATH\r"));
+        EXPECT_EQ(boxes.count(), 0);
+    }
 }
 
-// A modem that never says "OK" (silent, lower-case "ok", "ERROR", or an "OK"
-// that came before the wait began) is waited for 30 seconds, then the page is
-// given up with the time-out box, even under unattended execution.
+// A modem that never says "OK" (silent, lower-case "ok", "ERROR", or a
+// surplus "OK" that came before the command) is waited for 30 seconds, then
+// the page is given up with the time-out box, even under unattended execution.
 TEST_F(ModemDialogueTest, NoOkTimesOutAfterThirtySecondsWithTheBoxAlwaysShown) {
     struct Case {
         QList<Reply> script;
@@ -128,7 +131,7 @@ TEST_F(ModemDialogueTest, NoOkTimesOutAfterThirtySecondsWithTheBoxAlwaysShown) {
         {{Reply::LowerOk}, "0"},
         {{Reply::Ok, Reply::Error}, "0"},
         {{Reply::Ok, Reply::Ok, Reply::Silent}, "1"},
-        {{Reply::Early}, "0"},
+        {{Reply::OkTwice, Reply::Silent}, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "commands answered " << c.script.size() - 1

@@ -21,7 +21,8 @@ public:
         SplitOk,    // "O" in one read, "K" in a later one
         LowerOk,    // "ok"
         ErrorEvent, // the control reports an error event (a hang-up)
-        Early,      // "OK" already in the buffer when the command is queued
+        Instant,    // "OK" already received when the command has been queued
+        OkTwice,    // "OK", and a second one a little later
     };
 
     explicit ScriptedSerialControl(const Clock& clock) : m_clock(clock) {}
@@ -108,8 +109,12 @@ public:
         case Reply::ErrorEvent:
             later(0, [this] { raiseEvent(comEventIOError); });
             break;
-        case Reply::Early:
-            m_buffer += QStringLiteral("\r\nOK\r\n");
+        case Reply::Instant:
+            receive(QStringLiteral("\r\nOK\r\n"));
+            break;
+        case Reply::OkTwice:
+            later(0, [this] { receive(QStringLiteral("\r\nOK\r\n")); });
+            later(2, [this] { receive(QStringLiteral("\r\nOK\r\n")); });
             break;
         }
     }

@@ -1,0 +1,231 @@
+// The modem dialogue over the real serial layer, against the modem simulator
+// on a pseudo-terminal.
+#include "ClockDriver.h"
+#include "FakeClock.h"
+#include "ModemSimulator.h"
+#include "ScriptedMessageBoxes.h"
+#include "dispatch/ModemDialogue.h"
+#include "platform/QtMousePointer.h"
+#include "platform/SystemClock.h"
+#include "platform/serial/TermiosSerialControl.h"
+#include "settings/SettingsState.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString Title = QStringLiteral("Tamsel Quorvane 3.0");
+const QString TimeoutText = QStringLiteral(
+    "Modem failed to respond. Please check Modem Setting in your Window Control Panel.");
+constexpr double Tick = 0.05; // fake seconds per real millisecond, for the long waits
+
+void fillWorkedExampleSettings(SettingsState& settings) {
+    settings.ComPort = QStringLiteral("1");
+    settings.PagingSequence = QStringLiteral("ATM2X4DT12345678,,,,#<M>**,");
+    settings.KeyMap[0] = {QStringLiteral("Alpha"), QStringLiteral("#1")};
+    settings.KeyMap[1] = {QStringLiteral("Numeric"), QStringLiteral("#2")};
+    settings.KeyMap[2] = {QStringLiteral("h"), QStringLiteral("42")};
+    settings.KeyMap[3] = {QStringLiteral("i"), QStringLiteral("43")};
+    settings.KeyMap[4] = {QStringLiteral("Space"), QStringLiteral("10")};
+    settings.KeyMap[5] = {QStringLiteral("5"), QStringLiteral("05")};
+    settings.KeyMap[6] = {QStringLiteral("a"), QStringLiteral("21")};
+}
+
+// One page over a pseudo-terminal: the simulator answers as scripted, port 1
+// of the serial control stands for its device, locks go to a private folder.
+class ModemOnPty {
+public:
+    explicit ModemOnPty(ModemSimulator::Script script, const Clock& clock)
+        : modem(std::move(script)),
+          port([this](int number) { return number == 1 ? modem.devicePath() : QString(); },
+               locks.path()),
+          dialogue(settings, state, port, clock, boxes, pointer) {
+        fillWorkedExampleSettings(settings);
+        modem.start();
+    }
+
+    QTemporaryDir locks;
+    ModemSimulator modem;
+    TermiosSerialControl port;
+    SettingsState settings;
+    DispatchState state;
+    ScriptedMessageBoxes boxes;
+    QtMousePointer pointer;
+    ModemDialogue dialogue;
+
+    void expectIdleAfterwards() const {
+        EXPECT_EQ(state.SendingBusy, 0);
+        EXPECT_FALSE(port.portOpen());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+};
+
+TEST(ModemDialogueOverPty, WorkedExampleReachesTheModemByteForByte) {
+    SystemClock clock;
+    ModemOnPty pty({}, clock);
+
+    pty.dialogue.SendPage(QStringLiteral("HI 5 A"));
+
+    const QByteArray expected = "AT\r"
+                                "ATM2X4DT12345678,,,,##1424310#20510#12;\r"
+                                "ATM2X4DT1**,;\r"
+                                "ATH\r";
+    EXPECT_TRUE(pty.modem.waitForBytes(int(expected.size()), 2000));
+    EXPECT_EQ(pty.modem.receivedBytes(), expected);
+    EXPECT_EQ(pty.state.ModemAbort, 0);
+    EXPECT_EQ(pty.boxes.count(), 0);
+    pty.expectIdleAfterwards();
+}
+
+TEST(ModemDialogueOverPty, OkInTwoPiecesIsRecognised) {
+    SystemClock clock;
+    ModemSimulator::Script script;
+    script.splitOk = true;
+    ModemOnPty pty(script, clock);
+
+    pty.dialogue.SendPage(QStringLiteral("HI"));
+
+    EXPECT_EQ(pty.state.ModemAbort, 0);
+    EXPECT_TRUE(pty.modem.waitForLines(3, 2000));
+    EXPECT_EQ(pty.modem.receivedLines(),
+              (QStringList{QStringLiteral("AT"), QStringLiteral("ATM2X4DT12345678,,,,##14243**,;"),
+                           QStringLiteral("ATH")}));
+}
+
+// Modems that never give "OK" are waited for 30 seconds of a fake clock that
+// runs fast; then the page is given up with the time-out box and the port closed.
+TEST(ModemDialogueOverPty, NoOkTimesOutAndNothingFollows) {
+    struct Case {
+        const char* name;
+        ModemSimulator::Script script;
+        QStringList lines;
+    };
+    ModemSimulator::Script silent;
+    silent.silent = true;
+    ModemSimulator::Script error;
+    error.errorForDial = true;
+    ModemSimulator::Script lower;
+    lower.lowerCaseOk = true;
+    const Case cases[] = {
+        {"silent", silent, {QStringLiteral("AT")}},
+        {"ERROR", error, {QStringLiteral("AT"), QStringLiteral("ATDT12345678,,,,##14243**,;")}},
+        {"ok", lower, {QStringLiteral("AT")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClock clock(QDate(2026, 3, 2), 8 * 3600);
+        ClockDriver driver(clock, Tick);
+        ModemOnPty pty(c.script, clock);
+        pty.settings.NoMessages = QStringLiteral("1"); // the time-out box shows regardless
+        // The simulator takes commands beginning "ATD" for dial commands.
+        pty.settings.PagingSequence = QStringLiteral("ATDT12345678,,,,#<M>**,");
+        double shownAt = -1;
+        pty.boxes.onShow(
+            [&](const ScriptedMessageBoxes::Shown&) { shownAt = clock.secondsWithFractions(); });
+
+        pty.dialogue.SendPage(QStringLiteral("HI"));
+
+        ASSERT_EQ(pty.boxes.count(), 1) << "abort " << pty.state.ModemAbort << ", lines "
+                                        << pty.modem.receivedLines().join(u'|').toStdString();
+        EXPECT_EQ(pty.boxes.shown()[0].text, TimeoutText);
+        EXPECT_EQ(pty.boxes.shown()[0].icon, MessageBoxes::Icon::Stop);
+        EXPECT_EQ(pty.boxes.shown()[0].title, Title);
+        // The last command went out after the pauses that follow each "OK".
+        const double waited = shownAt - 8 * 3600 - (c.lines.size() - 1) * 1.0;
+        EXPECT_GE(waited, 29.5 - 0.5 * (c.lines.size() - 1) - 1.0);
+        EXPECT_LE(waited, 30.5 + 0.5 * (c.lines.size() - 1) + 1.0);
+        EXPECT_EQ(pty.state.ModemAbort, 1);
+        pty.expectIdleAfterwards();
+        EXPECT_EQ(pty.modem.receivedLines(), c.lines);
+    }
+}
+
+TEST(ModemDialogueOverPty, SilentModemAtMidnightTimesOutThirtySecondsLater) {
+    FakeClock clock(QDate(2026, 12, 31), 23 * 3600 + 59 * 60 + 50);
+    ClockDriver driver(clock, Tick);
+    ModemSimulator::Script silent;
+    silent.silent = true;
+    ModemOnPty pty(silent, clock);
+    QDate shownOn;
+    double shownAt = -1;
+    pty.boxes.onShow([&](const ScriptedMessageBoxes::Shown&) {
+        shownOn = clock.today();
+        shownAt = clock.secondsWithFractions();
+    });
+
+    pty.dialogue.SendPage(QStringLiteral("HI"));
+
+    ASSERT_EQ(pty.boxes.count(), 1);
+    EXPECT_EQ(pty.boxes.shown()[0].text, TimeoutText);
+    EXPECT_EQ(shownOn, QDate(2027, 1, 1));
+    EXPECT_GE(shownAt, 19.5);
+    EXPECT_LE(shownAt, 20.5 + 4 * Tick);
+    EXPECT_EQ(pty.modem.receivedLines(), QStringList{QStringLiteral("AT")});
+    pty.expectIdleAfterwards();
+}
+
+TEST(ModemDialogueOverPty, HangUpDuringTheSecondDialCommandAborts) {
+    SystemClock clock;
+    ModemSimulator::Script script;
+    script.hangUpAfter = 3; // "AT", the first dial command, then the second
+    ModemOnPty pty(script, clock);
+
+    pty.dialogue.SendPage(QStringLiteral("HI 5 A"));
+
+    EXPECT_TRUE(pty.modem.hungUp());
+    EXPECT_EQ(pty.modem.receivedLines(),
+              (QStringList{QStringLiteral("AT"),
+                           QStringLiteral("ATM2X4DT12345678,,,,##1424310#20510#12;"),
+                           QStringLiteral("ATM2X4DT1**,;")}));
+    ASSERT_EQ(pty.boxes.count(), 1);
+    EXPECT_EQ(pty.boxes.shown()[0].text,
+              QStringLiteral("Modem Error - %1\r\nPlease check Modem setup in Control Panel.")
+                  .arg(int(SerialControl::comEventIOError)));
+    EXPECT_EQ(pty.boxes.shown()[0].icon, MessageBoxes::Icon::Stop);
+    EXPECT_EQ(pty.state.ModemAbort, 1);
+    pty.expectIdleAfterwards();
+}
+
+TEST(ModemDialogueOverPty, MissingPortIsReportedWithItsDevice) {
+    SystemClock clock;
+    ModemOnPty pty({}, clock);
+    QTemporaryDir folder;
+    const QString missing = folder.filePath(QStringLiteral("ttyNone"));
+    TermiosSerialControl port([&](int) { return missing; }, QString());
+    ModemDialogue dialogue(pty.settings, pty.state, port, clock, pty.boxes, pty.pointer);
+
+    dialogue.SendPage(QStringLiteral("HI"));
+
+    ASSERT_EQ(pty.boxes.count(), 1);
+    EXPECT_TRUE(pty.boxes.shown()[0].text.startsWith(missing + u':'))
+        << pty.boxes.shown()[0].text.toStdString();
+    EXPECT_EQ(pty.boxes.shown()[0].icon, MessageBoxes::Icon::Stop);
+    EXPECT_EQ(pty.state.ModemAbort, 1);
+    EXPECT_EQ(pty.state.SendingBusy, 0);
+    EXPECT_FALSE(port.portOpen());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(ModemDialogueOverPty, BusyPortIsRefusedAndLeftToItsHolder) {
+    SystemClock clock;
+    ModemOnPty pty({}, clock);
+    // Another user of the same device, sharing the lock folder.
+    TermiosSerialControl holder([&](int) { return pty.modem.devicePath(); }, pty.locks.path());
+    holder.setPortOpen(true);
+
+    pty.dialogue.SendPage(QStringLiteral("HI"));
+
+    ASSERT_EQ(pty.boxes.count(), 1);
+    const QString text = pty.boxes.shown()[0].text;
+    EXPECT_TRUE(text.contains(pty.modem.devicePath())) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("in use"))) << text.toStdString();
+    EXPECT_EQ(pty.state.ModemAbort, 1);
+    pty.expectIdleAfterwards();
+    EXPECT_TRUE(holder.portOpen());
+    EXPECT_TRUE(pty.modem.receivedBytes().isEmpty());
+}
+
+} // namespace
