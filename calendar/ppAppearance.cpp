@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace {
 
@@ -18,8 +19,15 @@ namespace {
 // box or list is never made smaller than the style needs to show it whole.
 void place(QWidget* widget, int left, int top, int width, int height) {
     QRect r = Twips::rect(left, top, width, height);
-    r.setSize(r.size().expandedTo(widget->minimumSizeHint()));
+    r.setSize(r.size().expandedTo(widget->sizeHint()));
     widget->setGeometry(r);
+}
+
+// Widens a frame so that its controls fit inside with the page's margin.
+void fitFrame(QGroupBox* frame, int margin) {
+    const int needed = frame->childrenRect().right() + 1 + margin;
+    if (needed > frame->width())
+        frame->resize(needed, frame->height());
 }
 
 // A label sized to its text, with its top-left corner at the given place.
@@ -114,6 +122,21 @@ ppAppearance::ppAppearance(const Clock& clock, QWidget* parent)
     place(m_cbxStartOfWeek, 120, 1260, 2115, 315);
     m_Frames[2]->setGeometry(Twips::rect(2640, 120, 3615, 3135));
     m_calPreview->setGeometry(Twips::rect(100, 240, 3400, 2775));
+
+    // A desktop font wider than the page was drawn for must not cut captions
+    // off: the left frames grow to hold their controls, and the preview moves
+    // right to keep its distance.
+    const int margin = Twips::toPixels(120);
+    fitFrame(m_Frames[1], margin);
+    fitFrame(m_Frames[0], margin);
+    const int leftWidth = std::max(m_Frames[1]->width(), m_Frames[0]->width());
+    m_Frames[1]->resize(leftWidth, m_Frames[1]->height());
+    m_Frames[0]->resize(leftWidth, m_Frames[0]->height());
+    const int previewLeft = m_Frames[1]->x() + leftWidth + Twips::toPixels(2640 - 120 - 2355);
+    if (previewLeft > m_Frames[2]->x())
+        m_Frames[2]->move(previewLeft, m_Frames[2]->y());
+    setMinimumSize(std::max(minimumWidth(), m_Frames[2]->geometry().right() + 1 + margin),
+                   minimumHeight());
 
     setTabOrder(m_chkMonthRO, m_chkYearRO);
     setTabOrder(m_chkYearRO, m_chkShowIterration);

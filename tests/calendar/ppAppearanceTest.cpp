@@ -93,6 +93,23 @@ TEST_F(ppAppearanceTest, PageStartsWithTheStoredPreviewAndLabelledLists) {
     EXPECT_EQ(preview()->accessibleName(), QStringLiteral("Preview"));
 }
 
+TEST_F(ppAppearanceTest, CaptionsAndListsAreNotCutOffByTheirFrames) {
+    showHost();
+    host.setSelectedControls({&first});
+    for (const char* name : {"chkMonthRO", "chkYearRO", "chkShowIterration", "cbxDayFormat",
+                             "cbxStartOfWeek", "Labels(0)", "Labels(1)"}) {
+        QWidget* widget = control<QWidget>(name);
+        ASSERT_TRUE(widget);
+        SCOPED_TRACE(name);
+        EXPECT_GE(widget->width(), widget->sizeHint().width());
+        EXPECT_TRUE(widget->parentWidget()->rect().contains(widget->geometry()));
+    }
+    const QRect preview = control<QWidget>("Frames(2)")->geometry();
+    EXPECT_FALSE(preview.intersects(control<QWidget>("Frames(0)")->geometry()));
+    EXPECT_FALSE(preview.intersects(control<QWidget>("Frames(1)")->geometry()));
+    EXPECT_TRUE(page->rect().contains(preview));
+}
+
 TEST_F(ppAppearanceTest, LoadingShowsTheFirstSelectedCalendarOnPageAndPreview) {
     host.setSelectedControls({&first, &second});
 
