@@ -140,6 +140,23 @@ Registry::Status Registry::closeKey(Key key) {
     return m_open.remove(static_cast<quint32>(key)) > 0 ? Status::Success : Status::InvalidHandle;
 }
 
+Registry::Status Registry::valueNames(Key key, QStringList* names) const {
+    const OpenKey* open = openKey(key);
+    if (!open)
+        return Status::InvalidHandle;
+    QStringList result;
+    const RegistryHive& store = open->hive == Hive::CurrentUser ? m_currentUser : m_localMachine;
+    if (const RegistryHive::KeyEntry* entry = store.key(open->path)) {
+        for (const RegistryHive::Value& value : entry->values)
+            result.append(value.name);
+    }
+    if (isAutostartValue(*open, kRunValueName) && m_autostart.exists())
+        result.append(kRunValueName);
+    if (names)
+        *names = result;
+    return Status::Success;
+}
+
 Registry::Status Registry::queryKeyClass(Key key, QString* classText) const {
     const OpenKey* open = openKey(key);
     if (!open)

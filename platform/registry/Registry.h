@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <span>
 
 // The settings registry: two hives of keys, each key with a class text and
@@ -64,6 +65,10 @@ public:
     Status setValue(Key key, const QString& name, ValueType type, const QByteArray& data);
     Status deleteValue(Key key, const QString& name);
     Status closeKey(Key key);
+    // The names of the key's values, in the order they were first set (as
+    // needed to look through a key whose value names are the data, such as
+    // a port map).
+    Status valueNames(Key key, QStringList* names) const;
     // The class text the key was created with.
     Status queryKeyClass(Key key, QString* classText) const;
 

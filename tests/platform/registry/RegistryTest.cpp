@@ -291,6 +291,32 @@ TEST_F(RegistryTest, ChangesMadeToTheFileArePickedUpWhenAKeyIsOpened) {
     EXPECT_EQ(query(registry, again, QStringLiteral("COMPort")).second, QByteArray("7\0", 2));
 }
 
+TEST_F(RegistryTest, ValueNamesListAKeysValues) {
+    Registry registry = makeRegistry();
+    const Key ports =
+        open(registry, Hive::LocalMachine, QStringLiteral("HARDWARE\\DEVICEMAP\\SERIALCOMM"));
+    registry.setValue(ports, QStringLiteral("/dev/ttyACM0"), Registry::ValueType::String,
+                      Registry::stringData(QStringLiteral("COM3")));
+    registry.setValue(ports, QStringLiteral("/dev/pts/7"), Registry::ValueType::String,
+                      Registry::stringData(QStringLiteral("COM1")));
+    registry.setValue(ports, QStringLiteral("/dev/ttyACM0"), Registry::ValueType::String,
+                      Registry::stringData(QStringLiteral("COM4")));
+    QStringList names;
+    EXPECT_EQ(registry.valueNames(ports, &names), Status::Success);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("/dev/ttyACM0"), QStringLiteral("/dev/pts/7")}));
+
+    const Key run = open(registry, Hive::LocalMachine, kRunKey);
+    registry.valueNames(run, &names);
+    EXPECT_TRUE(names.isEmpty());
+    registry.setValue(run, QStringLiteral("Tamsel Quorvane"), Registry::ValueType::String,
+                      Registry::stringData(QStringLiteral("/bin/tq")));
+    registry.valueNames(run, &names);
+    EXPECT_EQ(names, QStringList{QStringLiteral("Tamsel Quorvane")});
+
+    registry.closeKey(run);
+    EXPECT_EQ(registry.valueNames(run, &names), Status::InvalidHandle);
+}
+
 TEST_F(RegistryTest, RunValueIsTheAutostartEntry) {
     Registry registry = makeRegistry();
     const Key run = open(registry, Hive::LocalMachine, kRunKey, QStringLiteral("AutoLaunch"));
