@@ -50,12 +50,8 @@ void ModemSimulator::start() {
         throw systemFailure("openpty");
     ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
     ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
-    // A modem line carries bytes as they are: no echo, no line editing.
-    termios tio{};
-    if (::tcgetattr(m_slave, &tio) == 0) {
-        ::cfmakeraw(&tio);
-        ::tcsetattr(m_slave, TCSANOW, &tio);
-    }
+    // The line keeps a terminal's default settings, as a serial device has
+    // before its user sets it up.
     char name[256] = {};
     if (::ttyname_r(m_slave, name, sizeof name) != 0) {
         const auto failure = systemFailure("ttyname");

@@ -169,9 +169,16 @@ TEST(ModemSimulatorProgram, EndsByItselfAfterHangingUp) {
         QTest::qWaitFor([&] { return events.contains(SerialControl::comEventIOError); }, kWaitMs));
     ASSERT_TRUE(program.waitForFinished(kWaitMs));
     EXPECT_EQ(program.exitCode(), 0);
+}
 
-    const QStringList bad{QStringLiteral("--hang-up-after"), QStringLiteral("x")};
-    EXPECT_EQ(QProcess::execute(QStringLiteral(TQ_MODEM_SIM_PROGRAM), bad), 2);
+TEST(ModemSimulatorProgram, RefusesABadOption) {
+    QProcess program;
+    program.start(QStringLiteral(TQ_MODEM_SIM_PROGRAM),
+                  {QStringLiteral("--hang-up-after"), QStringLiteral("x")});
+    ASSERT_TRUE(program.waitForFinished(kWaitMs));
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_TRUE(program.readAllStandardError().contains("bad option --hang-up-after"));
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 #include "platform/serial/UucpLock.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -180,9 +182,11 @@ TEST_F(SerialControlTest, HangUpGivesOneErrorEventAndStopsWatchingTheLine) {
     // A dead line left watched wakes the loop without end: the thread would
     // burn its time and further error events would follow.
     const double cpuBefore = threadCpuSeconds();
-    QTest::qWait(500);
+    QEventLoop idle;
+    QTimer::singleShot(500, Qt::PreciseTimer, &idle, &QEventLoop::quit);
+    idle.exec();
     const double cpuUsed = threadCpuSeconds() - cpuBefore;
-    EXPECT_LT(cpuUsed, 0.25);
+    EXPECT_LT(cpuUsed, 0.1);
     EXPECT_EQ(m_events.count(SerialControl::comEventIOError), 1);
 
     EXPECT_TRUE(m_control->portOpen()); // closing is the caller's decision
