@@ -145,7 +145,7 @@ void TermiosSerialControl::setSettings(const QString& settings) {
     m_settings = settings;
     if (m_fd >= 0) {
         try {
-            applySettings(m_fd);
+            applySettings(m_fd, m_device);
         } catch (const SerialError&) {
             m_settings = previous;
             throw;
@@ -204,7 +204,7 @@ void TermiosSerialControl::openPort() {
         throw SerialError(comNoOpen, QStringLiteral("%1: not a terminal").arg(device));
     }
     try {
-        applySettings(fd);
+        applySettings(fd, device);
     } catch (const SerialError&) {
         ::close(fd);
         m_lock.release();
@@ -231,16 +231,15 @@ void TermiosSerialControl::openPort() {
     m_readNotifier.setEnabled(true);
 }
 
-void TermiosSerialControl::applySettings(int fd) const {
+void TermiosSerialControl::applySettings(int fd, const QString& device) const {
     LineSettings line;
     parseSettings(m_settings, &line);
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
         const int error = errno;
         if (error == ENOTTY || error == EINVAL)
-            throw SerialError(comNoOpen, QStringLiteral("%1: not a terminal").arg(devicePath()));
-        throw SerialError(comNoOpen,
-                          QStringLiteral("%1: %2").arg(devicePath(), systemReason(error)));
+            throw SerialError(comNoOpen, QStringLiteral("%1: not a terminal").arg(device));
+        throw SerialError(comNoOpen, QStringLiteral("%1: %2").arg(device, systemReason(error)));
     }
     ::cfmakeraw(&tio);
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
@@ -258,8 +257,7 @@ void TermiosSerialControl::applySettings(int fd) const {
     ::cfsetospeed(&tio, line.speed);
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
         const int error = errno;
-        throw SerialError(comNoOpen,
-                          QStringLiteral("%1: %2").arg(devicePath(), systemReason(error)));
+        throw SerialError(comNoOpen, QStringLiteral("%1: %2").arg(device, systemReason(error)));
     }
 }
 

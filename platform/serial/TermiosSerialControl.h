@@ -48,7 +48,7 @@ public:
 private:
     void openPort();
     void closePort();
-    void applySettings(int fd) const;
+    void applySettings(int fd, const QString& device) const;
     void pullReceived(); // moves what the device holds into the receive buffer
     void onReadable();
     void onWritable();

@@ -11,7 +11,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,6 +112,19 @@ TEST_F(SerialControlTest, LargeOutputIsQueuedAndDeliveredInOrderFromTheEventLoop
                                 4 * kWaitMs));
     EXPECT_EQ(m_modem->receivedBytes(), big);
     EXPECT_EQ(m_control->outBufferCount(), 0);
+}
+
+// The modem dialogue hangs up and closes the port at once: what it queued
+// last must still go out.
+TEST_F(SerialControlTest, OutputStillQueuedWhenThePortClosesIsDelivered) {
+    startModem(scripted(&ModemSimulator::Script::silent, true));
+    m_control->setPortOpen(true);
+    const QByteArray filler(64 * 1024, 'x');
+    m_control->setOutput(QString::fromLatin1(filler) + QStringLiteral("ATH\r"));
+    ASSERT_GT(m_control->outBufferCount(), 0);
+    m_control->setPortOpen(false);
+    ASSERT_TRUE(m_modem->waitForBytes(static_cast<int>(filler.size()) + 4, kWaitMs));
+    EXPECT_TRUE(m_modem->receivedBytes().endsWith("xATH\r"));
 }
 
 TEST_F(SerialControlTest, InputTakesWhatArrivedAndInputLenLimitsEachRead) {
@@ -281,19 +297,36 @@ TEST_F(SerialControlTest, SecondControlOnTheSameDeviceIsRefused) {
     EXPECT_TRUE(second.portOpen());
 }
 
-TEST_F(SerialControlTest, WithoutLockFolderTheOpenDeviceIsStillExclusive) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser may open a device that is held exclusively";
-    startModem();
-    m_control->setPortOpen(true);
-    TermiosSerialControl second([this](int) { return m_modem->devicePath(); }, QString());
-    try {
-        second.setPortOpen(true);
-        ADD_FAILURE() << "the port was opened twice";
-    } catch (const SerialError& error) {
-        EXPECT_EQ(error.description(),
-                  m_modem->devicePath() + QStringLiteral(": in use by another program"));
+// Tries to open the device from another process that is not the superuser
+// (the superuser may open a device held exclusively): 0 opened, 1 busy,
+// 2 any other failure.
+int openFromOtherProcess(const QString& device) {
+    const QByteArray path = QFile::encodeName(device);
+    const bool superuser = ::geteuid() == 0;
+    if (superuser)
+        ::chmod(path.constData(), 0666);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (superuser && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ::_exit(fd >= 0 ? 0 : errno == EBUSY ? 1 : 2);
     }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Other programs that do not look at lock files are kept out as well, for
+// as long as the port is open (and only so long).
+TEST_F(SerialControlTest, OpenDeviceIsExclusiveUntilClosed) {
+    startModem();
+    ASSERT_EQ(openFromOtherProcess(m_modem->devicePath()), 0);
+    m_control->setPortOpen(true);
+    EXPECT_EQ(openFromOtherProcess(m_modem->devicePath()), 1);
+    m_control->setPortOpen(false);
+    EXPECT_EQ(openFromOtherProcess(m_modem->devicePath()), 0);
 }
 
 TEST_F(SerialControlTest, StaleLockIsTakenOver) {
