@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -22,6 +23,16 @@ public:
 
     // Installs the host's rule for canPropertyChange; an empty rule allows everything.
     void setPermission(Permission permission) { m_permission = std::move(permission); }
+
+    // Makes this site the data-binding host of a control that asks through
+    // setCanPropertyChange and reports through its PropertyChanged signal.
+    // Once the site is gone the control's changes are allowed again.
+    template <typename Control> void attach(Control* control) {
+        QPointer<ControlSite> site(this);
+        control->setCanPropertyChange(
+            [site](const QString& name) { return !site || site->canPropertyChange(name); });
+        connect(control, &Control::PropertyChanged, this, &ControlSite::propertyChanged);
+    }
 
 signals:
     void propertyChangeNotified(const QString& name);

@@ -1,8 +1,10 @@
 #include "calendar/CalendarPersistence.h"
 #include "FakeClock.h"
 #include "calendar/Calendar.h"
+#include "calendar/ControlError.h"
 #include "platform/gdi/StdFont.h"
 #include "platform/host/AmbientProperties.h"
+#include "platform/host/ControlSite.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -262,4 +264,31 @@ TEST_F(CalendarPersistenceTest, NewInstanceTakesTodayAndTheContainersFontWithout
     EXPECT_TRUE(calendar.ShowIterrationButtons());
     EXPECT_FALSE(calendar.MonthReadOnly() || calendar.YearReadOnly() || calendar.Locked());
     EXPECT_EQ(calendar.StartOfWeek(), 5); // a new instance leaves it alone
+}
+
+TEST_F(CalendarPersistenceTest, HostThatRefusesTheDateChangeStillGetsTheOtherSettingsLoaded) {
+    ControlSite site;
+    site.attach(&calendar);
+    QStringList notices;
+    QObject::connect(&site, &ControlSite::propertyChangeNotified,
+                     [&notices](const QString& name) { notices << name; });
+
+    calendar.SetDate(8, 8, 2008);
+    EXPECT_TRUE(notices.contains(QStringLiteral("Value")));
+
+    site.setPermission([](const QString& name) { return name != QStringLiteral("Value"); });
+    try {
+        calendar.SetDate(9, 9, 2009);
+        ADD_FAILURE() << "a refused change went through";
+    } catch (const ControlError& e) {
+        EXPECT_EQ(e.number(), ControlError::ChangeRefused);
+    }
+
+    notices.clear();
+    CalendarPersistence::ReadProperties(calendar, CalendarPersistence::storedCalendar1(), clock);
+    EXPECT_EQ(calendar.Value(), QDate(2008, 8, 8));
+    EXPECT_FALSE(notices.contains(QStringLiteral("Value")));
+    EXPECT_EQ(calendar.DayNameFormat(), int(Calendar::Short));
+    EXPECT_FALSE(calendar.ShowIterrationButtons());
+    EXPECT_TRUE(notices.contains(QStringLiteral("ShowIterrationButtons")));
 }

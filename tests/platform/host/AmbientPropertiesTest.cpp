@@ -5,6 +5,32 @@
 #include <QSignalSpy>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// The smallest control with a data-binding hook: asks before a change, reports after it.
+class BoundControl : public QObject {
+    Q_OBJECT
+public:
+    void setCanPropertyChange(std::function<bool(const QString&)> query) {
+        m_query = std::move(query);
+    }
+    bool change(const QString& name) {
+        if (m_query && !m_query(name))
+            return false;
+        emit PropertyChanged(name);
+        return true;
+    }
+
+signals:
+    void PropertyChanged(const QString& name);
+
+private:
+    std::function<bool(const QString&)> m_query;
+};
+
+} // namespace
 
 TEST(AmbientProperties, ComeFromTheParentWidgetAsItIsNow) {
     QWidget form;
@@ -58,3 +84,21 @@ TEST(ControlSite, PassesChangeNoticesOnToListeners) {
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("Value"));
 }
+
+TEST(ControlSite, AttachedControlAsksTheSiteUntilTheSiteIsGone) {
+    BoundControl control;
+    auto site = std::make_unique<ControlSite>();
+    site->attach(&control);
+    QSignalSpy spy(site.get(), &ControlSite::propertyChangeNotified);
+    site->setPermission([](const QString&) { return false; });
+    EXPECT_FALSE(control.change(QStringLiteral("Value")));
+    site->setPermission({});
+    EXPECT_TRUE(control.change(QStringLiteral("Value")));
+    EXPECT_EQ(spy.count(), 1);
+
+    site->setPermission([](const QString&) { return false; });
+    site.reset();
+    EXPECT_TRUE(control.change(QStringLiteral("Value")));
+}
+
+#include "AmbientPropertiesTest.moc"
