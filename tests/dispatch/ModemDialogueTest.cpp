@@ -7,6 +7,7 @@
 #include "settings/SettingsState.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -174,6 +175,33 @@ TEST_F(ModemDialogueTest, TimeOutStartedBeforeMidnightEndsThirtySecondsLater) {
     EXPECT_LE(boxTimes[0], 20.5 + 2 * Tick);
     EXPECT_EQ(state.ModemAbort, 1);
     expectIdleAfterwards();
+}
+
+// A clock set back during a wait (a summer-time change, a correction of the
+// system time) must not hold the dialogue longer than the wait's own length.
+TEST(ModemDialogueClockSetBack, WaitEndsAfterItsLengthOfRealTime) {
+    FakeClock clock(QDate(2026, 10, 25), 2 * 3600 + 59 * 60 + 45);
+    ScriptedSerialControl serial(clock);
+    serial.script({Reply::Silent});
+    serial.onOutput([&clock] { clock.setTime(2, 0, 0); });
+    ScriptedMessageBoxes boxes;
+    QtMousePointer pointer;
+    SettingsState settings;
+    settings.ComPort = QStringLiteral("1");
+    settings.PagingSequence = DefaultSequence;
+    DispatchState state;
+    ModemDialogue dialogue(settings, state, serial, clock, boxes, pointer);
+    QElapsedTimer watch;
+    watch.start();
+
+    dialogue.SendPage(QStringLiteral("HI"));
+
+    EXPECT_GE(watch.elapsed(), 30000);
+    EXPECT_LE(watch.elapsed(), 33000);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, TimeoutText);
+    EXPECT_EQ(state.ModemAbort, 1);
+    EXPECT_EQ(state.SendingBusy, 0);
 }
 
 TEST_F(ModemDialogueTest, ErrorEventAbortsTheRemainingDialCommands) {
