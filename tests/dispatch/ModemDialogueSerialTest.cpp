@@ -133,10 +133,12 @@ TEST(ModemDialogueOverPty, NoOkTimesOutAndNothingFollows) {
         EXPECT_EQ(pty.boxes.shown()[0].text, TimeoutText);
         EXPECT_EQ(pty.boxes.shown()[0].icon, MessageBoxes::Icon::Stop);
         EXPECT_EQ(pty.boxes.shown()[0].title, Title);
-        // The last command went out after the pauses that follow each "OK".
-        const double waited = shownAt - 8 * 3600 - (c.lines.size() - 1) * 1.0;
-        EXPECT_GE(waited, 29.5 - 0.5 * (c.lines.size() - 1) - 1.0);
-        EXPECT_LE(waited, 30.5 + 0.5 * (c.lines.size() - 1) + 1.0);
+        // The last command went out after the pauses that follow each "OK";
+        // the fast clock turns milliseconds of the simulator's answer into
+        // tenths of seconds, so only the upper bound is generous here.
+        const double waited = shownAt - 8 * 3600 - double(c.lines.size() - 1);
+        EXPECT_GE(waited, 29.5 - 0.5 * double(c.lines.size() - 1));
+        EXPECT_LE(waited, 30.5 + 0.5 * double(c.lines.size() - 1) + 5);
         EXPECT_EQ(pty.state.ModemAbort, 1);
         pty.expectIdleAfterwards();
         EXPECT_EQ(pty.modem.receivedLines(), c.lines);
@@ -162,7 +164,7 @@ TEST(ModemDialogueOverPty, SilentModemAtMidnightTimesOutThirtySecondsLater) {
     EXPECT_EQ(pty.boxes.shown()[0].text, TimeoutText);
     EXPECT_EQ(shownOn, QDate(2027, 1, 1));
     EXPECT_GE(shownAt, 19.5);
-    EXPECT_LE(shownAt, 20.5 + 4 * Tick);
+    EXPECT_LE(shownAt, 20.5 + 2);
     EXPECT_EQ(pty.modem.receivedLines(), QStringList{QStringLiteral("AT")});
     pty.expectIdleAfterwards();
 }
