@@ -545,12 +545,14 @@ void Calendar::invalidateRect(const QRect& area) {
 }
 
 void Calendar::updateWindow() {
-    if (m_invalid.isEmpty())
-        return;
     if (!isVisible() || m_screen.isNull()) {
         // Nothing can be shown now; the next paint draws the whole control.
         m_pendingCellRepaint = false;
         m_invalid = QRegion(rect());
+        return;
+    }
+    if (m_invalid.isEmpty()) {
+        m_pendingCellRepaint = false; // no cell to redraw (the grid has no room)
         return;
     }
     const QRegion painted = m_invalid;

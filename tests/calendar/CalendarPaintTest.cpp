@@ -274,3 +274,25 @@ TEST_F(Paint, ReadOnlyMonthIsASunkenLabelOnePixelNarrowerThanTheList) {
     EXPECT_EQ(pixel(list.left() + 2, list.bottom()), highlight());
     EXPECT_NE(pixel(list.right(), list.top() + 2), highlight());
 }
+
+TEST_F(Paint, DayOverridesStayInTheShownMonthAndLeaveTheFontAlone) {
+    auto font = std::make_shared<StdFont>();
+    cal->setDayFont(font);
+    select(QDate(2009, 2, 10));
+    showAndActivate();
+    const QImage plain = cal->screen().copy();
+    cal->setDayBold(28, true);
+    cal->setDayItalic(28, true);
+    cal->setDayBold(1, true); // also the number of the grey 1 March
+    cal->Refresh();
+    cal->repaint();
+    EXPECT_NE(plain.copy(cellOf(28)), cal->screen().copy(cellOf(28)));
+    EXPECT_NE(plain.copy(cellOf(1)), cal->screen().copy(cellOf(1)));
+    // Grey days after the month are drawn in the plain font.
+    for (int column = 0; column < 7; ++column)
+        EXPECT_EQ(plain.copy(gridCell(4, column)), cal->screen().copy(gridCell(4, column)))
+            << column;
+    EXPECT_FALSE(font->bold());
+    EXPECT_FALSE(font->italic());
+    EXPECT_EQ(cal->DayFont(), font);
+}
