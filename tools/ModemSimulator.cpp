@@ -79,10 +79,11 @@ void ModemSimulator::start() {
 
 void ModemSimulator::stop() {
     if (m_thread.joinable()) {
-        const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t n = ::write(m_wake, &one, sizeof one);
+        m_stopping = true;
+        wakeThread();
         m_thread.join();
     }
+    m_stopping = false;
     {
         std::lock_guard writeLock(m_writeMutex);
         if (m_master >= 0)
@@ -107,15 +108,21 @@ void ModemSimulator::run() {
         }
         if (master < 0)
             return; // hung up
-        pollfd fds[2] = {{master, POLLIN, 0}, {m_wake, POLLIN, 0}};
+        const short wanted = m_reading ? POLLIN : 0;
+        pollfd fds[2] = {{master, wanted, 0}, {m_wake, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
-        if (fds[1].revents != 0)
-            return;
-        if (fds[0].revents == 0)
+        if (fds[1].revents != 0) {
+            uint64_t count = 0;
+            [[maybe_unused]] const ssize_t n = ::read(m_wake, &count, sizeof count);
+            if (m_stopping)
+                return;
+            continue;
+        }
+        if ((fds[0].revents & POLLIN) == 0)
             continue;
         char chunk[1024];
         const ssize_t n = ::read(master, chunk, sizeof chunk);
@@ -180,6 +187,18 @@ void ModemSimulator::handleLine(const QByteArray& line) {
         return;
     }
     writeToLine("\r\nOK\r\n");
+}
+
+void ModemSimulator::setReading(bool reading) {
+    m_reading = reading;
+    wakeThread();
+}
+
+void ModemSimulator::wakeThread() {
+    if (m_wake < 0)
+        return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(m_wake, &one, sizeof one);
 }
 
 void ModemSimulator::writeToLine(const QByteArray& bytes) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -16,10 +17,15 @@
 // hang up (close the pseudo-terminal's master side) on receiving its Nth
 // command instead of answering it. It runs on a thread of its own, so a
 // program waiting in its event loop on the near side sees a real device.
+// Like a serial device, the line keeps a terminal's default settings until
+// the near side sets it up (raw, for a modem). Empty lines are no commands.
 //
 // In a test:
 //
-//     ModemSimulator modem;                  // or ModemSimulator modem(script)
+//     ModemSimulator::Script script;         // answers "OK" unless changed,
+//     script.hangUpAfter = 2;                // e.g. hang up on the first dial command
+//     ModemSimulator modem(script);          // (set fields one by one: designated
+//                                            // initializers that leave fields out warn)
 //     modem.start();                         // throws std::runtime_error on failure
 //     TermiosSerialControl port([&](int) { return modem.devicePath(); }, QString());
 //     port.setPortOpen(true);
@@ -69,18 +75,24 @@ public:
 
     // Sends bytes to the near side unasked (e.g. "RING" or data for a test).
     void send(const QByteArray& bytes);
+    // Stops or resumes taking bytes from the line, as a modem that holds
+    // up the flow would; what the near side sends meanwhile waits.
+    void setReading(bool reading);
 
 private:
     void run();
     void handleLine(const QByteArray& line);
     void writeToLine(const QByteArray& bytes);
     void hangUp();
+    void wakeThread();
 
     Script m_script;
     QString m_devicePath;
-    int m_master = -1;     // pseudo-terminal master, the modem's side
-    int m_slave = -1;      // kept open so the near side can come and go
-    int m_wake = -1;       // eventfd that tells the thread to stop
+    int m_master = -1; // pseudo-terminal master, the modem's side
+    int m_slave = -1;  // kept open so the near side can come and go
+    int m_wake = -1;   // eventfd that wakes the thread to look at the flags
+    std::atomic_bool m_stopping{false};
+    std::atomic_bool m_reading{true};
     int m_transcript = -1; // transcript file, -1 when none
     std::thread m_thread;
     std::mutex m_writeMutex;    // one writer on m_master at a time

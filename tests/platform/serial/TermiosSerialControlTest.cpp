@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -105,9 +107,11 @@ TEST_F(SerialControlTest, LargeOutputIsQueuedAndDeliveredInOrderFromTheEventLoop
     QByteArray big;
     for (int i = 0; i < 256 * 1024; ++i)
         big.append(static_cast<char>('A' + i % 26));
+    m_modem->setReading(false);
     m_control->setOutput(QString::fromLatin1(big));
-    // More than a terminal buffers: the rest waits in the queue.
+    // More than the terminal buffers: the rest waits in the queue.
     EXPECT_GT(m_control->outBufferCount(), 0);
+    m_modem->setReading(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_modem->receivedBytes().size() >= big.size(); },
                                 4 * kWaitMs));
     EXPECT_EQ(m_modem->receivedBytes(), big);
@@ -119,10 +123,17 @@ TEST_F(SerialControlTest, LargeOutputIsQueuedAndDeliveredInOrderFromTheEventLoop
 TEST_F(SerialControlTest, OutputStillQueuedWhenThePortClosesIsDelivered) {
     startModem(scripted(&ModemSimulator::Script::silent, true));
     m_control->setPortOpen(true);
+    m_modem->setReading(false);
     const QByteArray filler(64 * 1024, 'x');
     m_control->setOutput(QString::fromLatin1(filler) + QStringLiteral("ATH\r"));
     ASSERT_GT(m_control->outBufferCount(), 0);
+    // The modem takes its bytes again only after the close has begun.
+    std::thread resume([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        m_modem->setReading(true);
+    });
     m_control->setPortOpen(false);
+    resume.join();
     ASSERT_TRUE(m_modem->waitForBytes(static_cast<int>(filler.size()) + 4, kWaitMs));
     EXPECT_TRUE(m_modem->receivedBytes().endsWith("xATH\r"));
 }
