@@ -37,26 +37,34 @@ void BM_TwoCellRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoCellRepaint)->Unit(benchmark::kMicrosecond);
 
-// Prints the usual table, then how many two-cell repaints fit in one full paint.
+// Prints the usual table, then how many two-cell repaints fit in one full
+// paint, by wall-clock and by CPU time (means when repetitions are asked for).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (!run.error_occurred)
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        for (const auto& run : runs) {
+            const bool usable = !run.error_occurred &&
+                                (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean");
+            if (usable)
+                m_times[run.run_name.function_name] = {run.GetAdjustedRealTime(),
+                                                       run.GetAdjustedCPUTime()};
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         const auto full = m_times.find("BM_FullPaint");
         const auto cells = m_times.find("BM_TwoCellRepaint");
-        if (full != m_times.end() && cells != m_times.end() && cells->second > 0)
-            GetOutputStream() << "full paint / two-cell repaint: " << full->second / cells->second
-                              << "\n";
+        if (full == m_times.end() || cells == m_times.end() || cells->second.first <= 0 ||
+            cells->second.second <= 0)
+            return;
+        GetOutputStream() << "full paint / two-cell repaint: "
+                          << full->second.first / cells->second.first << " (real time), "
+                          << full->second.second / cells->second.second << " (CPU time)\n";
     }
 
 private:
-    std::map<std::string, double> m_times; // real time per benchmark
+    std::map<std::string, std::pair<double, double>> m_times; // real and CPU time per benchmark
 };
 
 } // namespace
