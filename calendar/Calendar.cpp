@@ -92,7 +92,14 @@ Calendar::Calendar(QWidget* parent) : QWidget(parent) {
     FillMonthNames();
     creationLayout();
     setFocusProxy(m_ctlFocus);
+    setAccessibleName(QStringLiteral("Calendar"));
     updateAccessibleDate();
+}
+
+QSize Calendar::sizeHint() const {
+    constexpr int cellWidth = 28;
+    constexpr int cellHeight = 20;
+    return {2 * m_gridRect.left + 7 * cellWidth, m_gridRect.top + 6 * cellHeight + 1};
 }
 
 Calendar::~Calendar() = default;

@@ -46,6 +46,9 @@ public:
     explicit Calendar(QWidget* parent = nullptr);
     ~Calendar() override;
 
+    // Room for day numbers and the header's month list and year box.
+    QSize sizeHint() const override;
+
     // The property pages the control offers at design time, in order.
     static QStringList PropertyPages();
 
