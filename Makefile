@@ -34,7 +34,7 @@ run: build
 	./build/release/tamsel-quorvane
 
 bench: build
-	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in build/release/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 format:
 	find platform schedule dispatch settings calendar editors shell tools tests bench \

@@ -15,6 +15,14 @@
 
 namespace {
 
+// A dial command is an AT command line holding a D command, after any other
+// commands: "ATDT123;", "ATM2X4DT123;", "atdp5".
+bool isDialCommand(const QByteArray& line) {
+    const QByteArray upper = line.toUpper();
+    return upper.startsWith("AT") &&
+           (upper.startsWith("ATD") || upper.contains("DT") || upper.contains("DP"));
+}
+
 void writeAll(int fd, const QByteArray& bytes) {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -172,7 +180,7 @@ void ModemSimulator::handleLine(const QByteArray& line) {
     }
     if (m_script.silent)
         return;
-    if (m_script.errorForDial && line.toUpper().startsWith("ATD")) {
+    if (m_script.errorForDial && isDialCommand(line)) {
         writeToLine("\r\nERROR\r\n");
         return;
     }

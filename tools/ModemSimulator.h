@@ -12,13 +12,12 @@
 // A scripted modem on the far side of a pseudo-terminal. It reads commands
 // ended by a carriage return (line feeds are ignored), keeps every line it
 // received, and answers as its script says: "OK" to every command by
-// default, or nothing, or "ERROR" to dial commands ("ATD..."), or "OK" in
-// two separate writes ("O", a pause, "K"), or "ok" in lower case; it can
-// hang up (close the pseudo-terminal's master side) on receiving its Nth
-// command instead of answering it. It runs on a thread of its own, so a
-// program waiting in its event loop on the near side sees a real device.
-// Like a serial device, the line keeps a terminal's default settings until
-// the near side sets it up (raw, for a modem). Empty lines are no commands.
+// default, or nothing, or "ERROR" to dial commands (any "AT" line with a D command, "ATM2X4DT..."),
+// or "OK" in two separate writes ("O", a pause, "K"), or "ok" in lower case; it can hang up (close
+// the pseudo-terminal's master side) on receiving its Nth command instead of answering it. It runs
+// on a thread of its own, so a program waiting in its event loop on the near side sees a real
+// device. Like a serial device, the line keeps a terminal's default settings until the near side
+// sets it up (raw, for a modem). Empty lines are no commands.
 //
 // In a test:
 //
@@ -40,7 +39,7 @@ class ModemSimulator {
 public:
     struct Script {
         bool silent = false;       // never answer
-        bool errorForDial = false; // answer "ERROR" to commands starting "ATD"
+        bool errorForDial = false; // answer "ERROR" to dial commands
         bool splitOk = false;      // send "O" and "K" in separate writes
         int splitDelayMs = 50;     // pause between the two halves
         bool lowerCaseOk = false;  // answer "ok" instead of "OK"

@@ -29,7 +29,7 @@ void printUsage(std::FILE* out) {
                "  --link PATH          also make PATH a symbolic link to the device\n"
                "  --transcript FILE    write every received command line to FILE\n"
                "  --silent             never answer\n"
-               "  --error-on-dial      answer ERROR to dial commands (ATD...)\n"
+               "  --error-on-dial      answer ERROR to dial commands (ATD..., ATM2X4DT...)\n"
                "  --split-ok           send O and K in separate writes\n"
                "  --split-delay MS     pause between O and K (default 50)\n"
                "  --lower-case-ok      answer ok in lower case\n"

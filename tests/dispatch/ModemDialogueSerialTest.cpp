@@ -111,7 +111,7 @@ TEST(ModemDialogueOverPty, NoOkTimesOutAndNothingFollows) {
     lower.lowerCaseOk = true;
     const Case cases[] = {
         {"silent", silent, {QStringLiteral("AT")}},
-        {"ERROR", error, {QStringLiteral("AT"), QStringLiteral("ATDT12345678,,,,##14243**,;")}},
+        {"ERROR", error, {QStringLiteral("AT"), QStringLiteral("ATM2X4DT12345678,,,,##14243**,;")}},
         {"ok", lower, {QStringLiteral("AT")}},
     };
     for (const Case& c : cases) {
@@ -120,8 +120,6 @@ TEST(ModemDialogueOverPty, NoOkTimesOutAndNothingFollows) {
         ClockDriver driver(clock, Tick);
         ModemOnPty pty(c.script, clock);
         pty.settings.NoMessages = QStringLiteral("1"); // the time-out box shows regardless
-        // The simulator takes commands beginning "ATD" for dial commands.
-        pty.settings.PagingSequence = QStringLiteral("ATDT12345678,,,,#<M>**,");
         double shownAt = -1;
         pty.boxes.onShow(
             [&](const ScriptedMessageBoxes::Shown&) { shownAt = clock.secondsWithFractions(); });
