@@ -563,13 +563,16 @@ void Calendar::updateWindow() {
         return;
     }
     const QRegion painted = m_invalid;
-    runPaint();
-    repaint(painted);
+    // A full paint renews the whole screen, the painted month and year labels
+    // of the header included, so the whole window shows it; otherwise only
+    // the marked areas changed.
+    const bool whole = runPaint();
+    repaint(whole ? QRegion(rect()) : painted);
 }
 
-void Calendar::runPaint() {
+bool Calendar::runPaint() {
     if (m_screen.isNull() || !m_screenDC)
-        return;
+        return false;
     if (m_pendingCellRepaint) {
         // The partial path redraws the two changed cells only; anything else
         // marked meanwhile needs the whole control.
@@ -582,13 +585,15 @@ void Calendar::runPaint() {
         OffScreenDC surface;
         surface.Initialize(m_screenDC.get(), width(), height());
         surface.setTextColor(translated(m_dayNameColor));
-        if (m_pendingCellRepaint)
+        if (m_pendingCellRepaint) {
             RepaintChangedDays(surface);
-        else
-            fullPaint(surface);
+            return false;
+        }
+        fullPaint(surface);
     } catch (const std::exception&) {
         // A failed paint leaves the screen as it is.
     }
+    return true;
 }
 
 std::shared_ptr<StdFont> Calendar::fontOrBase(const std::shared_ptr<StdFont>& font) const {
@@ -767,8 +772,12 @@ void Calendar::drawFocus() {
 }
 
 void Calendar::paintEvent(QPaintEvent* event) {
-    if (!m_invalid.isEmpty())
-        runPaint();
+    if (!m_invalid.isEmpty() && runPaint()) {
+        // The whole screen was renewed: show the parts outside this event too.
+        const QRegion rest = QRegion(rect()) - event->region();
+        if (!rest.isEmpty())
+            update(rest);
+    }
     QPainter painter(this);
     painter.drawImage(event->rect(), m_screen, event->rect());
 }

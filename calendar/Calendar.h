@@ -186,7 +186,7 @@ private:
     // Painting.
     void invalidateRect(const QRect& rect);
     void updateWindow();
-    void runPaint();
+    bool runPaint(); // true when the whole surface was drawn and copied
     void fullPaint(OffScreenDC& surface);
     void DrawDayNames(OffScreenDC& surface);
     void RepaintChangedDays(OffScreenDC& surface);

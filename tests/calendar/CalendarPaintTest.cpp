@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QToolButton>
 
 namespace {
@@ -194,6 +195,39 @@ TEST_F(Paint, MonthChangeRepaintsTheGridAndTheControls) {
     expectRaised(gridCell(0, 0));
     EXPECT_GT(inkIn(cellOf(1)).red, 0);
     EXPECT_EQ(inkIn(gridCell(0, 0)).red, 0);
+}
+
+namespace {
+
+// Collects the areas of the window that paint events showed.
+class PaintSpy : public QObject {
+public:
+    QRegion shown;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            shown += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(Paint, MonthChangeShowsTheNewReadOnlyLabelsOnTheWindow) {
+    select(QDate(2009, 2, 10));
+    cal->setMonthReadOnly(true);
+    cal->setYearReadOnly(true);
+    showAndActivate();
+    PaintSpy spy;
+    cal->installEventFilter(&spy);
+    cal->findChild<QToolButton*>("btnPrev")->click();
+    QCoreApplication::processEvents();
+    // The painted labels in the header changed along with the grid.
+    const QRect month = cal->findChild<QComboBox*>("cbxMonth")->geometry();
+    const QRect year = cal->findChild<QLineEdit*>("txtYear")->geometry();
+    EXPECT_TRUE((QRegion(month) - spy.shown).isEmpty());
+    EXPECT_TRUE((QRegion(year) - spy.shown).isEmpty());
 }
 
 TEST_F(Paint, FocusOutlineIsInvertedDotsThatAFocusLossRemoves) {
