@@ -12,15 +12,18 @@ struct SettingsState {
     static constexpr int DigitModeRow = 2;  // its Code switches the pager to digits
     static constexpr int FirstCharacterRow = 3;
 
-    QString ComPort;                 // modem port number as typed; empty = not configured
-    QString PagingSequence;          // modem command template with "DT" and "<M>"
-    QString NoMessages = QStringLiteral("0"); // "0" shows guarded message boxes, anything else hides them
-    short AutoLaunchOn = 0;          // 1 when the program starts with the desktop session
-    QString ExePath;                 // the program file, written as the autostart command
+    QString ComPort;        // modem port number as typed; empty = not configured
+    QString PagingSequence; // modem command template with "DT" and "<M>"
+    QString NoMessages =
+        QStringLiteral("0"); // "0" shows guarded message boxes, anything else hides them
+    short AutoLaunchOn = 0;  // 1 when the program starts with the desktop session
+    QString ExePath;         // the program file, written as the autostart command
     std::array<KeyMapEntry, KeyMapRows> KeyMap; // index 0 is row 1
 
     // Row access with the 1-based row numbers the key map is described in.
     KeyMapEntry& keyMapRow(int row) { return KeyMap.at(static_cast<std::size_t>(row - 1)); }
-    const KeyMapEntry& keyMapRow(int row) const { return KeyMap.at(static_cast<std::size_t>(row - 1)); }
+    const KeyMapEntry& keyMapRow(int row) const {
+        return KeyMap.at(static_cast<std::size_t>(row - 1));
+    }
     bool messagesShown() const { return NoMessages == QStringLiteral("0"); }
 };
