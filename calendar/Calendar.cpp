@@ -977,8 +977,15 @@ bool Calendar::eventFilter(QObject* watched, QEvent* event) {
             if (roundedYear(leadingNumber(m_txtYear->text())) != m_year)
                 yearEntered();
             break;
+        case QEvent::MouseButtonDblClick:
+            m_yearDoubleClicked = true;
+            break;
         case QEvent::MouseButtonRelease:
-            emit Click();
+            // A double click is one Click (on its first release), as on the grid.
+            if (m_yearDoubleClicked)
+                m_yearDoubleClicked = false;
+            else
+                emit Click();
             break;
         default:
             break;

@@ -251,4 +251,5 @@ private:
     QRegion m_invalid;                          // areas marked for the next paint
     bool m_swallowRelease = false;              // the release ends a double click: no Click
     bool m_pressed = false;                     // a press on the surface awaits its release
+    bool m_yearDoubleClicked = false;           // the next release in txtYear ends a double click
 };

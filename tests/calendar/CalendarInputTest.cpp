@@ -255,6 +255,11 @@ TEST_F(Input, YearBoxClickRaisesClick) {
     select(QDate(2003, 5, 31));
     QTest::mouseClick(year, Qt::LeftButton);
     EXPECT_EQ(eventNames(), (std::vector<QString>{"Click"}));
+    // A double click, delivered as the window system delivers it, is one Click.
+    events.clear();
+    QTest::mouseDClick(m_window->windowHandle(), Qt::LeftButton, {},
+                       year->mapTo(m_window.get(), QPoint(5, 5)));
+    EXPECT_EQ(eventNames(), (std::vector<QString>{"Click"}));
 }
 
 TEST_F(Input, MonthButtons) {
