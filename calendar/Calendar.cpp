@@ -7,6 +7,7 @@
 #include "platform/gdi/SystemColors.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -74,6 +75,14 @@ double leadingNumber(const QString& text) {
     bool ok = false;
     const double value = text.mid(start, i - start).toDouble(&ok);
     return ok ? value : 0.0;
+}
+
+// A focus change that leaves the focus widget of the window as it is: the
+// window was deactivated or reactivated, or a popup (a context menu) opened
+// or closed. The year box has not been left or entered by the user then.
+bool focusStaysInWindow(const QEvent* event) {
+    const auto reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
 // Rounds to a whole number, halves to even.
@@ -961,7 +970,8 @@ bool Calendar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_txtYear) {
         switch (event->type()) {
         case QEvent::FocusIn:
-            m_txtYear->selectAll();
+            if (!focusStaysInWindow(event))
+                m_txtYear->selectAll();
             break;
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
@@ -974,7 +984,8 @@ bool Calendar::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         case QEvent::FocusOut:
-            if (roundedYear(leadingNumber(m_txtYear->text())) != m_year)
+            if (!focusStaysInWindow(event) &&
+                roundedYear(leadingNumber(m_txtYear->text())) != m_year)
                 yearEntered();
             break;
         case QEvent::MouseButtonDblClick:

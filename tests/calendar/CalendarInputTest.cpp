@@ -251,6 +251,30 @@ TEST_F(Input, YearTypedInTheBox) {
     EXPECT_EQ(eventNames(), (std::vector<QString>{"WillChangeDate"}));
 }
 
+TEST_F(Input, SwitchingToAnotherWindowDoesNotEnterTheYearBeingTyped) {
+    select(QDate(2003, 5, 31));
+    year->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClicks(year, "2004");
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(cal->Year(), 2003);
+
+    // Back in the calendar's window the box still holds the typed year, not
+    // selected; leaving the box then enters it.
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    EXPECT_TRUE(year->hasFocus());
+    EXPECT_EQ(year->text(), "2004");
+    EXPECT_FALSE(year->hasSelectedText());
+    other->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cal->Value(), QDate(2004, 5, 31));
+}
+
 TEST_F(Input, YearBoxClickRaisesClick) {
     select(QDate(2003, 5, 31));
     QTest::mouseClick(year, Qt::LeftButton);
