@@ -125,7 +125,9 @@ void Calendar::createChildren() {
     m_btnPrev->setIconSize(QSize(12, 12));
     m_btnPrev->setToolTip(QStringLiteral("Go To Previous Month"));
     m_btnPrev->setAccessibleName(m_btnPrev->toolTip());
-    m_btnPrev->setFocusPolicy(Qt::NoFocus);
+    // Pressing a month button takes the focus, as a push button does, so a
+    // year still being typed in the year box is entered before the step.
+    m_btnPrev->setFocusPolicy(Qt::ClickFocus);
     connect(m_btnPrev, &QToolButton::clicked, this, [this] { navigateButton(-1); });
 
     m_btnNext = new QToolButton(this);
@@ -134,7 +136,7 @@ void Calendar::createChildren() {
     m_btnNext->setIconSize(QSize(13, 12));
     m_btnNext->setToolTip(QStringLiteral("Go To Next Month"));
     m_btnNext->setAccessibleName(m_btnNext->toolTip());
-    m_btnNext->setFocusPolicy(Qt::NoFocus);
+    m_btnNext->setFocusPolicy(Qt::ClickFocus);
     connect(m_btnNext, &QToolButton::clicked, this, [this] { navigateButton(1); });
 
     m_cbxMonth = new QComboBox(this);

@@ -299,4 +299,17 @@ TEST_F(Input, MonthButtons) {
     cal->setLocked(true);
     next->click(); // disabled
     EXPECT_EQ(cal->Value(), QDate(2008, 12, 28));
+
+    // A year typed but not yet entered is entered when a month button is
+    // pressed, and the step goes from it.
+    cal->setLocked(false);
+    select(QDate(2003, 5, 31));
+    year->setFocus();
+    year->selectAll();
+    QTest::keyClicks(year, "2010");
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(cal->Value(), QDate(2010, 6, 30));
+    EXPECT_EQ(eventNames(), (std::vector<QString>{"WillChangeDate", "DateChange", "WillChangeDate",
+                                                  "DateChange", "Click"}));
+    EXPECT_TRUE(focusHolder->hasFocus());
 }
