@@ -50,7 +50,8 @@ void DayFiles::rewrite(const QString& fileName, const QString& time, const QStri
     RecordReader reader(dayFilePath);
     // A file that exists but cannot be read, or is marked read-only, keeps its records
     // (the mode bits count even for a user who could write past them).
-    const bool mayReplace = !dayFile.exists() || (reader.isOpen() && dayFile.permission(QFileDevice::WriteOwner));
+    const bool mayReplace =
+        !dayFile.exists() || (reader.isOpen() && dayFile.permission(QFileDevice::WriteOwner));
 
     QByteArray content;
     while (!reader.atEnd()) {
