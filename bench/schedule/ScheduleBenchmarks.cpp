@@ -48,12 +48,18 @@ void BM_LoadAndSortDate(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndSortDate)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The worst case of the exchange sort: every row arrives in descending order.
-void BM_SortDescending(benchmark::State& state) {
-    const int n = int(state.range(0));
+// n rows whose times run from late to early.
+QList<RowList::Row> descendingRows(int n) {
     QList<RowList::Row> rows;
     for (int i = 0; i < n; ++i)
         rows.append({0, TimeOfDay::formatHhMm((n - i) * 86400 / (n + 1)), QStringLiteral("M")});
+    return rows;
+}
+
+// The worst case of the exchange sort: every row arrives in descending order.
+void BM_SortDescending(benchmark::State& state) {
+    const int n = int(state.range(0));
+    const QList<RowList::Row> rows = descendingRows(n);
     RowList list;
     for (auto _ : state) {
         list.assign(rows);
@@ -65,9 +71,7 @@ BENCHMARK(BM_SortDescending)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecon
 // For comparison: the same exchanges with both time texts converted at every comparison.
 void BM_PlainExchangeSortDescending(benchmark::State& state) {
     const int n = int(state.range(0));
-    QList<RowList::Row> rows;
-    for (int i = 0; i < n; ++i)
-        rows.append({0, TimeOfDay::formatHhMm((n - i) * 86400 / (n + 1)), QStringLiteral("M")});
+    const QList<RowList::Row> rows = descendingRows(n);
     RowList list;
     for (auto _ : state) {
         list.assign(rows);

@@ -351,29 +351,9 @@ void TermiosSerialControl::onWritable() {
     m_writeNotifier.setEnabled(!m_outQueue.isEmpty());
 }
 
-void TermiosSerialControl::pullReceived() {
-    if (m_fd < 0 || m_lineDown)
-        return;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
-        if (n > 0) {
-            m_inBuffer.append(chunk, n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        // Nothing more now; a hang-up or failure is left to the notifier,
-        // which reports it from the event loop.
-        return;
-    }
-}
-
-void TermiosSerialControl::onReadable() {
-    if (m_fd < 0 || m_lineDown)
-        return;
-    const qsizetype before = m_inBuffer.size();
-    int failure = -1; // -1: no failure, 0: hang-up, else errno
+// Moves everything the device holds into the receive buffer. Returns -1
+// when the line is fine, 0 when it was hung up, else the failing errno.
+int TermiosSerialControl::readAvailable() {
     char chunk[4096];
     for (;;) {
         const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
@@ -384,10 +364,24 @@ void TermiosSerialControl::onReadable() {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        failure = n == 0 ? 0 : errno;
-        break;
+            return -1;
+        return n == 0 ? 0 : errno;
     }
+}
+
+void TermiosSerialControl::pullReceived() {
+    if (m_fd < 0 || m_lineDown)
+        return;
+    // A hang-up or failure is left to the notifier, which reports it from
+    // the event loop.
+    readAvailable();
+}
+
+void TermiosSerialControl::onReadable() {
+    if (m_fd < 0 || m_lineDown)
+        return;
+    const qsizetype before = m_inBuffer.size();
+    const int failure = readAvailable(); // -1: no failure, 0: hang-up, else errno
     // A dead line would wake the notifier without end: stop it before
     // anything else runs.
     if (failure >= 0)

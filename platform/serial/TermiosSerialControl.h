@@ -49,6 +49,7 @@ private:
     void openPort();
     void closePort();
     void applySettings(int fd, const QString& device) const;
+    int readAvailable();
     void pullReceived(); // moves what the device holds into the receive buffer
     void onReadable();
     void onWritable();
