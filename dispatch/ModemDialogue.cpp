@@ -1,6 +1,7 @@
 #include "ModemDialogue.h"
 
 #include "EncodeMessage.h"
+#include "ProgramIdentity.h"
 #include "SplicePagingSequence.h"
 #include "platform/Clock.h"
 #include "platform/MessageBoxes.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Tamsel Quorvane 3.0");
+const QString& Title = ProgramIdentity::Title;
 const QString LineSettings = QStringLiteral("9600,N,8,1");
 constexpr double ReplyTimeout = 30; // seconds to wait for "OK" after a command
 constexpr double PauseAfterOk = 1;  // seconds the modem gets before the next command

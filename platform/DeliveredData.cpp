@@ -12,8 +12,7 @@ QStringList folders() {
     QStringList result;
     if (QCoreApplication::instance()) {
         result.append(QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                      QStringLiteral("/../share/") +
-                                      ProgramIdentity::FolderName));
+                                      QStringLiteral("/../share/") + ProgramIdentity::FolderName));
     }
     if (!result.contains(ProgramIdentity::DataInstallDir))
         result.append(ProgramIdentity::DataInstallDir);

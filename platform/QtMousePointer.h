@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MousePointer.h"
+#include "platform/MousePointer.h"
 
 // The pointer set for the whole application through Qt's override cursor.
 class QtMousePointer final : public MousePointer {

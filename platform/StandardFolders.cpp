@@ -1,10 +1,10 @@
 #include "StandardFolders.h"
 
+#include "ProgramIdentity.h"
+
 #include <QDir>
 
 namespace {
-
-const QString kProgramName = QStringLiteral("tamsel-quorvane");
 
 // An XDG variable is used only when it holds an absolute path, as the base
 // directory rules require; otherwise the documented default under $HOME.
@@ -21,11 +21,12 @@ namespace StandardFolders {
 
 QString programFolder() {
     return xdgBase("XDG_DATA_HOME", QStringLiteral(".local/share")) + QLatin1Char('/') +
-           kProgramName;
+           ProgramIdentity::FolderName;
 }
 
 QString configFolder() {
-    return xdgBase("XDG_CONFIG_HOME", QStringLiteral(".config")) + QLatin1Char('/') + kProgramName;
+    return xdgBase("XDG_CONFIG_HOME", QStringLiteral(".config")) + QLatin1Char('/') +
+           ProgramIdentity::FolderName;
 }
 
 QString autostartFolder() {

@@ -1,7 +1,7 @@
 #include "KeyMapSeeder.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "platform/DeliveredData.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -13,17 +13,6 @@ const QString kKeyMapName = QStringLiteral("KeyMap.dat");
 } // namespace
 
 namespace KeyMapSeeder {
-
-QStringList deliveredDataFolders() {
-    QStringList folders;
-    if (QCoreApplication::instance()) {
-        folders.append(QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                       QStringLiteral("/../share/tamsel-quorvane")));
-    }
-    folders.append(QStringLiteral(TQ_DATA_INSTALL_DIR));
-    folders.append(QStringLiteral(TQ_SOURCE_RESOURCES_DIR));
-    return folders;
-}
 
 bool seedKeyMap(const QString& programFolder, const QStringList& dataFolders) {
     const QString target = programFolder + QLatin1Char('/') + kKeyMapName;
@@ -46,7 +35,7 @@ bool seedKeyMap(const QString& programFolder, const QStringList& dataFolders) {
 }
 
 bool seedKeyMap(const QString& programFolder) {
-    return seedKeyMap(programFolder, deliveredDataFolders());
+    return seedKeyMap(programFolder, DeliveredData::folders());
 }
 
 } // namespace KeyMapSeeder

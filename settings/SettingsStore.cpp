@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 
+#include "ProgramIdentity.h"
 #include "platform/MessageBoxes.h"
 #include "platform/registry/Registry.h"
 #include "schedule/RecordFormat.h"
@@ -12,12 +13,12 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Tamsel Quorvane 3.0");
-const QString kUserKey = QStringLiteral("Software\\Tamsel Quorvane");
+const QString& kTitle = ProgramIdentity::Title;
+const QString& kUserKey = ProgramIdentity::UserKey;
 const QString kUserKeyClass = QStringLiteral("Quorvane");
-const QString kRunKey = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+const QString& kRunKey = ProgramIdentity::RunKey;
 const QString kRunKeyClass = QStringLiteral("AutoLaunch");
-const QString kRunValue = QStringLiteral("Tamsel Quorvane");
+const QString& kRunValue = ProgramIdentity::RunValueName;
 const QString kPageSequence = QStringLiteral("PageSequence");
 const QString kComPort = QStringLiteral("COMPort");
 const QString kNoMessages = QStringLiteral("NoMessages");

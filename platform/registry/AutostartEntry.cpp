@@ -1,5 +1,6 @@
 #include "AutostartEntry.h"
 
+#include "ProgramIdentity.h"
 #include "platform/StandardFolders.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 
 namespace {
 
-const QString kProgramName = QStringLiteral("tamsel-quorvane");
 const QString kExecKey = QStringLiteral("Exec=");
 
 // Characters that need a backslash inside a quoted Exec argument.
@@ -68,7 +68,7 @@ AutostartEntry::AutostartEntry(const QString& folder, const QString& name)
     : m_filePath(folder + QLatin1Char('/') + name + QStringLiteral(".desktop")) {}
 
 AutostartEntry AutostartEntry::forCurrentUser() {
-    return AutostartEntry(StandardFolders::autostartFolder(), kProgramName);
+    return AutostartEntry(StandardFolders::autostartFolder(), ProgramIdentity::AutostartEntryName);
 }
 
 bool AutostartEntry::exists() const {
@@ -99,7 +99,7 @@ bool AutostartEntry::write(const QString& programPath) const {
     text += "[Desktop Entry]\n";
     text += "Type=Application\n";
     text += "Version=1.0\n";
-    text += "Name=Tamsel Quorvane\n";
+    text += "Name=" + ProgramIdentity::Name.toUtf8() + '\n';
     text += "Comment=Pages scheduled messages through a modem\n";
     text += "Exec=" + exec->toUtf8() + '\n';
     text += "Terminal=false\n";

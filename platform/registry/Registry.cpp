@@ -1,14 +1,13 @@
 #include "Registry.h"
 
+#include "ProgramIdentity.h"
 #include "platform/StandardFolders.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
-
-const QString kRunKeyPath = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Run");
-const QString kRunValueName = QStringLiteral("Tamsel Quorvane");
 
 QString hiveFilePath(const QString& folder, Registry::Hive hive) {
     return folder + QLatin1Char('/') + Registry::hiveName(hive) + QStringLiteral(".hive");
@@ -29,13 +28,15 @@ std::optional<QString> normalizedPath(QString path) {
 
 } // namespace
 
-Registry::Registry(const QString& hiveFolder, const AutostartEntry& autostart)
+Registry::Registry(const QString& hiveFolder, AutostartValue autostart)
     : m_currentUser(hiveFilePath(hiveFolder, Hive::CurrentUser), hiveName(Hive::CurrentUser)),
       m_localMachine(hiveFilePath(hiveFolder, Hive::LocalMachine), hiveName(Hive::LocalMachine)),
-      m_autostart(autostart) {}
+      m_autostart(std::move(autostart)) {}
 
 Registry Registry::forCurrentUser() {
-    return Registry(StandardFolders::configFolder(), AutostartEntry::forCurrentUser());
+    return Registry(
+        StandardFolders::configFolder(),
+        {ProgramIdentity::RunKey, ProgramIdentity::RunValueName, AutostartEntry::forCurrentUser()});
 }
 
 QString Registry::hiveName(Hive hive) {
@@ -54,8 +55,8 @@ const Registry::OpenKey* Registry::openKey(Key key) const {
 
 bool Registry::isAutostartValue(const OpenKey& key, const QString& name) const {
     return key.hive == Hive::LocalMachine &&
-           key.path.compare(kRunKeyPath, Qt::CaseInsensitive) == 0 &&
-           name.compare(kRunValueName, Qt::CaseInsensitive) == 0;
+           key.path.compare(m_autostart.keyPath, Qt::CaseInsensitive) == 0 &&
+           name.compare(m_autostart.valueName, Qt::CaseInsensitive) == 0;
 }
 
 Registry::Status Registry::createKey(Hive which, const QString& path, const QString& classText,
@@ -90,9 +91,9 @@ Registry::QueryResult Registry::queryValue(Key key, const QString& name, std::sp
     ValueType type = ValueType::String;
     QByteArray data;
     if (isAutostartValue(*open, name)) {
-        if (!m_autostart.exists())
+        if (!m_autostart.entry.exists())
             return {Status::NotFound, ValueType::None, 0};
-        data = stringData(m_autostart.command());
+        data = stringData(m_autostart.entry.command());
     } else {
         const RegistryHive::Value* value = hive(open->hive).value(open->path, name);
         if (!value)
@@ -115,7 +116,8 @@ Registry::Status Registry::setValue(Key key, const QString& name, ValueType type
     if (!open)
         return Status::InvalidHandle;
     if (isAutostartValue(*open, name))
-        return m_autostart.write(stringFromData(data)) ? Status::Success : Status::WriteFailed;
+        return m_autostart.entry.write(stringFromData(data)) ? Status::Success
+                                                             : Status::WriteFailed;
     return hive(open->hive).setValue(open->path, name, static_cast<quint32>(type), data)
                ? Status::Success
                : Status::WriteFailed;
@@ -126,9 +128,9 @@ Registry::Status Registry::deleteValue(Key key, const QString& name) {
     if (!open)
         return Status::InvalidHandle;
     if (isAutostartValue(*open, name)) {
-        if (!m_autostart.exists())
+        if (!m_autostart.entry.exists())
             return Status::NotFound;
-        return m_autostart.remove() ? Status::Success : Status::WriteFailed;
+        return m_autostart.entry.remove() ? Status::Success : Status::WriteFailed;
     }
     RegistryHive& store = hive(open->hive);
     if (!store.value(open->path, name))
@@ -150,8 +152,8 @@ Registry::Status Registry::valueNames(Key key, QStringList* names) const {
         for (const RegistryHive::Value& value : entry->values)
             result.append(value.name);
     }
-    if (isAutostartValue(*open, kRunValueName) && m_autostart.exists())
-        result.append(kRunValueName);
+    if (isAutostartValue(*open, m_autostart.valueName) && m_autostart.entry.exists())
+        result.append(m_autostart.valueName);
     if (names)
         *names = result;
     return Status::Success;

@@ -15,7 +15,7 @@
 // handle is closed again.
 //
 // Each hive is kept as one text file in the hive folder and written back
-// after every change. One value is special: "Tamsel Quorvane" under the
+// after every change. One value is special: the program's value under the
 // machine's Run key is not kept in a hive but is the desktop session's
 // autostart entry of the program (present exactly when the entry file
 // exists; its data is the command the entry runs).
@@ -49,10 +49,17 @@ public:
         quint32 size = 0; // bytes copied; on MoreData the size the data needs
     };
 
-    // hiveFolder holds the hive files; the Run value maps onto autostart.
-    Registry(const QString& hiveFolder, const AutostartEntry& autostart);
+    // The machine's key and value that stand for the autostart entry.
+    struct AutostartValue {
+        QString keyPath;   // under the machine hive, e.g. "Software\...\Run"
+        QString valueName; // the program's value in that key
+        AutostartEntry entry;
+    };
+
+    // hiveFolder holds the hive files; the autostart value maps onto its entry.
+    Registry(const QString& hiveFolder, AutostartValue autostart);
     // The registry of the user's session: hives in the configuration folder,
-    // the Run value in the session's autostart folder.
+    // the program's Run value in the session's autostart folder.
     static Registry forCurrentUser();
 
     // Opens a key, creating it (and the keys above it) with the class text
@@ -93,7 +100,7 @@ private:
 
     RegistryHive m_currentUser;
     RegistryHive m_localMachine;
-    AutostartEntry m_autostart;     // stands in for the program's Run value
+    AutostartValue m_autostart;     // stands in for the program's Run value
     QHash<quint32, OpenKey> m_open; // open handles
     quint32 m_nextHandle = 1;
 };

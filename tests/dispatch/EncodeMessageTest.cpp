@@ -1,4 +1,5 @@
 #include "dispatch/EncodeMessage.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>

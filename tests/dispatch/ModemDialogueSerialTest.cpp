@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 // The modem dialogue over the real serial layer, against the modem simulator
 // on a pseudo-terminal.
 #include "ClockDriver.h"

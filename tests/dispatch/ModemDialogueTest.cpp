@@ -1,6 +1,7 @@
 #include "dispatch/ModemDialogue.h"
 #include "ClockDriver.h"
 #include "FakeClock.h"
+#include "QtPrinters.h"
 #include "ScriptedMessageBoxes.h"
 #include "ScriptedSerialControl.h"
 #include "platform/QtMousePointer.h"

@@ -1,4 +1,5 @@
 #include "dispatch/SplicePagingSequence.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "platform/DateFormat.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "platform/QtMessageBoxes.h"
+#include "QtPrinters.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,5 @@
 #include "platform/StandardFolders.h"
+#include "QtPrinters.h"
 #include "TempFolders.h"
 
 #include <QDir>

@@ -1,4 +1,5 @@
 #include "platform/TimeOfDay.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "schedule/DayFileNames.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "schedule/DayFiles.h"
+#include "QtPrinters.h"
 #include "TempFolders.h"
 #include "schedule/RecordFormat.h"
 

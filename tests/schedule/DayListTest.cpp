@@ -1,4 +1,5 @@
 #include "schedule/DayList.h"
+#include "QtPrinters.h"
 #include "TempFolders.h"
 #include "schedule/DayFileNames.h"
 #include "schedule/RecordFormat.h"

@@ -1,4 +1,5 @@
 #include "schedule/RecordReader.h"
+#include "QtPrinters.h"
 #include "TempFolders.h"
 #include "schedule/RecordFormat.h"
 

@@ -1,4 +1,5 @@
 #include "schedule/RowList.h"
+#include "QtPrinters.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

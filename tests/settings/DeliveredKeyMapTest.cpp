@@ -1,9 +1,13 @@
+#include "ProgramIdentity.h"
+#include "QtPrinters.h"
 #include "ScriptedMessageBoxes.h"
 #include "TempFolders.h"
+#include "platform/DeliveredData.h"
 #include "platform/registry/Registry.h"
 #include "settings/KeyMapSeeder.h"
 #include "settings/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -43,10 +47,21 @@ TEST(KeyMapSeeder, NothingDeliveredLeavesTheFolderWithout) {
     EXPECT_FALSE(QFileInfo::exists(folders.programFolder() + QStringLiteral("/KeyMap.dat")));
 }
 
-TEST(KeyMapSeeder, DeliveredFoldersIncludeTheSourceResources) {
-    const QStringList folders = KeyMapSeeder::deliveredDataFolders();
-    EXPECT_TRUE(folders.contains(QStringLiteral(TQ_DATA_INSTALL_DIR)));
-    EXPECT_EQ(folders.last(), QStringLiteral(TQ_SOURCE_RESOURCES_DIR));
+TEST(DeliveredData, FoundBesideTheProgramThenInTheInstallFolderNeverInTheSources) {
+    const QStringList folders = DeliveredData::folders();
+    ASSERT_EQ(folders.size(), 2);
+    EXPECT_EQ(folders.first(), QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                               QStringLiteral("/../share/tamsel-quorvane")));
+    EXPECT_EQ(folders.last(), ProgramIdentity::DataInstallDir);
+    for (const QString& folder : folders)
+        EXPECT_FALSE(folder.startsWith(QStringLiteral(TQ_SOURCE_RESOURCES_DIR)))
+            << qPrintable(folder);
+
+    // The build tree lays out its data as an installation does.
+    EXPECT_FALSE(
+        DeliveredData::find(QStringLiteral("KeyMap.dat"), {QStringLiteral(TQ_BUILD_DATA_DIR)})
+            .isEmpty());
+    EXPECT_TRUE(DeliveredData::find(QStringLiteral("KeyMap.dat"), {}).isEmpty());
 }
 
 // The key map delivered with the program, as a first start installs it.

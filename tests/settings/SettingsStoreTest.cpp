@@ -1,4 +1,5 @@
 #include "settings/SettingsStore.h"
+#include "QtPrinters.h"
 #include "ScriptedMessageBoxes.h"
 #include "TempFolders.h"
 #include "platform/registry/Registry.h"

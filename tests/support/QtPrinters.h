@@ -1,6 +1,7 @@
 #pragma once
 
-// Readable GoogleTest output for Qt values; included into every test file.
+// Readable GoogleTest output for Qt values. Every test file includes it
+// first, so failures print texts and bytes rather than raw objects.
 #include <QByteArray>
 #include <QString>
 #include <ostream>

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 // Drawing contexts over images, system colours and the font object.
 #include "platform/gdi/DrawingContext.h"
 #include "platform/gdi/StdFont.h"

@@ -1,4 +1,5 @@
 #include "platform/host/AmbientProperties.h"
+#include "QtPrinters.h"
 #include "platform/host/ControlSite.h"
 
 #include <QApplication>

@@ -1,4 +1,5 @@
 #include "platform/host/PropertyPageHost.h"
+#include "QtPrinters.h"
 #include "ScriptedMessageBoxes.h"
 #include "platform/host/PropertyPage.h"
 

@@ -1,4 +1,5 @@
 #include "platform/registry/AutostartEntry.h"
+#include "QtPrinters.h"
 #include "TempFolders.h"
 
 #include <QDir>

@@ -1,4 +1,5 @@
 #include "platform/registry/Registry.h"
+#include "QtPrinters.h"
 #include "TempFolders.h"
 #include "platform/registry/HiveTextFormat.h"
 
@@ -21,7 +22,8 @@ class RegistryTest : public ::testing::Test {
 protected:
     Registry makeRegistry() const {
         return Registry(m_folders.configFolder(),
-                        AutostartEntry(m_folders.autostartFolder(), QStringLiteral("tq-test")));
+                        {kRunKey, QStringLiteral("Tamsel Quorvane"),
+                         AutostartEntry(m_folders.autostartFolder(), QStringLiteral("tq-test"))});
     }
     QString hiveFile(Hive hive) const {
         return m_folders.configFolder() + QLatin1Char('/') + Registry::hiveName(hive) +

@@ -1,4 +1,5 @@
 #include "ModemSimulator.h"
+#include "QtPrinters.h"
 #include "platform/serial/TermiosSerialControl.h"
 
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "platform/serial/RegistryPortMap.h"
 #include "ModemSimulator.h"
+#include "QtPrinters.h"
 #include "TempFolders.h"
 #include "platform/registry/Registry.h"
 #include "platform/serial/TermiosSerialControl.h"

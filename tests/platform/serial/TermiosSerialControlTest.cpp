@@ -1,5 +1,6 @@
 #include "platform/serial/TermiosSerialControl.h"
 #include "ModemSimulator.h"
+#include "QtPrinters.h"
 #include "platform/serial/UucpLock.h"
 
 #include <QDir>

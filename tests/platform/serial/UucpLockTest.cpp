@@ -1,4 +1,5 @@
 #include "platform/serial/UucpLock.h"
+#include "QtPrinters.h"
 #include "platform/serial/SerialControl.h"
 
 #include <QDir>
