@@ -1,0 +1,15 @@
+#pragma once
+
+// The program's help: a document delivered with the program, opened at its
+// contents or at the topic of a context number.
+class Help {
+public:
+    virtual ~Help() = default;
+
+    virtual void ShowContents() = 0;
+    virtual void ShowContext(int context) = 0;
+
+    static constexpr int SettingContext = 2;        // the Setting dialog
+    static constexpr int MainWindowContext = 4;     // the main window
+    static constexpr int PagingSequenceContext = 7; // paging-sequence examples
+};
