@@ -1,8 +1,8 @@
-#include "Calendar.h"
+#include "calendar/Calendar.h"
 
-#include "CalendarDate.h"
-#include "ControlError.h"
-#include "OffScreenDC.h"
+#include "calendar/CalendarDate.h"
+#include "calendar/ControlError.h"
+#include "calendar/OffScreenDC.h"
 #include "platform/DateFormat.h"
 #include "platform/gdi/SystemColors.h"
 
@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr ColorRef kGrey = GdiColor::rgb(128, 128, 128);
 constexpr int kButtonSize = 17;                        // month buttons, square
 constexpr int kYearBoxWidth = 33;                      // year box
 constexpr QRect kFocusHolderGeometry(-20, 60, 10, 19); // outside the visible area
@@ -108,7 +107,8 @@ Calendar::Calendar(QWidget* parent) : QWidget(parent) {
 QSize Calendar::sizeHint() const {
     constexpr int cellWidth = 28;
     constexpr int cellHeight = 20;
-    return {2 * m_gridRect.left + 7 * cellWidth, m_gridRect.top + 6 * cellHeight + 1};
+    const Rect grid = m_grid.GridRect();
+    return {2 * grid.left + 7 * cellWidth, grid.top + 6 * cellHeight + 1};
 }
 
 Calendar::~Calendar() = default;
@@ -173,21 +173,15 @@ void Calendar::FillMonthNames() {
 
 void Calendar::creationLayout() {
     const int comboHeight = m_cbxMonth->sizeHint().height();
-    m_headerRect.left = 1;
-    m_headerRect.top = 1;
-    m_headerRect.bottom = comboHeight + 4;
-    m_dayNameRect.left = 1;
-    m_dayNameRect.top = m_headerRect.bottom;
-    m_dayNameRect.bottom = m_dayNameRect.top + QFontMetrics(font()).height() + 6;
-    m_gridRect.left = 1;
-    m_gridRect.top = m_dayNameRect.bottom;
+    m_grid.placeBands(comboHeight, QFontMetrics(font()).height());
 
-    const int bandHeight = m_headerRect.bottom - m_headerRect.top;
-    m_btnPrev->setGeometry(m_headerRect.left, m_headerRect.top, kButtonSize, bandHeight);
-    m_btnNext->setGeometry(m_btnNext->x(), m_headerRect.top, kButtonSize, bandHeight);
-    m_cbxMonth->setGeometry(m_btnPrev->width() + m_headerRect.left + 2, m_headerRect.top + 2,
+    const Rect header = m_grid.HeaderRect();
+    const int bandHeight = header.bottom - header.top;
+    m_btnPrev->setGeometry(header.left, header.top, kButtonSize, bandHeight);
+    m_btnNext->setGeometry(m_btnNext->x(), header.top, kButtonSize, bandHeight);
+    m_cbxMonth->setGeometry(m_btnPrev->width() + header.left + 2, header.top + 2,
                             m_cbxMonth->width(), comboHeight);
-    m_txtYear->setGeometry(m_txtYear->x(), m_headerRect.top + 2, kYearBoxWidth, comboHeight);
+    m_txtYear->setGeometry(m_txtYear->x(), header.top + 2, kYearBoxWidth, comboHeight);
 }
 
 // ---------------------------------------------------------------- properties
@@ -203,45 +197,45 @@ void Calendar::raiseRange(const QString& name, int low, int high) const {
     m_resLoader.RaiseUserError(ControlError::OutOfRange, {name, low, high});
 }
 
-void Calendar::setDay(int nNewVal) {
-    const int length = CalendarDate::DaysInMonth(m_month, m_year);
-    if (nNewVal < 1 || nNewVal > length)
+void Calendar::setDay(int newValue) {
+    const int length = CalendarDate::DaysInMonth(Month(), Year());
+    if (newValue < 1 || newValue > length)
         raiseRange(QStringLiteral("Day"), 1, length);
-    SetDate(nNewVal, m_month, m_year);
+    SetDate(newValue, Month(), Year());
 }
 
-void Calendar::setMonth(int nNewVal) {
-    if (nNewVal < 1 || nNewVal > 12)
+void Calendar::setMonth(int newValue) {
+    if (newValue < 1 || newValue > 12)
         raiseRange(QStringLiteral("Month"), 1, 12);
-    SetDate(m_day, nNewVal, m_year);
+    SetDate(m_day, newValue, Year());
 }
 
-void Calendar::setYear(int nNewVal) {
-    if (nNewVal < CalendarDate::MinYear || nNewVal > CalendarDate::MaxYear)
+void Calendar::setYear(int newValue) {
+    if (newValue < CalendarDate::MinYear || newValue > CalendarDate::MaxYear)
         raiseRange(QStringLiteral("Year"), CalendarDate::MinYear, CalendarDate::MaxYear);
-    SetDate(m_day, m_month, nNewVal);
+    SetDate(m_day, Month(), newValue);
 }
 
 QDate Calendar::Value() const {
-    const auto date = CalendarDate::compose(m_year, m_month, m_day);
+    const auto date = CalendarDate::compose(Year(), Month(), m_day);
     return date ? *date : QDate();
 }
 
-void Calendar::setValue(const QDate& dtNew) {
+void Calendar::setValue(const QDate& newDate) {
     // Dates outside the calendar's years cannot be shown.
-    if (!CalendarDate::inRange(dtNew))
+    if (!CalendarDate::inRange(newDate))
         raiseRange(QStringLiteral("Year"), CalendarDate::MinYear, CalendarDate::MaxYear);
-    SetDate(dtNew.day(), dtNew.month(), dtNew.year());
+    SetDate(newDate.day(), newDate.month(), newDate.year());
 }
 
-void Calendar::setDayFont(std::shared_ptr<StdFont> fntNew) {
-    m_dayFont = std::move(fntNew);
+void Calendar::setDayFont(std::shared_ptr<StdFont> font) {
+    m_dayFont = std::move(font);
     Refresh();
     emit PropertyChanged(QStringLiteral("DayFont"));
 }
 
-void Calendar::setDayNameFont(std::shared_ptr<StdFont> fntNew) {
-    m_dayNameFont = std::move(fntNew);
+void Calendar::setDayNameFont(std::shared_ptr<StdFont> font) {
+    m_dayNameFont = std::move(font);
     Refresh();
     emit PropertyChanged(QStringLiteral("DayNameFont"));
 }
@@ -264,9 +258,9 @@ bool Calendar::DayBold(int DayNumber) const {
     return state == -1;
 }
 
-void Calendar::setDayBold(int DayNumber, bool NewVal) {
+void Calendar::setDayBold(int DayNumber, bool on) {
     checkDayNumber(DayNumber);
-    m_dayBoldState[static_cast<size_t>(DayNumber)] = NewVal ? -1 : 1;
+    m_dayBoldState[static_cast<size_t>(DayNumber)] = on ? -1 : 1;
 }
 
 bool Calendar::DayItalic(int DayNumber) const {
@@ -277,73 +271,73 @@ bool Calendar::DayItalic(int DayNumber) const {
     return state == -1;
 }
 
-void Calendar::setDayItalic(int DayNumber, bool NewVal) {
+void Calendar::setDayItalic(int DayNumber, bool on) {
     checkDayNumber(DayNumber);
-    m_dayItalicState[static_cast<size_t>(DayNumber)] = NewVal ? -1 : 1;
+    m_dayItalicState[static_cast<size_t>(DayNumber)] = on ? -1 : 1;
 }
 
-void Calendar::setStartOfWeek(int nNewVal) {
-    if (static_cast<unsigned>(nNewVal) > 7u)
+void Calendar::setStartOfWeek(int newValue) {
+    if (static_cast<unsigned>(newValue) > 7u)
         raiseRange(QStringLiteral("StartOfWeek"), 0, 7);
-    m_startOfWeek = nNewVal;
+    m_grid.setStartOfWeek(newValue);
     Refresh();
     emit PropertyChanged(QStringLiteral("StartOfWeek"));
 }
 
-void Calendar::setDayNameFormat(int nNewFormat) {
-    if (static_cast<unsigned>(nNewFormat) > 2u)
+void Calendar::setDayNameFormat(int newFormat) {
+    if (static_cast<unsigned>(newFormat) > 2u)
         raiseRange(QStringLiteral("DayNameFormat"), 0, 2);
-    m_dayNameFormat = nNewFormat;
+    m_dayNameFormat = newFormat;
     BuildDayNames();
     Refresh();
     emit PropertyChanged(QStringLiteral("DayNameFormat"));
 }
 
-void Calendar::setShowIterrationButtons(bool fNew) {
-    if (fNew == m_showIterrationButtons)
+void Calendar::setShowIterrationButtons(bool on) {
+    if (on == m_showIterrationButtons)
         return;
-    m_showIterrationButtons = fNew;
-    m_btnPrev->setVisible(fNew);
-    m_btnNext->setVisible(fNew);
+    m_showIterrationButtons = on;
+    m_btnPrev->setVisible(on);
+    m_btnNext->setVisible(on);
     ResizeLayout();
     emit PropertyChanged(QStringLiteral("ShowIterrationButtons"));
 }
 
-void Calendar::setMonthReadOnly(bool fNew) {
-    if (fNew == m_monthReadOnly)
+void Calendar::setMonthReadOnly(bool on) {
+    if (on == m_monthReadOnly)
         return;
-    m_monthReadOnly = fNew;
-    m_cbxMonth->setVisible(!fNew && m_headerFits);
+    m_monthReadOnly = on;
+    m_cbxMonth->setVisible(!on && m_headerFits);
     Refresh();
     emit PropertyChanged(QStringLiteral("MonthReadOnly"));
 }
 
-void Calendar::setYearReadOnly(bool fNew) {
-    if (fNew == m_yearReadOnly)
+void Calendar::setYearReadOnly(bool on) {
+    if (on == m_yearReadOnly)
         return;
-    m_yearReadOnly = fNew;
-    m_txtYear->setVisible(!fNew && m_headerFits);
+    m_yearReadOnly = on;
+    m_txtYear->setVisible(!on && m_headerFits);
     Refresh();
     emit PropertyChanged(QStringLiteral("YearReadOnly"));
 }
 
-void Calendar::setLocked(bool fNew) {
-    m_locked = fNew;
-    m_txtYear->setReadOnly(fNew);
+void Calendar::setLocked(bool on) {
+    m_locked = on;
+    m_txtYear->setReadOnly(on);
     // The month list cannot refuse a choice by itself: monthChosen puts it back.
-    m_btnPrev->setEnabled(!fNew);
-    m_btnNext->setEnabled(!fNew);
+    m_btnPrev->setEnabled(!on);
+    m_btnNext->setEnabled(!on);
     emit PropertyChanged(QStringLiteral("Locked"));
 }
 
-void Calendar::setDayColor(OleColor NewVal) {
-    m_dayColor = NewVal;
+void Calendar::setDayColor(OleColor color) {
+    m_dayColor = color;
     Refresh();
     emit PropertyChanged(QStringLiteral("DayColor"));
 }
 
-void Calendar::setDayNameColor(OleColor NewVal) {
-    m_dayNameColor = NewVal;
+void Calendar::setDayNameColor(OleColor color) {
+    m_dayNameColor = color;
     Refresh();
     emit PropertyChanged(QStringLiteral("DayNameColor"));
 }
@@ -405,9 +399,9 @@ void Calendar::SetDate(int day, int month, int year) {
         m_resLoader.RaiseUserError(ControlError::ChangeRefused, {QStringLiteral("Value")});
 
     day = std::min(day, CalendarDate::DaysInMonth(month, year));
-    if (month == m_month && year == m_year) {
-        invalidateRect(cellRect(m_day));
-        invalidateRect(cellRect(day));
+    if (month == Month() && year == Year()) {
+        invalidateRect(m_grid.cellRect(m_day));
+        invalidateRect(m_grid.cellRect(day));
         m_changedDays = {m_day, day};
         m_pendingCellRepaint = true;
         m_day = day;
@@ -419,15 +413,11 @@ void Calendar::SetDate(int day, int month, int year) {
             m_txtYear->setText(QString::number(year));
         m_syncingControls = false;
         m_day = day;
-        m_month = month;
-        m_year = year;
-        invalidateRect(QRect(QPoint(m_gridRect.left, m_gridRect.top),
-                             QPoint(m_gridRect.right - 1, m_gridRect.bottom - 1)));
+        m_grid.setMonth(year, month);
+        invalidateRect(m_grid.gridArea());
     }
 
-    const QRect cell = cellRect(m_day);
-    m_focusRect = {cell.left() + 1, cell.top() + 1, cell.left() + m_cellWidth - 1,
-                   cell.top() + m_cellHeight - 1};
+    m_focusRect = m_grid.focusRect(m_day);
 
     updateWindow();
     updateAccessibleDate();
@@ -439,21 +429,20 @@ void Calendar::initDate(const QDate& date) {
     if (!CalendarDate::inRange(date))
         return;
     m_day = date.day();
-    m_month = date.month();
-    m_year = date.year();
+    m_grid.setMonth(date.year(), date.month());
     syncChildControls();
     updateAccessibleDate();
     Refresh();
 }
 
 void Calendar::syncChildControls() {
-    if (m_month < 1 || m_month > 12)
+    if (Month() < 1 || Month() > 12)
         return;
     m_syncingControls = true;
-    if (m_cbxMonth->currentIndex() != m_month - 1)
-        m_cbxMonth->setCurrentIndex(m_month - 1);
-    if (m_txtYear->text() != QString::number(m_year))
-        m_txtYear->setText(QString::number(m_year));
+    if (m_cbxMonth->currentIndex() != Month() - 1)
+        m_cbxMonth->setCurrentIndex(Month() - 1);
+    if (m_txtYear->text() != QString::number(Year()))
+        m_txtYear->setText(QString::number(Year()));
     m_syncingControls = false;
 }
 
@@ -468,17 +457,11 @@ void Calendar::updateAccessibleDate() {
 // ---------------------------------------------------------------- layout
 
 void Calendar::ResizeLayout() {
-    const int w = width();
-    const int h = height();
-    m_cellWidth = (w - 2 * m_gridRect.left) / 7;
-    m_headerRect.right = m_headerRect.left + 7 * m_cellWidth;
-    m_dayNameRect.right = m_dayNameRect.left + 7 * m_cellWidth;
-    m_gridRect.right = m_gridRect.left + 7 * m_cellWidth;
-    m_gridRect.bottom = h;
-    m_cellHeight = (h - m_gridRect.top) / 6;
-    m_btnNext->move(m_headerRect.right - m_btnNext->width(), m_btnNext->y());
+    m_grid.resize(width(), height());
+    const Rect header = m_grid.HeaderRect();
+    m_btnNext->move(header.right - m_btnNext->width(), m_btnNext->y());
 
-    const int headerWidth = m_headerRect.right - m_headerRect.left;
+    const int headerWidth = header.right - header.left;
     if (m_showIterrationButtons &&
         m_btnPrev->width() + m_btnNext->width() + m_txtYear->width() + 10 >= headerWidth) {
         m_headerFits = false;
@@ -491,11 +474,11 @@ void Calendar::ResizeLayout() {
         int monthLeft = 0;
         int yearLeft = 0;
         if (m_showIterrationButtons) {
-            monthLeft = m_btnPrev->width() + m_headerRect.left + 2;
+            monthLeft = m_btnPrev->width() + header.left + 2;
             yearLeft = m_btnNext->x() - m_txtYear->width() - 2;
         } else {
-            monthLeft = m_headerRect.left + 2;
-            yearLeft = m_headerRect.right - m_txtYear->width() - 2;
+            monthLeft = header.left + 2;
+            yearLeft = header.right - m_txtYear->width() - 2;
         }
         m_txtYear->move(yearLeft, m_txtYear->y());
         m_cbxMonth->setGeometry(monthLeft, m_cbxMonth->y(), std::max(yearLeft - monthLeft, 0),
@@ -504,10 +487,8 @@ void Calendar::ResizeLayout() {
     // The focus outline follows its cell to the new size (it stays empty
     // until the first set-date step).
     const bool hasFocusRect = m_focusRect.right != 0 || m_focusRect.bottom != 0;
-    const QRect cell = cellRect(m_day);
-    if (hasFocusRect && !cell.isNull())
-        m_focusRect = {cell.left() + 1, cell.top() + 1, cell.left() + m_cellWidth - 1,
-                       cell.top() + m_cellHeight - 1};
+    if (hasFocusRect && !m_grid.cellRect(m_day).isNull())
+        m_focusRect = m_grid.focusRect(m_day);
     Refresh();
 }
 
@@ -517,36 +498,6 @@ void Calendar::resizeEvent(QResizeEvent* event) {
     m_screen.fill(GdiColor::toQColor(ambientBackColor()));
     m_screenDC = std::make_unique<DrawingContext>(&m_screen);
     ResizeLayout();
-}
-
-int Calendar::DayCellLeft(int day) const {
-    const QDate date = QDate(m_year, m_month, 1).addDays(day - 1);
-    return m_cellWidth * (CalendarDate::WeekdayPosition(date, m_startOfWeek) - 1) + m_gridRect.left;
-}
-
-int Calendar::DayCellTop(int day) const {
-    const int first = CalendarDate::WeekdayPosition(QDate(m_year, m_month, 1), m_startOfWeek);
-    return ((day + first - 2) / 7) * m_cellHeight + m_gridRect.top;
-}
-
-QDate Calendar::CellDate(int row, int column) const {
-    const QDate first(m_year, m_month, 1);
-    const int position = CalendarDate::WeekdayPosition(first, m_startOfWeek);
-    return first.addDays(column + 7 * row - (position - 1));
-}
-
-std::pair<int, int> Calendar::LeadingDays(int month, int year) const {
-    const QDate first(year, month, 1);
-    const int w = CalendarDate::WeekdayPosition(first, m_startOfWeek);
-    if (w == 1)
-        return {0, -1};
-    return {first.addDays(-(w - 1)).day(), first.addDays(-1).day()};
-}
-
-QRect Calendar::cellRect(int day) const {
-    if (m_month < 1 || m_month > 12 || day < 1)
-        return {};
-    return QRect(DayCellLeft(day), DayCellTop(day), m_cellWidth, m_cellHeight);
 }
 
 // ---------------------------------------------------------------- painting
@@ -587,7 +538,8 @@ bool Calendar::runPaint() {
     if (m_pendingCellRepaint) {
         // The partial path redraws the two changed cells only; anything else
         // marked meanwhile needs the whole control.
-        const QRegion cells = QRegion(cellRect(m_changedDays[0])) + cellRect(m_changedDays[1]);
+        const QRegion cells =
+            QRegion(m_grid.cellRect(m_changedDays[0])) + m_grid.cellRect(m_changedDays[1]);
         if (!(m_invalid - cells).isEmpty())
             m_pendingCellRepaint = false;
     }
@@ -595,16 +547,54 @@ bool Calendar::runPaint() {
     try {
         OffScreenDC surface;
         surface.Initialize(m_screenDC.get(), width(), height());
-        surface.setTextColor(translated(m_dayNameColor));
+        const CalendarPainter painter(paintScene());
         if (m_pendingCellRepaint) {
-            RepaintChangedDays(surface);
+            painter.RepaintChangedDays(surface, m_changedDays);
+            if (focusOnGrid())
+                drawFocus();
+            m_pendingCellRepaint = false;
             return false;
         }
-        fullPaint(surface);
+        painter.FullPaint(surface);
+        if (focusOnGrid())
+            drawFocus();
     } catch (const std::exception&) {
         // A failed paint leaves the screen as it is.
     }
     return true;
+}
+
+CalendarPainter::Scene Calendar::paintScene() const {
+    CalendarPainter::Scene scene;
+    scene.size = size();
+    scene.grid = m_grid;
+    scene.day = m_day;
+    scene.dayFont = fontOrBase(m_dayFont);
+    scene.dayNameFont = fontOrBase(m_dayNameFont);
+    scene.dayColor = translated(m_dayColor);
+    scene.dayNameColor = translated(m_dayNameColor);
+    scene.backColor = ambientBackColor();
+    scene.dayNames = m_dayNames;
+    scene.dayBoldState = m_dayBoldState;
+    scene.dayItalicState = m_dayItalicState;
+
+    const Rect header = m_grid.HeaderRect();
+    if (m_showIterrationButtons) {
+        const int left = m_btnPrev->width() + header.left;
+        scene.headerBar =
+            QRect(left, header.top, m_btnNext->x() - left, header.bottom - header.top);
+    } else {
+        scene.headerBar =
+            QRect(header.left, header.top, header.right - header.left, header.bottom - header.top);
+    }
+    if (m_monthReadOnly && m_headerFits)
+        scene.monthLabel =
+            CalendarPainter::Label{m_cbxMonth->geometry(), StdFont::fromQFont(m_cbxMonth->font()),
+                                   m_cbxMonth->currentText()};
+    if (m_yearReadOnly && m_headerFits)
+        scene.yearLabel = CalendarPainter::Label{
+            m_txtYear->geometry(), StdFont::fromQFont(m_txtYear->font()), m_txtYear->text()};
+    return scene;
 }
 
 std::shared_ptr<StdFont> Calendar::fontOrBase(const std::shared_ptr<StdFont>& font) const {
@@ -618,155 +608,6 @@ ColorRef Calendar::translated(OleColor color) const {
 ColorRef Calendar::ambientBackColor() const {
     const QWidget* container = parentWidget() ? parentWidget() : this;
     return GdiColor::fromQColor(container->palette().color(QPalette::Window));
-}
-
-void Calendar::applyDayOverrides(OffScreenDC& surface, StdFont& work, int day, bool noteBold,
-                                 bool noteItalic) {
-    bool reselect = false;
-    const int bold = day >= 1 && day <= 31 ? m_dayBoldState[static_cast<size_t>(day)] : 0;
-    if (bold != 0) {
-        work.setBold(bold == -1);
-        reselect = true;
-    } else if (work.bold() != noteBold) {
-        work.setBold(noteBold);
-        reselect = true;
-    }
-    const int italic = day >= 1 && day <= 31 ? m_dayItalicState[static_cast<size_t>(day)] : 0;
-    if (italic != 0) {
-        work.setItalic(italic == -1);
-        reselect = true;
-    } else if (work.italic() != noteItalic) {
-        work.setItalic(noteItalic);
-        reselect = true;
-    }
-    if (reselect)
-        surface.setFont(surface.Font());
-}
-
-void Calendar::fullPaint(OffScreenDC& surface) {
-    // The day font is drawn through a working copy, so overrides of single
-    // days never touch the host's font object.
-    const auto dayFont = CopyFont(*fontOrBase(m_dayFont), nullptr);
-    const bool noteBold = dayFont->bold();
-    const bool noteItalic = dayFont->italic();
-
-    const int w = width();
-    const int gridBottom = m_dayNameRect.bottom + 6 * m_cellHeight;
-    surface.FillRect(0, 0, w, height(), ambientBackColor(), QString(), 0);
-    surface.FillRect(0, 0, m_headerRect.right + 1, gridBottom + 1, 0, QString(), 0);
-
-    const int headerTop = m_headerRect.top;
-    const int headerHeight = m_headerRect.bottom - m_headerRect.top;
-    if (m_showIterrationButtons) {
-        const int left = m_btnPrev->width() + m_headerRect.left;
-        surface.Draw3DRect(left, headerTop, m_btnNext->x() - left, headerHeight, QString(), 0,
-                           Raised);
-    } else {
-        surface.Draw3DRect(m_headerRect.left, headerTop, m_headerRect.right - m_headerRect.left,
-                           headerHeight, QString(), 0, Raised);
-    }
-    if (m_monthReadOnly && m_headerFits) {
-        surface.setFont(StdFont::fromQFont(m_cbxMonth->font()));
-        const QRect box = m_cbxMonth->geometry();
-        surface.Draw3DRect(box.x(), box.y(), box.width() - 1, box.height(),
-                           m_cbxMonth->currentText(), 0, Sunken);
-    }
-    if (m_yearReadOnly && m_headerFits) {
-        surface.setFont(StdFont::fromQFont(m_txtYear->font()));
-        const QRect box = m_txtYear->geometry();
-        surface.Draw3DRect(box.x(), box.y(), box.width(), box.height(), m_txtYear->text(), 0,
-                           Sunken);
-    }
-    DrawDayNames(surface);
-
-    surface.setTextColor(kGrey);
-    surface.setFont(dayFont);
-    const bool hasDate = m_month >= 1 && m_month <= 12 && m_year >= CalendarDate::MinYear;
-    if (!hasDate) {
-        for (int row = 0; row < 6; ++row)
-            for (int column = 0; column < 7; ++column)
-                surface.Draw3DRect(column * m_cellWidth + m_gridRect.left,
-                                   row * m_cellHeight + m_gridRect.top, m_cellWidth, m_cellHeight,
-                                   QString(), 0, Raised);
-    } else {
-        enum class Phase { Previous, Shown, Next };
-        Phase phase = Phase::Previous;
-        auto [first, last] = LeadingDays(m_month, m_year);
-        for (int row = 0; row < 6; ++row) {
-            for (int column = 0; column < 7; ++column) {
-                if (first > last) {
-                    if (phase == Phase::Previous) {
-                        phase = Phase::Shown;
-                        surface.setTextColor(translated(m_dayColor));
-                        first = 1;
-                        last = CalendarDate::DaysInMonth(m_month, m_year);
-                    } else {
-                        phase = Phase::Next;
-                        surface.setTextColor(kGrey);
-                        first = 1;
-                        last = 100;
-                        if (dayFont->bold() != noteBold || dayFont->italic() != noteItalic) {
-                            dayFont->setBold(noteBold);
-                            dayFont->setItalic(noteItalic);
-                            surface.setFont(dayFont);
-                        }
-                    }
-                }
-                if (phase == Phase::Shown)
-                    applyDayOverrides(surface, *dayFont, first, noteBold, noteItalic);
-                const bool selected = phase == Phase::Shown && first == m_day;
-                surface.Draw3DRect(column * m_cellWidth + m_gridRect.left,
-                                   row * m_cellHeight + m_gridRect.top, m_cellWidth, m_cellHeight,
-                                   QString::number(first), 0, selected ? Selected : Raised);
-                ++first;
-            }
-        }
-    }
-    surface.BlastToScreen(0, 0, -1, -1);
-    if (focusOnGrid())
-        drawFocus();
-}
-
-void Calendar::DrawDayNames(OffScreenDC& surface) {
-    const auto keptFont = surface.Font();
-    surface.setFont(fontOrBase(m_dayNameFont));
-    surface.FillRect(m_dayNameRect.left, m_dayNameRect.top,
-                     m_dayNameRect.right - m_dayNameRect.left,
-                     m_dayNameRect.bottom - m_dayNameRect.top, 0, QString(), 0);
-    const int top = m_dayNameRect.top + 1;
-    const int height = m_dayNameRect.bottom - 1 - top;
-    int k = m_startOfWeek >= 1 && m_startOfWeek <= 7 ? m_startOfWeek
-                                                     : CalendarDate::systemFirstDayOfWeek();
-    surface.setTextColor(translated(m_dayNameColor));
-    for (int i = 0; i < 7; ++i) {
-        const QString caption = k - 1 < m_dayNames.size() ? m_dayNames.at(k - 1) : QString();
-        surface.Draw3DRect(i * m_cellWidth + m_dayNameRect.left, top, m_cellWidth, height, caption,
-                           0, Raised);
-        k = k % 7 + 1;
-    }
-    if (keptFont)
-        surface.setFont(keptFont);
-}
-
-void Calendar::RepaintChangedDays(OffScreenDC& surface) {
-    const auto dayFont = CopyFont(*fontOrBase(m_dayFont), nullptr);
-    const bool noteBold = dayFont->bold();
-    const bool noteItalic = dayFont->italic();
-    surface.setFont(dayFont);
-    surface.setTextColor(translated(m_dayColor));
-    for (size_t i = 0; i < m_changedDays.size(); ++i) {
-        const int day = m_changedDays[i];
-        const QRect cell = cellRect(day);
-        if (cell.isEmpty())
-            continue;
-        applyDayOverrides(surface, *dayFont, day, noteBold, noteItalic);
-        surface.Draw3DRect(cell.x(), cell.y(), m_cellWidth, m_cellHeight, QString::number(day), 0,
-                           i == 0 ? Raised : Selected);
-        surface.BlastToScreen(cell.x(), cell.y(), cell.width(), cell.height());
-    }
-    if (focusOnGrid())
-        drawFocus();
-    m_pendingCellRepaint = false;
 }
 
 bool Calendar::focusOnGrid() const {
@@ -800,27 +641,6 @@ void Calendar::changeEvent(QEvent* event) {
 }
 
 // ---------------------------------------------------------------- input
-
-void Calendar::HitTest(int X, int Y, int& Area, QDate& HitDate) const {
-    if (X > m_headerRect.right) {
-        Area = AreaOutside;
-    } else if (Y >= m_headerRect.top && Y <= m_headerRect.bottom) {
-        Area = AreaHeader;
-    } else if (Y >= m_dayNameRect.top && Y <= m_dayNameRect.bottom) {
-        Area = AreaDayNames;
-    } else if (Y >= m_gridRect.top && Y <= m_gridRect.bottom) {
-        if (m_cellWidth == 0 || m_cellHeight == 0)
-            throw ControlError(ControlError::DivisionByZero, QStringLiteral("Division by zero"),
-                               ResLoader::errorSource());
-        auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
-        const int row = floorDiv(Y - m_gridRect.top, m_cellHeight);
-        const int column = floorDiv(X - m_gridRect.left, m_cellWidth);
-        Area = AreaDays;
-        HitDate = CellDate(row, column);
-    } else {
-        Area = AreaOutside;
-    }
-}
 
 void Calendar::trySetDate(int day, int month, int year) {
     try {
@@ -901,15 +721,15 @@ void Calendar::keyDown(int key, Qt::KeyboardModifiers modifiers) {
         break;
     case Qt::Key_Home:
         if (ctrl)
-            trySetDate(1, 1, m_year);
+            trySetDate(1, 1, Year());
         else
-            trySetDate(1, m_month, m_year);
+            trySetDate(1, Month(), Year());
         return;
     case Qt::Key_End:
         if (ctrl)
-            trySetDate(31, 12, m_year);
+            trySetDate(31, 12, Year());
         else
-            trySetDate(CalendarDate::DaysInMonth(m_month, m_year), m_month, m_year);
+            trySetDate(CalendarDate::DaysInMonth(Month(), Year()), Month(), Year());
         return;
     default:
         return;
@@ -925,10 +745,10 @@ void Calendar::monthChosen(int index) {
         return;
     if (m_locked) {
         m_syncingControls = true;
-        m_cbxMonth->setCurrentIndex(m_month - 1);
+        m_cbxMonth->setCurrentIndex(Month() - 1);
         m_syncingControls = false;
     }
-    trySetDate(m_day, m_cbxMonth->currentIndex() + 1, m_year);
+    trySetDate(m_day, m_cbxMonth->currentIndex() + 1, Year());
     Q_UNUSED(index);
     emit Click();
 }
@@ -939,7 +759,7 @@ void Calendar::yearEntered() {
         syncChildControls(); // a year the calendar cannot show is put back
         return;
     }
-    trySetDate(m_day, m_month, year);
+    trySetDate(m_day, Month(), year);
 }
 
 void Calendar::navigateButton(int months) {
@@ -987,7 +807,7 @@ bool Calendar::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::FocusOut:
             if (!focusStaysInWindow(event) &&
-                roundedYear(leadingNumber(m_txtYear->text())) != m_year)
+                roundedYear(leadingNumber(m_txtYear->text())) != Year())
                 yearEntered();
             break;
         case QEvent::MouseButtonDblClick:

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "ResLoader.h"
+#include "calendar/CalendarPainter.h"
+#include "calendar/MonthGrid.h"
+#include "calendar/ResLoader.h"
 #include "platform/gdi/DrawingContext.h"
 #include "platform/gdi/GdiColor.h"
 #include "platform/gdi/StdFont.h"
@@ -18,7 +20,6 @@
 class QComboBox;
 class QLineEdit;
 class QToolButton;
-class OffScreenDC;
 
 // A month calendar control: a header band with the previous and next month
 // buttons, a month list and a year box, a row of day names and a grid of
@@ -27,7 +28,10 @@ class OffScreenDC;
 // repaints and reports it (DateChange). Events are delivered synchronously.
 //
 // The control paints its grid itself into a backing image, its "screen",
-// which paintEvent shows; screen() gives tests and tools its pixels.
+// which paintEvent shows; screen() gives tests and tools its pixels. The
+// geometry of the bands and cells is a MonthGrid, the drawing a
+// CalendarPainter; the control keeps the properties, the set-date step, the
+// child controls and the input.
 //
 // Properties whose value is out of range throw ControlError OutOfRange and
 // change nothing; a host that refuses a change of "Value" makes SetDate throw
@@ -37,11 +41,13 @@ class Calendar : public QWidget {
 
 public:
     // Areas reported by HitTest.
-    enum HitArea { AreaHeader = 0, AreaDayNames = 1, AreaDays = 2, AreaOutside = 3 };
+    using HitArea = MonthGrid::HitArea;
+    static constexpr HitArea AreaHeader = MonthGrid::AreaHeader;
+    static constexpr HitArea AreaDayNames = MonthGrid::AreaDayNames;
+    static constexpr HitArea AreaDays = MonthGrid::AreaDays;
+    static constexpr HitArea AreaOutside = MonthGrid::AreaOutside;
     // DayNameFormat values.
     enum DayNameFormats { Short = 0, Medium = 1, Long = 2 };
-    // Looks of a painted box.
-    enum Look { Raised = 0, Sunken = 2, Selected = 3 };
 
     explicit Calendar(QWidget* parent = nullptr);
     ~Calendar() override;
@@ -56,52 +62,54 @@ public:
     QString Version() const; // "3.0.0"
 
     int Day() const { return m_day; }
-    void setDay(int nNewVal); // 1 to the length of the selected month
-    int Month() const { return m_month; }
-    void setMonth(int nNewVal); // 1-12; the day is limited to the new month
-    int Year() const { return m_year; }
-    void setYear(int nNewVal); // 100-9999
+    void setDay(int newValue); // 1 to the length of the selected month
+    int Month() const { return m_grid.month(); }
+    void setMonth(int newValue); // 1-12; the day is limited to the new month
+    int Year() const { return m_grid.year(); }
+    void setYear(int newValue); // 100-9999
     QDate Value() const;
-    void setValue(const QDate& dtNew);
+    void setValue(const QDate& newDate);
 
     std::shared_ptr<StdFont> DayFont() const { return m_dayFont; }
-    void setDayFont(std::shared_ptr<StdFont> fntNew); // stores the object itself
+    void setDayFont(std::shared_ptr<StdFont> font); // stores the object itself
     std::shared_ptr<StdFont> DayNameFont() const { return m_dayNameFont; }
-    void setDayNameFont(std::shared_ptr<StdFont> fntNew);
+    void setDayNameFont(std::shared_ptr<StdFont> font);
 
     // Per-day bold and italic overrides for day numbers 1-31; they belong to
     // the day number, not to a date. Reading a day without an override gives
     // the attribute of DayFont. Day numbers outside 1-31 throw
     // SubscriptOutOfRange. Setting does not repaint.
     bool DayBold(int DayNumber) const;
-    void setDayBold(int DayNumber, bool NewVal);
+    void setDayBold(int DayNumber, bool on);
     bool DayItalic(int DayNumber) const;
-    void setDayItalic(int DayNumber, bool NewVal);
+    void setDayItalic(int DayNumber, bool on);
 
-    int StartOfWeek() const { return m_startOfWeek; }
-    void setStartOfWeek(int nNewVal); // 0 = system, 1 = Sunday ... 7 = Saturday
+    int StartOfWeek() const { return m_grid.startOfWeek(); }
+    void setStartOfWeek(int newValue); // 0 = system, 1 = Sunday ... 7 = Saturday
     int DayNameFormat() const { return m_dayNameFormat; }
-    void setDayNameFormat(int nNewFormat); // Short, Medium or Long
+    void setDayNameFormat(int newFormat); // Short, Medium or Long
 
     bool ShowIterrationButtons() const { return m_showIterrationButtons; }
-    void setShowIterrationButtons(bool fNew);
+    void setShowIterrationButtons(bool on);
     bool MonthReadOnly() const { return m_monthReadOnly; }
-    void setMonthReadOnly(bool fNew);
+    void setMonthReadOnly(bool on);
     bool YearReadOnly() const { return m_yearReadOnly; }
-    void setYearReadOnly(bool fNew);
+    void setYearReadOnly(bool on);
     bool Locked() const { return m_locked; }
-    void setLocked(bool fNew);
+    void setLocked(bool on);
 
     // Colours may name system colours (GdiColor::systemColor).
     OleColor DayColor() const { return m_dayColor; }
-    void setDayColor(OleColor NewVal);
+    void setDayColor(OleColor color);
     OleColor DayNameColor() const { return m_dayNameColor; }
-    void setDayNameColor(OleColor NewVal);
+    void setDayNameColor(OleColor color);
 
     // ---- methods ----
     // The area under (X, Y) and, for AreaDays, the date of the cell there.
     // Throws DivisionByZero when the cells have no size.
-    void HitTest(int X, int Y, int& Area, QDate& HitDate) const;
+    void HitTest(int X, int Y, int& Area, QDate& HitDate) const {
+        m_grid.HitTest(X, Y, Area, HitDate);
+    }
     // Repaints the whole control.
     void Refresh();
 
@@ -133,23 +141,23 @@ public:
     // ---- read-only state, for the host, the property pages and tests ----
     const QStringList& MonthNames() const { return m_monthNames; }
     const QStringList& DayNames() const { return m_dayNames; }
-    int CellWidth() const { return m_cellWidth; }
-    int CellHeight() const { return m_cellHeight; }
-    // A band or cell as the layout computes it: right and bottom are one past
-    // the last column and row of its cells.
-    struct Rect {
-        int left = 0, top = 0, right = 0, bottom = 0;
-    };
-    Rect HeaderRect() const { return m_headerRect; }
-    Rect DayNameRect() const { return m_dayNameRect; }
-    Rect GridRect() const { return m_gridRect; }
+    // The bands and cells as the layout placed them for the shown month.
+    const MonthGrid& grid() const { return m_grid; }
+    int CellWidth() const { return m_grid.CellWidth(); }
+    int CellHeight() const { return m_grid.CellHeight(); }
+    using Rect = MonthGrid::Rect;
+    Rect HeaderRect() const { return m_grid.HeaderRect(); }
+    Rect DayNameRect() const { return m_grid.DayNameRect(); }
+    Rect GridRect() const { return m_grid.GridRect(); }
     Rect FocusRect() const { return m_focusRect; }
-    int DayCellLeft(int day) const;
-    int DayCellTop(int day) const;
-    QDate CellDate(int row, int column) const;
+    int DayCellLeft(int day) const { return m_grid.DayCellLeft(day); }
+    int DayCellTop(int day) const { return m_grid.DayCellTop(day); }
+    QDate CellDate(int row, int column) const { return m_grid.CellDate(row, column); }
     // (first, last) day numbers of the previous month shown at the start of
     // row 0; (0, -1) when the month starts in column 0.
-    std::pair<int, int> LeadingDays(int month, int year) const;
+    std::pair<int, int> LeadingDays(int month, int year) const {
+        return m_grid.LeadingDays(month, year);
+    }
 
     // The control's screen: what the last paints left on it.
     const QImage& screen() const { return m_screen; }
@@ -187,17 +195,12 @@ private:
     void invalidateRect(const QRect& rect);
     void updateWindow();
     bool runPaint(); // true when the whole surface was drawn and copied
-    void fullPaint(OffScreenDC& surface);
-    void DrawDayNames(OffScreenDC& surface);
-    void RepaintChangedDays(OffScreenDC& surface);
-    void applyDayOverrides(OffScreenDC& surface, StdFont& work, int day, bool noteBold,
-                           bool noteItalic);
+    CalendarPainter::Scene paintScene() const;
     std::shared_ptr<StdFont> fontOrBase(const std::shared_ptr<StdFont>& font) const;
     ColorRef ambientBackColor() const;
     void drawFocus();
     bool focusOnGrid() const;
     ColorRef translated(OleColor color) const;
-    QRect cellRect(int day) const;
 
     // Input.
     void monthChosen(int index);
@@ -216,9 +219,7 @@ private:
 
     // Date and display state.
     int m_day = 0;
-    int m_year = 0;
-    int m_month = 0;
-    int m_startOfWeek = 0;   // 0 = system, 1 = Sunday ... 7 = Saturday
+    MonthGrid m_grid;        // the shown month, the first day of the week and the layout
     int m_dayNameFormat = 0; // DayNameFormats
     std::shared_ptr<StdFont> m_dayNameFont;
     OleColor m_dayNameColor = 0;
@@ -232,11 +233,6 @@ private:
     OleColor m_dayColor = 0;
     std::array<int, 32> m_dayBoldState{};   // by day number; 0 follow font, -1 on, 1 off
     std::array<int, 32> m_dayItalicState{}; // likewise
-    int m_cellWidth = 0;
-    int m_cellHeight = 0;
-    Rect m_headerRect;
-    Rect m_dayNameRect;
-    Rect m_gridRect;
     Rect m_focusRect;
     ResLoader m_resLoader;
     bool m_syncingControls = false;     // the control itself is changing cbxMonth/txtYear

@@ -1,6 +1,6 @@
-#include "CalendarPersistence.h"
+#include "calendar/CalendarPersistence.h"
 
-#include "Calendar.h"
+#include "calendar/Calendar.h"
 #include "platform/Clock.h"
 #include "platform/gdi/StdFont.h"
 #include "platform/host/AmbientProperties.h"
@@ -155,19 +155,6 @@ void CalendarPersistence::WriteProperties(const Calendar& calendar, PropertyBag&
     bag.writeProperty(QStringLiteral("MonthReadOnly"), calendar.MonthReadOnly(), false);
     bag.writeProperty(QStringLiteral("YearReadOnly"), calendar.YearReadOnly(), false);
     bag.writeProperty(QStringLiteral("Locked"), calendar.Locked(), false);
-}
-
-PropertyBag CalendarPersistence::storedCalendar1() {
-    // The main window's calendar: no month buttons, short day names.
-    PropertyBag bag;
-    bag.writeProperty(QStringLiteral("day"), 1);
-    bag.writeProperty(QStringLiteral("month"), 1);
-    bag.writeProperty(QStringLiteral("year"), 1985);
-    bag.writeProperty(QStringLiteral("daynamefont"), fontValue(*storedMsSansSerif(true)));
-    bag.writeProperty(QStringLiteral("dayfont"), fontValue(*storedMsSansSerif(false)));
-    bag.writeProperty(QStringLiteral("daynameformat"), 0);
-    bag.writeProperty(QStringLiteral("showiterrationbuttons"), false);
-    return bag;
 }
 
 PropertyBag CalendarPersistence::storedCalPreview() {

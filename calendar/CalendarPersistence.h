@@ -36,9 +36,7 @@ public:
     // Writes the settings to the store in their order, each with its default.
     static void WriteProperties(const Calendar& calendar, PropertyBag& bag);
 
-    // The settings held by the program's forms: the main window's calendar and
-    // the preview calendar of the Appearance page.
-    static PropertyBag storedCalendar1();
+    // The settings stored with the Appearance page's preview calendar.
     static PropertyBag storedCalPreview();
 
     // A font as the store keeps it (name, size, weight, italic, underline,

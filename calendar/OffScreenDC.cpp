@@ -1,4 +1,4 @@
-#include "OffScreenDC.h"
+#include "calendar/OffScreenDC.h"
 
 #include "platform/gdi/SystemColors.h"
 
@@ -8,22 +8,22 @@ ColorRef OffScreenDC::BackColor() const {
     return m_memDC ? m_memDC->bkColor() : 0;
 }
 
-void OffScreenDC::setBackColor(ColorRef rgbNew) {
+void OffScreenDC::setBackColor(ColorRef color) {
     if (m_memDC)
-        m_memDC->setBkColor(rgbNew);
+        m_memDC->setBkColor(color);
 }
 
 ColorRef OffScreenDC::TextColor() const {
     return m_memDC ? m_memDC->textColor() : 0;
 }
 
-void OffScreenDC::setTextColor(ColorRef rgbNew) {
+void OffScreenDC::setTextColor(ColorRef color) {
     if (m_memDC)
-        m_memDC->setTextColor(rgbNew);
+        m_memDC->setTextColor(color);
 }
 
-void OffScreenDC::setFont(std::shared_ptr<StdFont> NewFont) {
-    m_currentFont = std::move(NewFont);
+void OffScreenDC::setFont(std::shared_ptr<StdFont> font) {
+    m_currentFont = std::move(font);
     if (!m_memDC)
         return;
     if (!m_currentFont) {
@@ -38,60 +38,60 @@ void OffScreenDC::setFont(std::shared_ptr<StdFont> NewFont) {
     }
 }
 
-void OffScreenDC::Initialize(DrawingContext* CtlHdc, int CtlWidth, int CtlHeight) {
-    m_ctlDC = CtlHdc;
-    m_surfaceWidth = CtlWidth;
-    m_surfaceHeight = CtlHeight;
+void OffScreenDC::Initialize(DrawingContext* controlContext, int width, int height) {
+    m_ctlDC = controlContext;
+    m_surfaceWidth = width;
+    m_surfaceHeight = height;
     m_fontAssigned = false;
     m_memDC.reset();
-    if (!CtlHdc)
+    if (!controlContext)
         return;
-    m_memDC = DrawingContext::createCompatible(*CtlHdc, CtlWidth, CtlHeight);
+    m_memDC = DrawingContext::createCompatible(*controlContext, width, height);
     if (m_currentFont)
         setFont(m_currentFont);
 }
 
-void OffScreenDC::FillRect(int nLeft, int nTop, int nWidth, int nHeight, ColorRef rgbColor,
-                           const QString& sCaption, int CaptionAlign) {
+void OffScreenDC::FillRect(int left, int top, int width, int height, ColorRef color,
+                           const QString& caption, int captionAlign) {
     if (!m_memDC)
         return;
-    m_memDC->setBkColor(rgbColor);
+    m_memDC->setBkColor(color);
     int x = 0;
     int y = 0;
-    if (!sCaption.isEmpty()) {
-        const QSize extent = m_memDC->textExtent(sCaption);
+    if (!caption.isEmpty()) {
+        const QSize extent = m_memDC->textExtent(caption);
         const int w = extent.width();
         const int h = extent.height();
-        if (CaptionAlign >= 0 && CaptionAlign <= 8) {
-            switch (CaptionAlign % 3) {
+        if (captionAlign >= 0 && captionAlign <= 8) {
+            switch (captionAlign % 3) {
             case 0:
-                x = nLeft + (nWidth - w) / 2;
+                x = left + (width - w) / 2;
                 break;
             case 1:
-                x = nLeft + 3;
+                x = left + 3;
                 break;
             default:
-                x = nLeft + nWidth - w - 3;
+                x = left + width - w - 3;
                 break;
             }
-            switch (CaptionAlign / 3) {
+            switch (captionAlign / 3) {
             case 0:
-                y = nTop + (nHeight - h) / 2;
+                y = top + (height - h) / 2;
                 break;
             case 1:
-                y = nTop + 3;
+                y = top + 3;
                 break;
             default:
-                y = nTop + nHeight - h - 3;
+                y = top + height - h - 3;
                 break;
             }
         }
     }
-    m_memDC->textOutOpaqueClipped(x, y, QRect(nLeft, nTop, nWidth, nHeight), sCaption);
+    m_memDC->textOutOpaqueClipped(x, y, QRect(left, top, width, height), caption);
 }
 
-void OffScreenDC::Draw3DRect(int nLeft, int nTop, int nWidth, int nHeight, const QString& sCaption,
-                             int CaptionAlign, int Appearance) {
+void OffScreenDC::Draw3DRect(int left, int top, int width, int height, const QString& caption,
+                             int captionAlign, int appearance) {
     if (m_threeDFaceColor == 0) {
         m_threeDFaceColor = SystemColors::getSysColor(GdiColor::ButtonFace);
         m_threeDHighlightColor = SystemColors::getSysColor(GdiColor::ButtonHighlight);
@@ -99,7 +99,7 @@ void OffScreenDC::Draw3DRect(int nLeft, int nTop, int nWidth, int nHeight, const
     }
     ColorRef outer = 0;
     ColorRef inner = 0;
-    switch (Appearance) {
+    switch (appearance) {
     case 0: // raised
         outer = m_threeDShadowColor;
         inner = m_threeDHighlightColor;
@@ -119,23 +119,22 @@ void OffScreenDC::Draw3DRect(int nLeft, int nTop, int nWidth, int nHeight, const
     default:
         break;
     }
-    FillRect(nLeft, nTop, nWidth, nHeight, outer, QString(), 0);
-    FillRect(nLeft, nTop, nWidth - 1, nHeight - 1, inner, QString(), 0);
-    FillRect(nLeft + 1, nTop + 1, nWidth - 2, nHeight - 2, m_threeDFaceColor, sCaption,
-             CaptionAlign);
-    if (Appearance == 3)
-        InvertRect(nLeft + 1, nTop + 1, nWidth - 2, nHeight - 2);
+    FillRect(left, top, width, height, outer, QString(), 0);
+    FillRect(left, top, width - 1, height - 1, inner, QString(), 0);
+    FillRect(left + 1, top + 1, width - 2, height - 2, m_threeDFaceColor, caption, captionAlign);
+    if (appearance == 3)
+        InvertRect(left + 1, top + 1, width - 2, height - 2);
 }
 
-void OffScreenDC::InvertRect(int nLeft, int nTop, int nWidth, int nHeight) {
+void OffScreenDC::InvertRect(int left, int top, int width, int height) {
     if (m_memDC)
-        m_memDC->invertRect(QRect(nLeft, nTop, nWidth, nHeight));
+        m_memDC->invertRect(QRect(left, top, width, height));
 }
 
-void OffScreenDC::BlastToScreen(int Left, int Top, int Width, int Height) {
+void OffScreenDC::BlastToScreen(int left, int top, int width, int height) {
     if (!m_memDC || !m_ctlDC)
         return;
-    const int w = Width == -1 ? m_surfaceWidth : Width;
-    const int h = Height == -1 ? m_surfaceHeight : Height;
-    DrawingContext::bitBlt(*m_ctlDC, Left, Top, w, h, *m_memDC, Left, Top);
+    const int w = width == -1 ? m_surfaceWidth : width;
+    const int h = height == -1 ? m_surfaceHeight : height;
+    DrawingContext::bitBlt(*m_ctlDC, left, top, w, h, *m_memDC, left, top);
 }

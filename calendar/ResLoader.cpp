@@ -1,6 +1,6 @@
-#include "ResLoader.h"
+#include "calendar/ResLoader.h"
 
-#include "ControlError.h"
+#include "calendar/ControlError.h"
 
 const ResLoader::StringTable& ResLoader::calendarStrings() {
     static const StringTable table = {

@@ -1,7 +1,7 @@
-#include "ppAppearance.h"
+#include "calendar/ppAppearance.h"
 
-#include "Calendar.h"
-#include "CalendarPersistence.h"
+#include "calendar/Calendar.h"
+#include "calendar/CalendarPersistence.h"
 #include "platform/DateFormat.h"
 #include "platform/gdi/StdFont.h"
 #include "platform/host/Twips.h"

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 // Mouse, keyboard, month list, year box and month buttons.
 #include "CalendarFixture.h"
 
@@ -150,7 +151,9 @@ TEST_F(Input, DoubleClickRaisesDblClick) {
     EXPECT_EQ(cal->Value(), QDate(2009, 2, 12));
 }
 
-TEST_F(Input, HitTestAreasAndEdges) {
+TEST_F(Input, HitTestAnswersForTheShownMonthAndAControlWithoutCellsIgnoresClicks) {
+    // The edges of the areas are the grid's (MonthGridTest); the control
+    // answers with its own layout and month.
     select(QDate(2009, 2, 10));
     int area = -1;
     QDate hit;
@@ -163,15 +166,6 @@ TEST_F(Input, HitTestAreasAndEdges) {
     cal->HitTest(cal->GridRect().left, cal->GridRect().top + 1, area, hit);
     EXPECT_EQ(area, Calendar::AreaDays);
     EXPECT_EQ(hit, QDate(2009, 2, 1));
-    // The frame column left of the grid gives the day before the row's first cell.
-    cal->HitTest(0, cal->GridRect().top + cal->CellHeight(), area, hit);
-    EXPECT_EQ(hit, QDate(2009, 2, 7));
-    // The strip below the sixth row gives a seventh row.
-    const int strip = cal->GridRect().top + 6 * cal->CellHeight();
-    if (strip <= cal->GridRect().bottom) {
-        cal->HitTest(cal->GridRect().left, strip, area, hit);
-        EXPECT_EQ(hit, QDate(2009, 3, 15));
-    }
     cal->HitTest(20, cal->GridRect().bottom + 1, area, hit);
     EXPECT_EQ(area, Calendar::AreaOutside);
 
@@ -180,6 +174,7 @@ TEST_F(Input, HitTestAreasAndEdges) {
     EXPECT_EQ(expectError([&] { cal->HitTest(0, cal->GridRect().top + 2, area, hit); }).number(),
               ControlError::DivisionByZero);
     QTest::mouseClick(cal, Qt::LeftButton, {}, QPoint(0, cal->GridRect().top + 2)); // ignored
+    EXPECT_EQ(cal->Value(), QDate(2009, 2, 10));
 }
 
 TEST_F(Input, MonthChosenInTheList) {

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 // The calendar's state, properties, errors and set-date step.
 #include "CalendarFixture.h"
 

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 // Layout and painting, read from the pixels of the control's screen.
 #include "CalendarFixture.h"
 
@@ -74,7 +75,7 @@ protected:
     }
 };
 
-TEST_F(Paint, WidthOf145GivesCellWidth20AndSpareColumnsInTheBackground) {
+TEST_F(Paint, CellsTakeWholeSeventhsAndSpareColumnsShowTheBackground) {
     cal->resize(145, 180);
     select(QDate(2009, 2, 10));
     showAndActivate();
@@ -98,7 +99,7 @@ TEST_F(Paint, WidthOf145GivesCellWidth20AndSpareColumnsInTheBackground) {
     EXPECT_EQ(pixel(30, cal->GridRect().top - 1), 0u);
 }
 
-TEST_F(Paint, February2009FillsFourRowsThenGreyMarchDays) {
+TEST_F(Paint, MonthFromTheFirstColumnIsFollowedByGreyDaysOfTheNextMonth) {
     select(QDate(2009, 2, 10));
     showAndActivate();
     EXPECT_EQ(cal->LeadingDays(2, 2009), std::make_pair(0, -1));
@@ -139,7 +140,9 @@ TEST_F(Paint, MonthStartingInTheLastColumn) {
     expectSelected(cellOf(20));
 }
 
-TEST_F(Paint, StartOfWeekDecidesTheFirstColumn) {
+TEST_F(Paint, StartOfWeekMovesTheDaysOfTheShownMonth) {
+    // The placement for each first day of the week is the grid's
+    // (MonthGridTest); the property reaches the control's grid.
     select(QDate(2009, 2, 10));
     cal->setStartOfWeek(2); // Monday
     EXPECT_EQ(cal->CellDate(0, 0), QDate(2009, 1, 26));

@@ -1,5 +1,6 @@
 #include "calendar/CalendarPersistence.h"
 #include "FakeClock.h"
+#include "QtPrinters.h"
 #include "calendar/Calendar.h"
 #include "calendar/ControlError.h"
 #include "platform/gdi/StdFont.h"
@@ -151,37 +152,7 @@ TEST_F(CalendarPersistenceTest, EmptyStoreSelectsTodayThroughTheSetDateStep) {
     EXPECT_EQ(changes.at(0).at(1).toDate(), QDate(2026, 3, 17));
 }
 
-TEST_F(CalendarPersistenceTest, MainWindowCalendarLoadsItsStoredSettings) {
-    int will = 0;
-    QObject::connect(&calendar, &Calendar::WillChangeDate, [&will] { ++will; });
-    QSignalSpy changes(&calendar, &Calendar::DateChange);
-    CalendarPersistence::ReadProperties(calendar, CalendarPersistence::storedCalendar1(), clock);
-
-    EXPECT_EQ(calendar.Value(), QDate(1985, 1, 1));
-    EXPECT_EQ(will, 1);
-    ASSERT_EQ(changes.count(), 1);
-    EXPECT_EQ(changes.at(0).at(1).toDate(), QDate(1985, 1, 1));
-    EXPECT_EQ(calendar.findChild<QComboBox*>(QStringLiteral("cbxMonth"))->currentIndex(), 0);
-    EXPECT_EQ(calendar.findChild<QLineEdit*>(QStringLiteral("txtYear"))->text(), "1985");
-
-    EXPECT_FALSE(calendar.ShowIterrationButtons());
-    EXPECT_FALSE(buttonsShown(calendar));
-    EXPECT_EQ(calendar.DayNameFormat(), int(Calendar::Short));
-    EXPECT_EQ(calendar.DayNames().at(1), QStringLiteral("M"));
-    ASSERT_TRUE(calendar.DayNameFont() && calendar.DayFont());
-    EXPECT_EQ(calendar.DayNameFont()->name(), QStringLiteral("MS Sans Serif"));
-    EXPECT_EQ(calendar.DayNameFont()->size(), 8.25);
-    EXPECT_TRUE(calendar.DayNameFont()->bold());
-    EXPECT_EQ(calendar.DayFont()->name(), QStringLiteral("MS Sans Serif"));
-    EXPECT_EQ(calendar.DayFont()->size(), 8.25);
-    EXPECT_FALSE(calendar.DayFont()->bold());
-    // Not in the store: defaults.
-    EXPECT_EQ(calendar.StartOfWeek(), 0);
-    EXPECT_FALSE(calendar.MonthReadOnly());
-    EXPECT_FALSE(calendar.Locked());
-}
-
-TEST_F(CalendarPersistenceTest, PreviewCalendarLoadsTwelfthFebruary1999) {
+TEST_F(CalendarPersistenceTest, PreviewCalendarLoadsItsStoredSettings) {
     CalendarPersistence::ReadProperties(calendar, CalendarPersistence::storedCalPreview(), clock);
     EXPECT_EQ(calendar.Value(), QDate(1999, 2, 12));
     EXPECT_TRUE(calendar.ShowIterrationButtons());
@@ -284,8 +255,15 @@ TEST_F(CalendarPersistenceTest, HostThatRefusesTheDateChangeStillGetsTheOtherSet
         EXPECT_EQ(e.number(), ControlError::ChangeRefused);
     }
 
+    // Stored as a form keeps them: names in lower case.
+    PropertyBag stored;
+    stored.writeProperty(QStringLiteral("day"), 1);
+    stored.writeProperty(QStringLiteral("month"), 1);
+    stored.writeProperty(QStringLiteral("year"), 1985);
+    stored.writeProperty(QStringLiteral("daynameformat"), 0);
+    stored.writeProperty(QStringLiteral("showiterrationbuttons"), false);
     notices.clear();
-    CalendarPersistence::ReadProperties(calendar, CalendarPersistence::storedCalendar1(), clock);
+    CalendarPersistence::ReadProperties(calendar, stored, clock);
     EXPECT_EQ(calendar.Value(), QDate(2008, 8, 8));
     EXPECT_FALSE(notices.contains(QStringLiteral("Value")));
     EXPECT_EQ(calendar.DayNameFormat(), int(Calendar::Short));

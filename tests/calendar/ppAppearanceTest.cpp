@@ -1,5 +1,6 @@
 #include "calendar/ppAppearance.h"
 #include "FakeClock.h"
+#include "QtPrinters.h"
 #include "ScriptedMessageBoxes.h"
 #include "calendar/Calendar.h"
 #include "platform/host/PropertyPageHost.h"
