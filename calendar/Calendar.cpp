@@ -1,5 +1,6 @@
 #include "calendar/Calendar.h"
 
+#include "ProgramIdentity.h"
 #include "calendar/CalendarDate.h"
 #include "calendar/ControlError.h"
 #include "calendar/OffScreenDC.h"
@@ -188,9 +189,9 @@ void Calendar::creationLayout() {
 
 QString Calendar::Version() const {
     return QStringLiteral("%1.%2.%3")
-        .arg(TQ_VERSION_MAJOR)
-        .arg(TQ_VERSION_MINOR)
-        .arg(TQ_VERSION_REVISION);
+        .arg(ProgramIdentity::VersionMajor)
+        .arg(ProgramIdentity::VersionMinor)
+        .arg(ProgramIdentity::VersionRevision);
 }
 
 void Calendar::raiseRange(const QString& name, int low, int high) const {
