@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -54,6 +55,9 @@ ModemDialogue::ModemDialogue(const SettingsState& settings, DispatchState& state
                              MousePointer& pointer)
     : m_settings(settings), m_state(state), m_MSComm1(MSComm1), m_clock(clock), m_boxes(boxes),
       m_pointer(pointer) {
+    // A second handler would take the first dialogue's error events away.
+    if (m_MSComm1.hasOnComm())
+        throw std::logic_error("the serial control already serves a modem dialogue");
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     m_MSComm1.setOnComm([this] { OnComm(); });
@@ -63,7 +67,9 @@ ModemDialogue::~ModemDialogue() {
     m_MSComm1.setOnComm(nullptr);
 }
 
-void ModemDialogue::SendPage(const QString& PendingMessage) {
+bool ModemDialogue::SendPage(const QString& PendingMessage) {
+    if (m_state.SendingBusy != 0)
+        return false;
     m_state.SendingBusy = -1;
     m_state.ModemAbort = 0;
 
@@ -75,7 +81,7 @@ void ModemDialogue::SendPage(const QString& PendingMessage) {
             showStop(sequenceProblemText(splice.problem));
         m_state.ModemAbort = 1;
         m_state.SendingBusy = 0;
-        return;
+        return true;
     }
 
     m_pointer.set(MousePointer::Shape::ArrowHourglass);
@@ -125,6 +131,7 @@ void ModemDialogue::SendPage(const QString& PendingMessage) {
     }
     m_pointer.set(MousePointer::Shape::Default);
     m_state.SendingBusy = 0;
+    return true;
 }
 
 void ModemDialogue::WaitForModemOK() {

@@ -18,6 +18,10 @@ struct SettingsState;
 // waiting for "OK" after each but the last. While it waits it keeps the event
 // loop running, so windows repaint and the serial control's events arrive,
 // without keeping a processor busy.
+//
+// One dialogue serves one serial control for the whole run: it owns the
+// control's event handler, so a second dialogue on the same control is
+// refused. A page is never started while another one runs.
 class ModemDialogue {
 public:
     ModemDialogue(const SettingsState& settings, DispatchState& state, SerialControl& MSComm1,
@@ -30,7 +34,11 @@ public:
     // Pages one message; the outcome is left in ModemAbort (0 = everything was
     // answered and the modem hung up). Failures are reported in message boxes
     // unless unattended execution suppresses them; none escapes.
-    void SendPage(const QString& PendingMessage);
+    //
+    // While a page is being sent (SendingBusy set) a further call returns
+    // false at once: the port, SendingBusy and ModemAbort stay the running
+    // page's. Otherwise it returns true once the page has ended.
+    bool SendPage(const QString& PendingMessage);
 
     // Waits up to 30 seconds for "OK" after a command, then pauses about a
     // second; sets ModemAbort on time-out.

@@ -73,6 +73,7 @@ public:
 
     // Raised from the event loop for each reported event.
     void setOnComm(std::function<void()> handler) { m_onComm = std::move(handler); }
+    bool hasOnComm() const { return bool(m_onComm); }
 
 protected:
     void raiseOnComm() {

@@ -376,3 +376,39 @@ TEST_F(ModemDialogueTest, BadPagingSequenceIsAFailedSendThatNeverTouchesThePort)
 }
 
 } // namespace
+
+TEST_F(ModemDialogueTest, PageStartedWhileOneRunsIsRefusedAndTheRunningPageGoesOn) {
+    bool secondStarted = true;
+    // Another part of the program asks for a page while the first waits for "OK".
+    serial.onOutput([&] {
+        if (serial.commands.size() == 1) {
+            QTimer::singleShot(0, [&] {
+                secondStarted = dialogue.SendPage(QStringLiteral("OTHER"));
+                EXPECT_EQ(state.SendingBusy, -1);
+                EXPECT_TRUE(serial.portOpen());
+            });
+        }
+    });
+
+    EXPECT_TRUE(dialogue.SendPage(QStringLiteral("HI 5 A")));
+
+    EXPECT_FALSE(secondStarted);
+    EXPECT_EQ(serial.commands,
+              (QStringList{QStringLiteral("AT\r"),
+                           QStringLiteral("ATM2X4DT12345678,,,,##1424310#20510#12;\r"),
+                           QStringLiteral("ATM2X4DT1**,;\r"), QStringLiteral("ATH\r")}));
+    EXPECT_EQ(serial.log.count(QStringLiteral("PortOpen true")), 1);
+    EXPECT_EQ(state.ModemAbort, 0);
+    EXPECT_EQ(boxes.count(), 0);
+    expectIdleAfterwards();
+}
+
+TEST_F(ModemDialogueTest, OneDialoguePerSerialControl) {
+    EXPECT_THROW(ModemDialogue(settings, state, serial, clock, boxes, pointer), std::logic_error);
+
+    // The first dialogue still hears the control's error events.
+    serial.script({Reply::Ok, Reply::ErrorEvent});
+    dialogue.SendPage(QStringLiteral("HI"));
+    EXPECT_EQ(state.ModemAbort, 1);
+    EXPECT_LT(clock.secondsWithFractions() - 10 * 3600, 10);
+}
