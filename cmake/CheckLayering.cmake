@@ -1,0 +1,101 @@
+# Checks the include lines of every source against the layering of the
+# program, run as a test: cmake -DSOURCE_DIR=<repo> -P CheckLayering.cmake
+#
+# Each folder may include headers of the folders listed for it, written from
+# the repository root ("schedule/RowList.h"), and headers of its own folder.
+# The folders of a layer never include a layer above them, and nothing
+# outside platform/ (and the developer tools) includes the POSIX headers that
+# platform/ exists to hide.
+
+set(core_platform "platform/[A-Za-z]*\\.h|platform/registry/|platform/serial/")
+set(allowed_platform_core "${core_platform}")
+set(allowed_platform "platform/")
+set(allowed_schedule "${core_platform}")
+set(allowed_settings "${core_platform}|schedule/")
+set(allowed_settings_dialog "platform/|schedule/|settings/|dispatch/")
+set(allowed_dispatch "${core_platform}|settings/[A-Za-z]*\\.h")
+set(allowed_calendar "platform/")
+set(allowed_editors "platform/|schedule/|calendar/")
+set(allowed_shell "platform/|schedule/|settings/|dispatch/|calendar/|editors/|shell/")
+
+# The headers of the Qt-Core-only part of platform/.
+set(gui_platform_headers "platform/(Qt[A-Za-z]*|KeyHandlers|HelpViewer)\\.h|platform/(gdi|host|tray)/")
+set(posix_headers "unistd|fcntl|termios|poll|signal|pwd|pty|sys/[a-z_]+")
+
+# The layer a source file belongs to, by its path.
+function(layer_of path out)
+    if(path MATCHES "^settings/dialog/")
+        set(${out} settings_dialog PARENT_SCOPE)
+    elseif(path MATCHES "^platform/(gdi|host|tray)/|^platform/(Qt[A-Za-z]*|KeyHandlers|HelpViewer|SingleInstance)\\.")
+        set(${out} platform PARENT_SCOPE)
+    elseif(path MATCHES "^platform/")
+        set(${out} platform_core PARENT_SCOPE)
+    elseif(path MATCHES "^(schedule|settings|dispatch|calendar|editors|shell)/")
+        set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+    elseif(path MATCHES "^(tests|bench)/(settings/dialog|[a-z]+)/")
+        # Tests and benchmarks of a folder may include what it may, and it.
+        string(REPLACE "/" "_" name "${CMAKE_MATCH_2}")
+        if(name STREQUAL "platform")
+            set(name platform)
+        endif()
+        set(${out} ${name} PARENT_SCOPE)
+    else()
+        set(${out} "" PARENT_SCOPE)
+    endif()
+endfunction()
+
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
+     ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/*.cpp
+     ${SOURCE_DIR}/schedule/*.h ${SOURCE_DIR}/schedule/*.cpp
+     ${SOURCE_DIR}/settings/*.h ${SOURCE_DIR}/settings/*.cpp
+     ${SOURCE_DIR}/dispatch/*.h ${SOURCE_DIR}/dispatch/*.cpp
+     ${SOURCE_DIR}/calendar/*.h ${SOURCE_DIR}/calendar/*.cpp
+     ${SOURCE_DIR}/editors/*.h ${SOURCE_DIR}/editors/*.cpp
+     ${SOURCE_DIR}/shell/*.h ${SOURCE_DIR}/shell/*.cpp
+     ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp
+     ${SOURCE_DIR}/bench/*.h ${SOURCE_DIR}/bench/*.cpp)
+
+set(violations "")
+foreach(path IN LISTS sources)
+    layer_of(${path} layer)
+    if(layer STREQUAL "" OR layer STREQUAL "e2e" OR layer STREQUAL "support")
+        continue()
+    endif()
+    set(allowed "${allowed_${layer}}")
+    if(path MATCHES "^(schedule|dispatch|calendar|editors|shell)/")
+        set(allowed "${allowed}|${CMAKE_MATCH_1}/")
+    elseif(path MATCHES "^settings/[A-Za-z]+\\.")
+        set(allowed "${allowed}|settings/[A-Za-z]*\\.h")
+    endif()
+    if(path MATCHES "^(tests|bench)/")
+        # A folder's own tests also include the folder itself.
+        string(REGEX REPLACE "^(tests|bench)/([a-z]+)/.*" "\\2/" own "${path}")
+        set(allowed "${allowed}|${own}")
+    endif()
+    file(STRINGS ${SOURCE_DIR}/${path} lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+/[^\"]+)\"")
+            set(header ${CMAKE_MATCH_1})
+            if(NOT header MATCHES "^(platform|schedule|settings|dispatch|calendar|editors|shell)/")
+                continue()
+            endif()
+            if(NOT header MATCHES "^(${allowed})")
+                list(APPEND violations "${path}: ${header} lies in a layer ${layer} may not use")
+            elseif(layer STREQUAL "platform_core" AND header MATCHES "^(${gui_platform_headers})")
+                list(APPEND violations "${path}: ${header} is a GUI header in the Qt Core part")
+            endif()
+        elseif(line MATCHES "#[ \t]*include[ \t]*<((${posix_headers})\\.h)>")
+            set(header ${CMAKE_MATCH_1})
+            if(NOT path MATCHES "^(platform|tests|bench)/")
+                list(APPEND violations "${path}: <${header}> belongs behind platform/")
+            endif()
+        endif()
+    endforeach()
+endforeach()
+
+if(violations)
+    list(JOIN violations "\n  " text)
+    message(FATAL_ERROR "Includes that break the layering:\n  ${text}")
+endif()
+list(LENGTH sources count)
+message(STATUS "Layering holds in ${count} sources")
