@@ -1,0 +1,23 @@
+#pragma once
+
+struct DispatchState;
+class Help;
+class MessageBoxes;
+class ModemDialogue;
+class MousePointer;
+class SettingsStore;
+struct SettingsState;
+
+// What the Setting dialog works on: the shared settings and their store, the
+// run's one modem dialogue for the test page and its outcome, and the
+// program's services. The main window passes its own; a test passes a store
+// on a temporary folder and a modem dialogue on a simulated modem.
+struct SettingDialogInputs {
+    SettingsState& Settings; // shown at load; SaveSettings / LoadSettings update it
+    SettingsStore& Store;    // SaveSettings on OK, LoadSettings on Cancel
+    ModemDialogue& Modem;    // SendPage for Test
+    DispatchState& Dispatch; // ModemAbort after a test page
+    MessageBoxes& Boxes;
+    MousePointer& Pointer; // the busy pointer during a test page
+    Help& HelpFile;        // "?" and the help button
+};
