@@ -3,8 +3,8 @@
 // on a pseudo-terminal.
 #include "ClockDriver.h"
 #include "FakeClock.h"
-#include "ModemSimulator.h"
 #include "ScriptedMessageBoxes.h"
+#include "SimulatedModemPort.h"
 #include "dispatch/ModemDialogue.h"
 #include "platform/QtMousePointer.h"
 #include "platform/SystemClock.h"
@@ -12,7 +12,6 @@
 #include "settings/SettingsState.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -35,22 +34,19 @@ void fillWorkedExampleSettings(SettingsState& settings) {
     settings.KeyMap[6] = {QStringLiteral("a"), QStringLiteral("21")};
 }
 
-// One page over a pseudo-terminal: the simulator answers as scripted, port 1
-// of the serial control stands for its device, locks go to a private folder.
+// One page over a pseudo-terminal: the simulator answers as scripted behind
+// port 1 of the real serial control.
 class ModemOnPty {
 public:
     explicit ModemOnPty(ModemSimulator::Script script, const Clock& clock)
-        : modem(std::move(script)),
-          port([this](int number) { return number == 1 ? modem.devicePath() : QString(); },
-               locks.path()),
+        : simulated(std::move(script)), modem(simulated.modem), port(simulated.control),
           dialogue(settings, state, port, clock, boxes, pointer) {
         fillWorkedExampleSettings(settings);
-        modem.start();
     }
 
-    QTemporaryDir locks;
-    ModemSimulator modem;
-    TermiosSerialControl port;
+    SimulatedModemPort simulated;
+    ModemSimulator& modem;
+    TermiosSerialControl& port;
     SettingsState settings;
     DispatchState state;
     ScriptedMessageBoxes boxes;
@@ -159,8 +155,7 @@ TEST(ModemDialogueOverPty, SilentModemAtMidnightTimesOutThirtySecondsLater) {
 
     pty.dialogue.SendPage(QStringLiteral("HI"));
 
-    ASSERT_EQ(pty.boxes.count(), 1);
-    EXPECT_EQ(pty.boxes.shown()[0].text, TimeoutText);
+    EXPECT_TRUE(pty.boxes.showedOne(TimeoutText));
     EXPECT_EQ(shownOn, QDate(2027, 1, 1));
     EXPECT_GE(shownAt, 19.5);
     EXPECT_LE(shownAt, 20.5 + 2);
@@ -181,11 +176,9 @@ TEST(ModemDialogueOverPty, HangUpDuringTheSecondDialCommandAborts) {
               (QStringList{QStringLiteral("AT"),
                            QStringLiteral("ATM2X4DT12345678,,,,##1424310#20510#12;"),
                            QStringLiteral("ATM2X4DT1**,;")}));
-    ASSERT_EQ(pty.boxes.count(), 1);
-    EXPECT_EQ(pty.boxes.shown()[0].text,
-              QStringLiteral("Modem Error - %1\r\nPlease check Modem setup in Control Panel.")
-                  .arg(int(SerialControl::comEventIOError)));
-    EXPECT_EQ(pty.boxes.shown()[0].icon, MessageBoxes::Icon::Stop);
+    EXPECT_TRUE(pty.boxes.showedOne(
+        QStringLiteral("Modem Error - %1\r\nPlease check Modem setup in Control Panel.")
+            .arg(int(SerialControl::comEventIOError))));
     EXPECT_EQ(pty.state.ModemAbort, 1);
     pty.expectIdleAfterwards();
 }
@@ -214,7 +207,8 @@ TEST(ModemDialogueOverPty, BusyPortIsRefusedAndLeftToItsHolder) {
     SystemClock clock;
     ModemOnPty pty({}, clock);
     // Another user of the same device, sharing the lock folder.
-    TermiosSerialControl holder([&](int) { return pty.modem.devicePath(); }, pty.locks.path());
+    TermiosSerialControl holder([&](int) { return pty.modem.devicePath(); },
+                                pty.simulated.lockFolder());
     holder.setPortOpen(true);
 
     pty.dialogue.SendPage(QStringLiteral("HI"));

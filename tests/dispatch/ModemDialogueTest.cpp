@@ -152,11 +152,7 @@ TEST_F(ModemDialogueTest, NoOkTimesOutAfterThirtySecondsWithTheBoxAlwaysShown) {
         ASSERT_EQ(serial.commands.size(), c.script.size());
         EXPECT_NE(serial.commands.last(), QStringLiteral("ATH\r"));
         EXPECT_EQ(serial.log.last(), QStringLiteral("PortOpen false"));
-        ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.shown()[0].text, TimeoutText);
-        EXPECT_EQ(boxes.shown()[0].icon, MessageBoxes::Icon::Stop);
-        EXPECT_EQ(boxes.shown()[0].buttons, MessageBoxes::Buttons::Ok);
-        EXPECT_EQ(boxes.shown()[0].title, Title);
+        EXPECT_TRUE(boxes.showedOne(TimeoutText));
         const double waited = boxTimes[0] - serial.sentAt.last();
         EXPECT_GE(waited, 29.5);
         EXPECT_LE(waited, 30.5 + 2 * Tick);
@@ -223,12 +219,8 @@ TEST_F(ModemDialogueTest, ErrorEventAbortsTheRemainingDialCommands) {
         EXPECT_EQ(serial.log.last(), QStringLiteral("PortOpen false"));
         EXPECT_EQ(state.ModemAbort, 1);
         if (settings.NoMessages == QStringLiteral("0")) {
-            ASSERT_EQ(boxes.count(), 1);
-            EXPECT_EQ(
-                boxes.shown()[0].text,
-                QStringLiteral("Modem Error - 1100\r\nPlease check Modem setup in Control Panel."));
-            EXPECT_EQ(boxes.shown()[0].icon, MessageBoxes::Icon::Stop);
-            EXPECT_EQ(boxes.shown()[0].title, Title);
+            EXPECT_TRUE(boxes.showedOne(QStringLiteral(
+                "Modem Error - 1100\r\nPlease check Modem setup in Control Panel.")));
         } else {
             EXPECT_EQ(boxes.count(), 0);
         }
@@ -280,11 +272,7 @@ TEST_F(ModemDialogueTest, RefusedPortIsAFailedSendWithTheControlsDescription) {
             EXPECT_TRUE(serial.commands.isEmpty());
             EXPECT_EQ(state.ModemAbort, 1);
             if (settings.messagesShown()) {
-                ASSERT_EQ(boxes.count(), 1);
-                EXPECT_EQ(boxes.shown()[0].text, QString::fromLatin1(c.description));
-                EXPECT_EQ(boxes.shown()[0].icon, MessageBoxes::Icon::Stop);
-                EXPECT_EQ(boxes.shown()[0].buttons, MessageBoxes::Buttons::Ok);
-                EXPECT_EQ(boxes.shown()[0].title, Title);
+                EXPECT_TRUE(boxes.showedOne(QString::fromLatin1(c.description)));
             } else {
                 EXPECT_EQ(boxes.count(), 0);
             }
@@ -301,8 +289,7 @@ TEST_F(ModemDialogueTest, FailedSendMidwayClosesThePort) {
     });
     dialogue.SendPage(QStringLiteral("HI"));
     EXPECT_EQ(serial.commands, QStringList{QStringLiteral("AT\r")});
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("/dev/ttyS0: Input/output error"));
+    EXPECT_TRUE(boxes.showedOne(QStringLiteral("/dev/ttyS0: Input/output error")));
     EXPECT_EQ(serial.log.last(), QStringLiteral("PortOpen false"));
     EXPECT_EQ(state.ModemAbort, 1);
     expectIdleAfterwards();

@@ -1,6 +1,5 @@
-#include "ModemSimulator.h"
 #include "QtPrinters.h"
-#include "platform/serial/TermiosSerialControl.h"
+#include "SimulatedModemPort.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,17 +12,9 @@ namespace {
 
 constexpr int kWaitMs = 5000;
 
-// A script with one behaviour changed from the default.
-template <typename T> ModemSimulator::Script scripted(T ModemSimulator::Script::*field, T value) {
-    ModemSimulator::Script script;
-    script.*field = value;
-    return script;
-}
-
 // The simulator as the serial layer sees it: through its pseudo-terminal.
 struct ModemLine {
-    explicit ModemLine(ModemSimulator::Script script) : modem(std::move(script)) {
-        modem.start();
+    explicit ModemLine(ModemSimulator::Script script) : port(std::move(script)) {
         control.setOnComm([this] { events.append(control.commEvent()); });
         control.setPortOpen(true);
     }
@@ -41,8 +32,9 @@ struct ModemLine {
         return control.input();
     }
 
-    ModemSimulator modem;
-    TermiosSerialControl control{[this](int) { return modem.devicePath(); }, QString()};
+    SimulatedModemPort port;
+    ModemSimulator& modem = port.modem;
+    TermiosSerialControl& control = port.control;
     QList<int> events;
 };
 

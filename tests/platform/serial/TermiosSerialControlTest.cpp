@@ -1,6 +1,6 @@
 #include "platform/serial/TermiosSerialControl.h"
-#include "ModemSimulator.h"
 #include "QtPrinters.h"
+#include "SimulatedModemPort.h"
 #include "platform/serial/UucpLock.h"
 
 #include <QDir>
@@ -25,12 +25,6 @@ namespace {
 
 constexpr int kWaitMs = 5000;
 
-// A script with one behaviour changed from the default.
-template <typename T> ModemSimulator::Script scripted(T ModemSimulator::Script::*field, T value) {
-    ModemSimulator::Script script;
-    script.*field = value;
-    return script;
-}
 constexpr int kModemPort = 3; // the port number the tests put the simulator behind
 
 // One control whose port 3 is the simulator's pseudo-terminal, with a
@@ -38,18 +32,16 @@ constexpr int kModemPort = 3; // the port number the tests put the simulator beh
 class SerialControlTest : public ::testing::Test {
 protected:
     void startModem(ModemSimulator::Script script = {}) {
-        m_modem = std::make_unique<ModemSimulator>(std::move(script));
-        m_modem->start();
-        m_control = std::make_unique<TermiosSerialControl>(
-            [this](int port) { return port == kModemPort ? m_modem->devicePath() : QString(); },
-            m_lockDir.path());
+        m_port = std::make_unique<SimulatedModemPort>(std::move(script), kModemPort);
+        m_modem = &m_port->modem;
+        m_control = &m_port->control;
         m_control->setOnComm([this] { m_events.append(m_control->commEvent()); });
         m_control->setCommPort(kModemPort);
         m_control->setSettings(QStringLiteral("9600,N,8,1"));
     }
 
     QString lockFile() const {
-        return m_lockDir.path() + QLatin1Char('/') +
+        return m_port->lockFolder() + QLatin1Char('/') +
                UucpLock::lockFileName(QFileInfo(m_modem->devicePath()).canonicalFilePath());
     }
 
@@ -58,9 +50,10 @@ protected:
         return QTest::qWaitFor([&] { return m_control->inBufferCount() >= count; }, kWaitMs);
     }
 
-    QTemporaryDir m_lockDir;
-    std::unique_ptr<ModemSimulator> m_modem;
-    std::unique_ptr<TermiosSerialControl> m_control;
+    QTemporaryDir m_lockDir; // locks of the controls a test makes without a modem
+    std::unique_ptr<SimulatedModemPort> m_port;
+    ModemSimulator* m_modem = nullptr;
+    TermiosSerialControl* m_control = nullptr;
     QList<int> m_events;
 };
 
@@ -83,7 +76,7 @@ TEST_F(SerialControlTest, OpensAndClosesThePortHoldingTheLockMeanwhile) {
     m_control->setOutput(QStringLiteral("AT\r"));
     ASSERT_TRUE(m_modem->waitForLines(1, kWaitMs));
     m_control->setPortOpen(false);
-    TermiosSerialControl other([this](int) { return m_modem->devicePath(); }, m_lockDir.path());
+    TermiosSerialControl other([this](int) { return m_modem->devicePath(); }, m_port->lockFolder());
     other.setPortOpen(true);
     EXPECT_TRUE(other.portOpen());
 }
@@ -293,7 +286,8 @@ TEST_F(SerialControlTest, LiveLockRefusesThePortNamingItsProcess) {
 TEST_F(SerialControlTest, SecondControlOnTheSameDeviceIsRefused) {
     startModem();
     m_control->setPortOpen(true);
-    TermiosSerialControl second([this](int) { return m_modem->devicePath(); }, m_lockDir.path());
+    TermiosSerialControl second([this](int) { return m_modem->devicePath(); },
+                                m_port->lockFolder());
     try {
         second.setPortOpen(true);
         ADD_FAILURE() << "the port was opened twice";
