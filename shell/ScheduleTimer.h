@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class Clock;
+class RowList;
+class Timer;
+struct PendingCursor;
+
+// The schedule: while the main window is hidden, Timer1 ticks once a second
+// and pages the day-list row the pending cursor stands on once its time of
+// day has come, then moves the cursor to the next row. The tick also notices
+// a new day and reloads the day list for it.
+//
+// The day list holds today's rows in time order whenever the timer runs
+// (every way to hide the window sets the calendar to today first). A row
+// whose time text is not a time of day is never paged: the cursor passes
+// over it.
+class ScheduleTimer {
+public:
+    // What belongs to the main window.
+    struct Window {
+        // Calendar1's Value.
+        std::function<QDate()> calendarValue;
+        // Sets Calendar1's Value; its date change reloads the day list for
+        // the date before this returns.
+        std::function<void(const QDate&)> setCalendarValue;
+        // Pages the message through the run's one modem dialogue and returns
+        // once the dialogue is over, whatever its outcome; false when it was
+        // refused at once because another page is being sent.
+        std::function<bool(const QString& PendingMessage)> SendPage;
+    };
+
+    // Takes over Timer1: interval 1000 ms, off, its tick handler set here.
+    ScheduleTimer(PendingCursor& cursor, const RowList& dayList, const Clock& clock, Timer& Timer1,
+                  Window window);
+
+    ScheduleTimer(const ScheduleTimer&) = delete;
+    ScheduleTimer& operator=(const ScheduleTimer&) = delete;
+
+    // Places the cursor on the first row whose time of day is later than now
+    // (or, once after a day roll-over, on the first row whatever its time);
+    // PendingIndex 0 when there is none.
+    void FindNextPendingItem();
+
+    // The tick: day roll-over, then the page of the pending row when it is due.
+    void Timer1_Timer();
+
+    // The schedule part of Minimise: the calendar back to today (reloading
+    // the day list), the cursor placed, the timer on. The caller then hides
+    // the window.
+    void startForToday();
+
+    // Switches the timer on (the load with complete settings) or off (the
+    // window is being shown).
+    void start();
+    void stop();
+    bool running() const;
+
+    static constexpr int Interval = 1000; // milliseconds between ticks
+
+private:
+    bool isDueOrPast(const QString& timeText) const;
+    void moveTo(int number);
+    void advance();
+
+    PendingCursor& m_cursor;
+    const RowList& m_dayList;
+    const Clock& m_clock;
+    Timer& m_Timer1;
+    Window m_window;
+};
