@@ -7,7 +7,9 @@
 class MessageBoxes {
 public:
     enum class Icon { None, Stop, Exclamation, Information, Question };
-    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    // YesNoDefaultNo: Yes and No with No as the default button (Enter answers No),
+    // for questions whose Yes destroys data.
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
     enum class Answer { Ok, Cancel, Yes, No };
 
     virtual ~MessageBoxes() = default;

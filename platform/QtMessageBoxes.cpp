@@ -25,6 +25,7 @@ QMessageBox::StandardButtons toQtButtons(MessageBoxes::Buttons buttons) {
     case MessageBoxes::Buttons::OkCancel:
         return QMessageBox::Ok | QMessageBox::Cancel;
     case MessageBoxes::Buttons::YesNo:
+    case MessageBoxes::Buttons::YesNoDefaultNo:
         return QMessageBox::Yes | QMessageBox::No;
     case MessageBoxes::Buttons::YesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -39,6 +40,8 @@ QMessageBox::StandardButtons toQtButtons(MessageBoxes::Buttons buttons) {
 MessageBoxes::Answer QtMessageBoxes::show(const QString& text, Icon icon, Buttons buttons,
                                           const QString& title) {
     QMessageBox box(toQtIcon(icon), title, text, toQtButtons(buttons), m_parent);
+    if (buttons == Buttons::YesNoDefaultNo)
+        box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;

@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -42,4 +44,18 @@ TEST(QtMessageBoxes, ShowsAModalBoxAndReturnsTheChosenButton) {
                          MessageBoxes::Buttons::Ok, QStringLiteral("T")),
               MessageBoxes::Answer::Ok);
     EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+TEST(QtMessageBoxes, YesNoDefaultNoAnswersNoToEnter) {
+    QtMessageBoxes boxes;
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()),
+                  box->button(QMessageBox::No));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(boxes.show(QStringLiteral("Delete?"), MessageBoxes::Icon::Question,
+                         MessageBoxes::Buttons::YesNoDefaultNo, QStringLiteral("T")),
+              MessageBoxes::Answer::No);
 }
