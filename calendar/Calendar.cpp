@@ -2,6 +2,7 @@
 
 #include "ProgramIdentity.h"
 #include "calendar/CalendarDate.h"
+#include "calendar/ComboBoxAccessible.h"
 #include "calendar/ControlError.h"
 #include "calendar/OffScreenDC.h"
 #include "platform/DateFormat.h"
@@ -16,13 +17,16 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <cmath>
 
 namespace {
 
-constexpr int kButtonSize = 17;                        // month buttons, square
-constexpr int kYearBoxWidth = 33;                      // year box
+constexpr int kButtonSize = 17;       // month buttons, square
+constexpr int kYearBoxWidth = 33;     // year box, at least
+constexpr int kLineEditTextInset = 2; // a line edit's gap between its contents and the text
 constexpr QRect kFocusHolderGeometry(-20, 60, 10, 19); // outside the visible area
 
 // An arrow picture on a transparent background, pointing left or right.
@@ -141,6 +145,9 @@ void Calendar::createChildren() {
     connect(m_btnNext, &QToolButton::clicked, this, [this] { navigateButton(1); });
 
     m_cbxMonth = new QComboBox(this);
+    // Before anything asks for the list's interface: heard as "Month", not as
+    // the month chosen.
+    ComboBoxAccessible::keepName(m_cbxMonth);
     m_cbxMonth->setObjectName(QStringLiteral("cbxMonth"));
     m_cbxMonth->setEditable(false);
     m_cbxMonth->setToolTip(QStringLiteral("Month"));
@@ -182,7 +189,25 @@ void Calendar::creationLayout() {
     m_btnNext->setGeometry(m_btnNext->x(), header.top, kButtonSize, bandHeight);
     m_cbxMonth->setGeometry(m_btnPrev->width() + header.left + 2, header.top + 2,
                             m_cbxMonth->width(), comboHeight);
-    m_txtYear->setGeometry(m_txtYear->x(), header.top + 2, kYearBoxWidth, comboHeight);
+    m_txtYear->setGeometry(m_txtYear->x(), header.top + 2, yearBoxWidth(), comboHeight);
+}
+
+int Calendar::yearBoxWidth() const {
+    // The widest four-digit year, the column the box keeps for its cursor,
+    // its insets and text margins, and the frame the style draws around them.
+    const QMargins margins = m_txtYear->textMargins();
+    const QSize text(QFontMetrics(m_txtYear->font()).horizontalAdvance(QStringLiteral("8888")) + 1 +
+                         2 * kLineEditTextInset + margins.left() + margins.right(),
+                     m_txtYear->height());
+    QStyleOptionFrame option;
+    option.initFrom(m_txtYear);
+    option.lineWidth =
+        m_txtYear->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_txtYear);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QSize box =
+        m_txtYear->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, m_txtYear);
+    return std::max(kYearBoxWidth, box.width());
 }
 
 // ---------------------------------------------------------------- properties
@@ -637,8 +662,19 @@ void Calendar::paintEvent(QPaintEvent* event) {
 
 void Calendar::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    switch (event->type()) {
+    case QEvent::PaletteChange:
         Refresh();
+        break;
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        // The year box keeps room for a four-digit year in the new font.
+        m_txtYear->resize(yearBoxWidth(), m_txtYear->height());
+        ResizeLayout();
+        break;
+    default:
+        break;
+    }
 }
 
 // ---------------------------------------------------------------- input

@@ -187,6 +187,7 @@ private:
     void createChildren();
     void FillMonthNames();
     void creationLayout();
+    int yearBoxWidth() const; // room for a four-digit year in the box's font
     [[noreturn]] void raiseRange(const QString& name, int low, int high) const;
     void syncChildControls();
     void updateAccessibleDate();

@@ -1,6 +1,7 @@
 #include "calendar/CalendarPersistence.h"
 
 #include "calendar/Calendar.h"
+#include "calendar/ControlError.h"
 #include "platform/Clock.h"
 #include "platform/gdi/StdFont.h"
 #include "platform/host/AmbientProperties.h"
@@ -39,6 +40,20 @@ std::optional<quint32> toColor(const QVariant& value) {
     bool ok = false;
     const qlonglong n = value.toLongLong(&ok);
     return ok ? std::optional<quint32>(static_cast<quint32>(n)) : std::nullopt;
+}
+
+// Selects the stored date; false when the calendar cannot show it (a day,
+// month or year out of its range, or numbers no date can be composed of).
+// A host that refuses the change or cancels it still fails the step.
+bool selectStoredDate(Calendar& calendar, int day, int month, int year) {
+    try {
+        calendar.SetDate(day, month, year);
+        return true;
+    } catch (const ControlError& error) {
+        if (error.number() == ControlError::OutOfRange || error.number() == ControlError::Overflow)
+            return false;
+        throw;
+    }
 }
 
 // The font the control falls back on: its own widget font.
@@ -90,8 +105,11 @@ void CalendarPersistence::ReadProperties(Calendar& calendar, const PropertyBag& 
         const auto day = toInt(bag.readProperty(QStringLiteral("Day"), today.day()));
         const auto month = toInt(bag.readProperty(QStringLiteral("Month"), today.month()));
         const auto year = toInt(bag.readProperty(QStringLiteral("Year"), today.year()));
-        if (day && month && year)
-            calendar.SetDate(*day, *month, *year);
+        if (day && month && year && selectStoredDate(calendar, *day, *month, *year))
+            return;
+        // The calendar always holds a date: a stored date it cannot show
+        // counts as none stored.
+        calendar.SetDate(today.day(), today.month(), today.year());
     });
 
     const QVariant base = fontValue(*baseFont(calendar));

@@ -29,8 +29,9 @@ public:
                                const Clock& clock);
 
     // Loads the settings from the store; a missing value takes its default
-    // (the date defaults to today) and a step that fails is skipped. The date
-    // is set through the set-date step, so its events are raised.
+    // (the date defaults to today, and so does a stored date the calendar
+    // cannot show) and a step that fails is skipped. The date is set through
+    // the set-date step, so its events are raised.
     static void ReadProperties(Calendar& calendar, const PropertyBag& bag, const Clock& clock);
 
     // Writes the settings to the store in their order, each with its default.

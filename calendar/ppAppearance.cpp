@@ -2,6 +2,7 @@
 
 #include "calendar/Calendar.h"
 #include "calendar/CalendarPersistence.h"
+#include "calendar/ComboBoxAccessible.h"
 #include "platform/DateFormat.h"
 #include "platform/gdi/StdFont.h"
 #include "platform/host/Twips.h"
@@ -97,6 +98,9 @@ ppAppearance::ppAppearance(const Clock& clock, QWidget* parent)
     m_cbxStartOfWeek = dropDownList(m_Frames[0], "cbxStartOfWeek");
     m_Labels[1]->setBuddy(m_cbxDayFormat);
     m_Labels[0]->setBuddy(m_cbxStartOfWeek);
+    // Heard by their labels, not by the entry chosen.
+    ComboBoxAccessible::keepName(m_cbxDayFormat);
+    ComboBoxAccessible::keepName(m_cbxStartOfWeek);
 
     m_Frames[2] = frame(this, "Frames(2)", tr("Preview"));
     m_calPreview = new Calendar(m_Frames[2]);

@@ -5,6 +5,8 @@
 #include "calendar/CalendarDate.h"
 #include "calendar/ResLoader.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
@@ -296,6 +298,31 @@ TEST_F(Model, SelectedDateIsToldToAssistiveTools) {
     EXPECT_EQ(cal->findChild<QComboBox*>("cbxMonth")->accessibleName(), "Month");
     EXPECT_EQ(cal->findChild<QLineEdit*>("txtYear")->accessibleName(), "Year");
     EXPECT_EQ(cal->findChild<QToolButton*>("btnNext")->accessibleName(), "Go To Next Month");
+}
+
+TEST_F(Model, MonthListAndYearBoxAreNamedForAssistiveToolsWhileADateIsSelected) {
+    select(QDate(2009, 3, 14));
+    auto* months = cal->findChild<QComboBox*>("cbxMonth");
+    for (const auto& [name, spoken] : {std::pair{"cbxMonth", "Month"}, {"txtYear", "Year"}}) {
+        QAccessibleInterface* access =
+            QAccessible::queryAccessibleInterface(cal->findChild<QWidget*>(name));
+        ASSERT_TRUE(access) << name;
+        EXPECT_EQ(access->text(QAccessible::Name), spoken) << name;
+    }
+    // The month list still tells the chosen month and opens as a drop-down.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(months);
+    EXPECT_EQ(list->role(), QAccessible::ComboBox);
+    EXPECT_EQ(list->text(QAccessible::Value), "March");
+    EXPECT_EQ(list->text(QAccessible::Description), "Month");
+    ASSERT_EQ(list->childCount(), 1);
+    EXPECT_EQ(list->child(0)->object(), months->view());
+    EXPECT_EQ(list->indexOfChild(list->child(0)), 0);
+    ASSERT_TRUE(list->actionInterface());
+    EXPECT_TRUE(list->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::showMenuAction()));
+    cal->setMonth(11);
+    EXPECT_EQ(list->text(QAccessible::Value), "November");
+    EXPECT_EQ(list->text(QAccessible::Name), "Month");
 }
 
 TEST_F(Model, InitDateSelectsWithoutEvents) {

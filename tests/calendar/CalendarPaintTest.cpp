@@ -5,8 +5,11 @@
 #include "platform/gdi/SystemColors.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 
 namespace {
@@ -22,6 +25,22 @@ ColorRef highlight() {
 }
 ColorRef shadow() {
     return SystemColors::getSysColor(GdiColor::ButtonShadow);
+}
+
+// The pixels a line edit has for its text, as it lays the text out: the
+// style's contents rectangle, less the text margins and the two pixels the
+// line edit keeps between them and the text on either side.
+int textRoom(const QLineEdit* box) {
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = box->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, box)
+                               .marginsRemoved(box->textMargins());
+    return contents.width() - 2 * 2;
 }
 
 } // namespace
@@ -288,9 +307,19 @@ TEST_F(Paint, HeaderFitTestHidesMonthListAndYearBox) {
     EXPECT_EQ(year->x(), next->x() - year->width() - 2);
     EXPECT_EQ(month->x() + month->width(), year->x());
 
-    cal->resize(80, 180); // 77 pixels are needed, 77 are there: too narrow
-    EXPECT_EQ(cal->HeaderRect().right - cal->HeaderRect().left, 77);
+    // The buttons, the year box and 10 pixels need the header's whole width:
+    // too narrow. One cell column more makes room.
+    const int needed =
+        cal->findChild<QToolButton*>("btnPrev")->width() + next->width() + year->width() + 10;
+    cal->resize(7 * (needed / 7) + 2, 180);
+    EXPECT_LE(cal->HeaderRect().right - cal->HeaderRect().left, needed);
     EXPECT_TRUE(month->isHidden());
+    EXPECT_TRUE(year->isHidden());
+    cal->resize(7 * (needed / 7 + 1) + 2, 180);
+    EXPECT_GT(cal->HeaderRect().right - cal->HeaderRect().left, needed);
+    EXPECT_FALSE(month->isHidden());
+    EXPECT_FALSE(year->isHidden());
+    cal->resize(7 * (needed / 7) + 2, 180);
     EXPECT_TRUE(year->isHidden());
 
     cal->setShowIterrationButtons(false); // without buttons there is no test
@@ -298,6 +327,31 @@ TEST_F(Paint, HeaderFitTestHidesMonthListAndYearBox) {
     EXPECT_FALSE(year->isHidden());
     EXPECT_EQ(month->x(), 3);
     EXPECT_EQ(year->x(), cal->HeaderRect().right - year->width() - 2);
+}
+
+TEST_F(Paint, YearBoxHoldsAFourDigitYearInTheDesktopsFont) {
+    auto* year = cal->findChild<QLineEdit*>("txtYear");
+    auto* month = cal->findChild<QComboBox*>("cbxMonth");
+    auto* next = cal->findChild<QToolButton*>("btnNext");
+    select(QDate(2024, 2, 10));
+    showAndActivate();
+    // The line edit scrolls its text unless it has one column more than the
+    // text's width, for the cursor.
+    EXPECT_GT(textRoom(year), QFontMetrics(year->font()).horizontalAdvance("8888"));
+    EXPECT_EQ(year->text(), "2024");
+
+    // A larger font on the form: the box grows with it, and the header's
+    // rule holds (the month list ends where the year box begins, 2 pixels
+    // before the next-month button).
+    QFont larger = m_window->font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    m_window->setFont(larger);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(year->font(), larger);
+    EXPECT_GT(textRoom(year), QFontMetrics(larger).horizontalAdvance("8888"));
+    EXPECT_FALSE(year->isHidden());
+    EXPECT_EQ(year->x(), next->x() - year->width() - 2);
+    EXPECT_EQ(month->x() + month->width(), year->x());
 }
 
 TEST_F(Paint, ReadOnlyMonthIsASunkenLabelOnePixelNarrowerThanTheList) {

@@ -170,8 +170,8 @@ TEST_F(CalendarPersistenceTest, UnusableStoredValueSkipsOnlyItsOwnStep) {
     const Case cases[] = {
         {"StartOfWeek", 9},           // out of range
         {"DayNameFormat", -1},        // out of range
-        {"Month", 13},                // no such month: the date stays
-        {"Day", QStringLiteral("x")}, // not a number
+        {"Month", 13},                // no such month: today instead
+        {"Day", QStringLiteral("x")}, // not a number: today instead
         {"DayFont", QStringLiteral("Arial")},
     };
     for (const Case& c : cases) {
@@ -199,12 +199,53 @@ TEST_F(CalendarPersistenceTest, UnusableStoredValueSkipsOnlyItsOwnStep) {
 
         const QString name = QString::fromLatin1(c.name);
         const bool dateBad = name == "Month" || name == "Day";
-        EXPECT_EQ(target.Value(), dateBad ? QDate(2007, 6, 5) : QDate(2007, 6, 20));
+        EXPECT_EQ(target.Value(), dateBad ? clock.today() : QDate(2007, 6, 20));
         EXPECT_EQ(target.StartOfWeek(), name == "StartOfWeek" ? 3 : 4);
         EXPECT_EQ(target.DayNameFormat(), name == "DayNameFormat" ? 2 : 0);
         EXPECT_EQ(target.DayFont()->name(), name == "DayFont" ? QStringLiteral("DejaVu Serif")
                                                               : QStringLiteral("DejaVu Sans"));
         EXPECT_TRUE(target.Locked()); // later steps still ran
+    }
+}
+
+TEST_F(CalendarPersistenceTest, DamagedStoredDateGivesWayToToday) {
+    struct Case {
+        const char* what;
+        int day, month, year;
+    };
+    const Case cases[] = {
+        {"day 0", 0, 6, 2007},  {"month 13", 20, 13, 2007},    {"month 0", 20, 0, 2007},
+        {"year 50", 20, 6, 50}, {"day 40000", 40000, 6, 2007},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget host;
+        Calendar target(&host); // as created: no date yet
+        target.resize(210, 180);
+        QList<QDate> announced;
+        QObject::connect(&target, &Calendar::WillChangeDate,
+                         [&announced](const QDate& date) { announced << date; });
+        QSignalSpy changes(&target, &Calendar::DateChange);
+
+        PropertyBag bag;
+        bag.writeProperty(QStringLiteral("Day"), c.day);
+        bag.writeProperty(QStringLiteral("Month"), c.month);
+        bag.writeProperty(QStringLiteral("Year"), c.year);
+        bag.writeProperty(QStringLiteral("Locked"), true);
+        CalendarPersistence::ReadProperties(target, bag, clock);
+
+        // Exactly one date is selected, today's, through the set-date step.
+        EXPECT_EQ(target.Value(), QDate(2026, 3, 17));
+        EXPECT_EQ(target.Day(), 17);
+        EXPECT_EQ(target.Month(), 3);
+        EXPECT_EQ(target.Year(), 2026);
+        EXPECT_EQ(announced, QList<QDate>{QDate(2026, 3, 17)});
+        ASSERT_EQ(changes.count(), 1);
+        EXPECT_EQ(changes.at(0).at(1).toDate(), QDate(2026, 3, 17));
+        EXPECT_EQ(target.findChild<QComboBox*>(QStringLiteral("cbxMonth"))->currentIndex(), 2);
+        EXPECT_EQ(target.findChild<QLineEdit*>(QStringLiteral("txtYear"))->text(), "2026");
+        EXPECT_TRUE(target.grid().hasMonth());
+        EXPECT_TRUE(target.Locked()); // the later steps ran
     }
 }
 

@@ -94,6 +94,19 @@ TEST_F(ppAppearanceTest, PageStartsWithTheStoredPreviewAndLabelledLists) {
     EXPECT_EQ(preview()->accessibleName(), QStringLiteral("Preview"));
 }
 
+TEST_F(ppAppearanceTest, ListsKeepTheirLabelsAsNamesWhileAnEntryIsSelected) {
+    host.setSelectedControls({&first});
+    ASSERT_EQ(dayFormatList()->currentText(), QStringLiteral("Long"));
+    ASSERT_EQ(startOfWeekList()->currentText(), QStringLiteral("Monday"));
+    for (const auto& [list, spoken] :
+         {std::pair{dayFormatList(), "Day Name Format:"}, {startOfWeekList(), "Start Of Week:"}}) {
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(list);
+        ASSERT_TRUE(access);
+        EXPECT_EQ(access->text(QAccessible::Name), QString::fromLatin1(spoken));
+        EXPECT_EQ(access->text(QAccessible::Value), list->currentText());
+    }
+}
+
 TEST_F(ppAppearanceTest, CaptionsAndListsAreNotCutOffByTheirFrames) {
     showHost();
     host.setSelectedControls({&first});
