@@ -19,13 +19,14 @@ std::optional<int> readNumber(QStringView text, qsizetype& pos, int minDigits, i
 
 enum class Meridiem { None, Am, Pm };
 
-// Recognises a trailing " AM", " PM", " A" or " P" (any case) and strips it.
+// Recognises a trailing "AM", "PM", "A" or "P" (any case, a blank before it
+// or not) and strips it.
 Meridiem takeMeridiem(QStringView& text) {
     const QString upper = text.toString().toUpper();
-    for (const auto& [suffix, meridiem] : {std::pair{QStringLiteral(" AM"), Meridiem::Am},
-                                           std::pair{QStringLiteral(" PM"), Meridiem::Pm},
-                                           std::pair{QStringLiteral(" A"), Meridiem::Am},
-                                           std::pair{QStringLiteral(" P"), Meridiem::Pm}}) {
+    for (const auto& [suffix, meridiem] : {std::pair{QStringLiteral("AM"), Meridiem::Am},
+                                           std::pair{QStringLiteral("PM"), Meridiem::Pm},
+                                           std::pair{QStringLiteral("A"), Meridiem::Am},
+                                           std::pair{QStringLiteral("P"), Meridiem::Pm}}) {
         if (upper.endsWith(suffix)) {
             text = text.left(text.size() - suffix.size()).trimmed();
             return meridiem;
@@ -47,13 +48,13 @@ std::optional<Parsed> parse(QStringView text) {
     if (!hours || pos >= text.size() || text[pos] != QLatin1Char(':'))
         return std::nullopt;
     ++pos;
-    const auto minutes = readNumber(text, pos, 2, 2);
+    const auto minutes = readNumber(text, pos, 1, 2);
     if (!minutes)
         return std::nullopt;
     std::optional<int> seconds = 0;
     if (pos < text.size() && text[pos] == QLatin1Char(':')) {
         ++pos;
-        seconds = readNumber(text, pos, 2, 2);
+        seconds = readNumber(text, pos, 1, 2);
         if (!seconds)
             return std::nullopt;
     }

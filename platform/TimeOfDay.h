@@ -5,11 +5,14 @@
 
 // Converts between time texts and times of day.
 //
-// Accepted forms, with blanks around them ignored: "h:mm", "hh:mm" and
-// "h:mm:ss"/"hh:mm:ss", each optionally followed by a blank and "AM"/"PM"
-// or "A"/"P" in any case (12-hour clock: hours 1 to 12, 12 AM is midnight).
-// Without a suffix hours run 0 to 23; minutes and seconds are two digits,
-// 0 to 59. A bare number is not a time.
+// Accepted forms, with blanks around them ignored: hours, ":", minutes and
+// optionally ":" and seconds, each of one or two digits ("9:5", "h:mm",
+// "hh:mm", "h:mm:ss"), optionally followed by "AM"/"PM" or "A"/"P" in any
+// case, with or without a blank before it (12-hour clock: hours 1 to 12,
+// 12 AM is midnight). The marker may follow the time directly because the
+// time box's typing filter lets "A" and "P" through but not the blank.
+// Without a marker hours run 0 to 23; minutes and seconds run 0 to 59.
+// A bare number is not a time.
 namespace TimeOfDay {
 
 struct Parsed {

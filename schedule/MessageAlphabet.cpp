@@ -29,6 +29,10 @@ int filterKey(int keyAscii) {
     return contains(c) ? c.unicode() : 0;
 }
 
+void KeyPress(int& keyAscii) {
+    keyAscii = filterKey(keyAscii);
+}
+
 std::optional<QString> normalise(const QString& text, int* firstRefused) {
     QString result;
     result.reserve(text.size());

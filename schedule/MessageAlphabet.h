@@ -16,6 +16,11 @@ bool contains(QChar c);
 // rule, or 0 to discard it. Backspace (8) passes.
 int filterKey(int keyAscii);
 
+// The same filter in the form of a text box's KeyPress handler, so every box
+// that takes pager text installs the one rule:
+//     KeyHandlers::install(box, keyDown, MessageAlphabet::KeyPress);
+void KeyPress(int& keyAscii);
+
 // A whole message under the same rule: upper-cased, or nothing when a
 // character would be refused (with its position in firstRefused).
 std::optional<QString> normalise(const QString& text, int* firstRefused = nullptr);

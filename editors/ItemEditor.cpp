@@ -1,0 +1,184 @@
+#include "editors/ItemEditor.h"
+
+#include "ProgramIdentity.h"
+#include "editors/TimeKeyFilter.h"
+#include "platform/KeyHandlers.h"
+#include "platform/MessageBoxes.h"
+#include "platform/TimeOfDay.h"
+#include "platform/gdi/StdFont.h"
+#include "platform/host/Twips.h"
+#include "schedule/MessageAlphabet.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+// The form's margin to the right and bottom of its controls, in twips.
+constexpr int FormMargin = 105;
+
+// A focus change that the user made inside the dialog; switching to another
+// window or opening a menu leaves the box without leaving it.
+bool leftInsideDialog(const QFocusEvent* event) {
+    return event->reason() != Qt::ActiveWindowFocusReason &&
+           event->reason() != Qt::PopupFocusReason;
+}
+
+} // namespace
+
+ItemEditor::ItemEditor(QWidget* owner, ItemEditorInputs inputs, bool emptyTimeAllowed)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::MSWindowsFixedSizeDialogHint),
+      m_inputs(std::move(inputs)), m_emptyTimeAllowed(emptyTimeAllowed) {
+    setFont(StdFont().toQFont());
+
+    // Created in tab order; the dialogs put their own controls between.
+    m_txtTime = new QLineEdit(this);
+    m_txtTime->setObjectName(QStringLiteral("txtTime"));
+    m_txtMessage = new QLineEdit(this);
+    m_txtMessage->setObjectName(QStringLiteral("txtMessage"));
+    m_cmdOK = new QPushButton(tr("OK"), this);
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdCancel = new QPushButton(tr("Cancel"), this);
+    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_Label1 = new QLabel(tr("Time"), this);
+    m_Label1->setObjectName(QStringLiteral("Label1"));
+    m_Label2 = new QLabel(tr("Message"), this);
+    m_Label2->setObjectName(QStringLiteral("Label2"));
+
+    // The labels name their boxes for assistive tools.
+    m_Label1->setBuddy(m_txtTime);
+    m_Label2->setBuddy(m_txtMessage);
+
+    // Neither button is the default: Enter in the boxes only moves on. A
+    // button that has the focus is pressed by Enter or the space bar.
+    m_cmdOK->setDefault(false);
+    m_cmdCancel->setDefault(false);
+
+    KeyHandlers::install(
+        m_txtTime, [this](int& keyCode, Qt::KeyboardModifiers) { enterKeyDown(keyCode); },
+        TimeKeyFilter::KeyPress);
+    KeyHandlers::install(
+        m_txtMessage, [this](int& keyCode, Qt::KeyboardModifiers) { enterKeyDown(keyCode); },
+        MessageAlphabet::KeyPress);
+    m_txtTime->installEventFilter(this);
+    m_txtMessage->installEventFilter(this);
+
+    connect(m_cmdCancel, &QPushButton::clicked, this, &ItemEditor::reject);
+}
+
+void ItemEditor::placeTimeAndMessage(int timeTop, int messageTop) {
+    m_txtTime->setGeometry(Twips::rect(960, timeTop, 1215, 285));
+    m_txtMessage->setGeometry(Twips::rect(960, messageTop, 3495, 285));
+    // Labels are sized to their text.
+    m_Label1->move(Twips::toPixels(120), Twips::toPixels(timeTop));
+    m_Label1->adjustSize();
+    m_Label2->move(Twips::toPixels(120), Twips::toPixels(messageTop));
+    m_Label2->adjustSize();
+}
+
+void ItemEditor::placeButtons(int top) {
+    for (auto [button, left] : {std::pair{m_cmdOK, 2640}, std::pair{m_cmdCancel, 3600}}) {
+        button->setGeometry(Twips::rect(left, top, 855, 375));
+    }
+}
+
+void ItemEditor::fixClientSize(int width, int height) {
+    QSize size(Twips::toPixels(width), Twips::toPixels(height));
+    const int margin = Twips::toPixels(FormMargin);
+    const QRect used = childrenRect();
+    size = size.expandedTo(QSize(used.right() + 1 + margin, used.bottom() + 1 + margin));
+    setFixedSize(size);
+}
+
+void ItemEditor::enterMovesOn(QWidget* control) {
+    KeyHandlers::install(control,
+                         [this](int& keyCode, Qt::KeyboardModifiers) { enterKeyDown(keyCode); });
+}
+
+void ItemEditor::enterKeyDown(int& keyCode) {
+    if (keyCode != KeyHandlers::Enter)
+        return;
+    keyCode = 0;
+    moveOn();
+}
+
+void ItemEditor::moveOn() {
+    focusNextPrevChild(true);
+}
+
+bool ItemEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == m_txtTime || watched == m_txtMessage)
+            static_cast<QLineEdit*>(watched)->setSelection(0, 1000);
+    } else if (event->type() == QEvent::FocusOut &&
+               leftInsideDialog(static_cast<QFocusEvent*>(event)) && isVisible()) {
+        if (watched == m_txtTime)
+            timeLeft();
+        else if (watched == m_txtMessage)
+            messageLeft();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ItemEditor::timeLeft() {
+    if (const auto time = TimeOfDay::normalise(m_txtTime->text()))
+        m_txtTime->setText(*time);
+    else if (!(m_emptyTimeAllowed && m_txtTime->text().isEmpty()))
+        m_timeCheckPending = true;
+    if (!m_timeCheckPending)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        // A press on Cancel takes the focus first: the user is leaving the
+        // dialog, so the check waits (OK still makes it).
+        if (m_timeCheckPending && isVisible() && QApplication::focusWidget() != m_cmdCancel)
+            checkTime();
+    });
+}
+
+bool ItemEditor::checkTime() {
+    m_timeCheckPending = false;
+    const QString text = m_txtTime->text();
+    if (const auto time = TimeOfDay::normalise(text)) {
+        if (*time != text)
+            m_txtTime->setText(*time);
+        return true;
+    }
+    if (m_emptyTimeAllowed && text.isEmpty())
+        return true;
+    refuse(tr("Invalid Time!"), m_txtTime);
+    return false;
+}
+
+bool ItemEditor::okChecksPass() {
+    if (m_timeCheckPending && !checkTime())
+        return false;
+    if (m_txtTime->text().isEmpty()) {
+        refuse(tr("Time cannot be blank."), m_txtTime);
+        return false;
+    }
+    if (m_txtMessage->text().isEmpty()) {
+        refuse(tr("Message cannot be blank."), m_txtMessage);
+        return false;
+    }
+    // Only a time of day written "hh:mm" is ever stored.
+    return checkTime();
+}
+
+void ItemEditor::refuse(const QString& text, QWidget* focus) {
+    m_inputs.Boxes.show(text, MessageBoxes::Icon::Information, MessageBoxes::Buttons::Ok,
+                        ProgramIdentity::Title);
+    // Nothing activates the dialog again once the box has gone.
+    activateWindow();
+    focus->setFocus(Qt::OtherFocusReason);
+}
+
+void ItemEditor::reject() {
+    m_timeCheckPending = false;
+    QDialog::reject();
+}
