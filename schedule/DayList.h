@@ -15,11 +15,13 @@ namespace DayList {
 // Yearly, each in file order; then sorts the list by time.
 void LoadItemsForDate(RowList& dayList, const QString& folder, const QDate& date);
 
-// Orders the rows by time of day with the program's exchange sort: for each
-// position i, every later row j that is strictly earlier than the row now at
-// i is exchanged with it. Rows of equal time are never exchanged directly,
-// so their final order is whatever the other exchanges leave. A time text
-// that is not a time of day sorts after every valid time.
+// Orders the rows by time of day as the program's exchange sort does: for
+// each position i, every later row j that is strictly earlier than the row
+// now at i is exchanged with it. Rows of equal time are never exchanged
+// directly, so their final order is whatever the other exchanges leave. That
+// order is worked out in O(n log n) (ExchangeOrder) rather than by the
+// exchanges. A time text that is not a time of day sorts after every valid
+// time. The selected row number stays; the list is untouched when no row moves.
 void SortItemsByTime(RowList& list);
 
 // The sort key of a time text: seconds since midnight (hours and minutes),

@@ -1,6 +1,7 @@
 #include "schedule/DayList.h"
 #include "QtPrinters.h"
 #include "TempFolders.h"
+#include "platform/TimeOfDay.h"
 #include "schedule/DayFileNames.h"
 #include "schedule/RecordFormat.h"
 #include "schedule/RowList.h"
@@ -114,26 +115,46 @@ TEST(DayList, SortKeepsTheSelectedPosition) {
     EXPECT_EQ(list.text(1), QStringLiteral("08:00"));
 }
 
+TEST(DayList, SortKeyIsTheTimeOfDayOrTwentyFourHours) {
+    // "hh:mm" texts take a short way; it must agree with the time parser.
+    for (const char* text : {"00:00", "08:30", "23:59", "24:00", "23:60", "0a:00", "08-30", "8:30",
+                             " 08:30", "08:30 PM", "12:00 AM", "later", ""}) {
+        const QString time = QString::fromLatin1(text);
+        EXPECT_EQ(DayList::sortKey(time), TimeOfDay::secondsOfTimeText(time).value_or(24 * 3600))
+            << text;
+    }
+    EXPECT_EQ(DayList::sortKey(QStringLiteral("08:30")), 8 * 3600 + 30 * 60);
+    EXPECT_EQ(DayList::sortKey(QStringLiteral("24:00")), 24 * 3600);
+}
+
 TEST(DayList, FastSortGivesExactlyThePlainExchangeOrder) {
+    // Texts of equal times written differently, and texts that are no time of
+    // day (sorted as 24:00), so that equal keys are common.
+    const QStringList texts = {
+        QStringLiteral("08:30"),   QStringLiteral("8:30"),    QStringLiteral("8:30 AM"),
+        QStringLiteral("07:05"),   QStringLiteral("7:05:59"), QStringLiteral("20:30"),
+        QStringLiteral("8:30 PM"), QStringLiteral("00:00"),   QStringLiteral("23:59"),
+        QStringLiteral("later"),   QStringLiteral(""),        QStringLiteral("24:00"),
+        QStringLiteral("7:5"),     QStringLiteral("25:00"),   QStringLiteral("0830")};
     QRandomGenerator random(20261215);
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 2000; ++round) {
         const int n = int(random.bounded(1, 60));
-        // Few distinct times so that equal times are common; some texts are no time at all.
-        const int distinct = int(random.bounded(1, 8));
+        const int first = int(random.bounded(texts.size()));
+        const int span = int(random.bounded(1, 8));
         RowList fast;
         RowList plain;
         for (int i = 0; i < n; ++i) {
-            const int pick = int(random.bounded(distinct + 1));
-            const QString time = pick == distinct ? QStringLiteral("later")
-                                                  : QStringLiteral("%1:%2").arg(pick + 7).arg(
-                                                        pick * 7 % 60, 2, 10, QLatin1Char('0'));
+            const QString& time = texts[(first + int(random.bounded(span))) % texts.size()];
             const QString message = QString::number(i);
             const short icon = short(random.bounded(4));
             fast.add(icon, time, message);
             plain.add(icon, time, message);
         }
+        const int selected = int(random.bounded(n + 1));
+        fast.setSelected(selected);
         DayList::SortItemsByTime(fast);
         plainExchangeSort(plain);
         ASSERT_EQ(fast.rows(), plain.rows()) << "round " << round;
+        EXPECT_EQ(fast.selected(), selected);
     }
 }
