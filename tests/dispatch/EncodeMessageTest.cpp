@@ -18,19 +18,19 @@ KeyMapTable keyMap(std::initializer_list<std::pair<const char*, const char*>> ro
     return table;
 }
 
-KeyMapTable workedExampleMap() {
+KeyMapTable mixedAlphabetMap() {
     return keyMap({{"h", "42"}, {"i", "43"}, {"Space", "10"}, {"5", "05"}, {"a", "21"}});
 }
 
 } // namespace
 
-TEST(EncodeMessage, WorkedExampleSwitchesModesAroundDigitsAndLetters) {
-    const QString encoded = EncodeMessage(QStringLiteral("HI 5 A"), workedExampleMap());
+TEST(EncodeMessage, SwitchesModesAroundDigitsAndLetters) {
+    const QString encoded = EncodeMessage(QStringLiteral("HI 5 A"), mixedAlphabetMap());
     EXPECT_EQ(encoded, QStringLiteral("#1424310#20510#121"));
     EXPECT_EQ(encoded.size(), 18);
 }
 
-TEST(EncodeMessage, CasesAgainstTheWorkedExampleMap) {
+TEST(EncodeMessage, CasesAgainstAMixedAlphabetMap) {
     struct Case {
         const char* message;
         const char* encoded;
@@ -48,7 +48,7 @@ TEST(EncodeMessage, CasesAgainstTheWorkedExampleMap) {
         {"H\xc3\x89!", "#142"},  // characters the editors never let in are dropped
     };
     for (const Case& c : cases)
-        EXPECT_EQ(EncodeMessage(QString::fromUtf8(c.message), workedExampleMap()),
+        EXPECT_EQ(EncodeMessage(QString::fromUtf8(c.message), mixedAlphabetMap()),
                   QString::fromUtf8(c.encoded))
             << c.message;
 }

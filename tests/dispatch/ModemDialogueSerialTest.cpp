@@ -22,7 +22,7 @@ const QString TimeoutText = QStringLiteral(
     "Modem failed to respond. Please check Modem Setting in your Window Control Panel.");
 constexpr double Tick = 0.05; // fake seconds per real millisecond, for the long waits
 
-void fillWorkedExampleSettings(SettingsState& settings) {
+void fillMixedMessageSettings(SettingsState& settings) {
     settings.ComPort = QStringLiteral("1");
     settings.PagingSequence = QStringLiteral("ATM2X4DT12345678,,,,#<M>**,");
     settings.KeyMap[0] = {QStringLiteral("Alpha"), QStringLiteral("#1")};
@@ -41,7 +41,7 @@ public:
     explicit ModemOnPty(ModemSimulator::Script script, const Clock& clock)
         : simulated(std::move(script)), modem(simulated.modem), port(simulated.control),
           dialogue(settings, state, port, clock, boxes, pointer) {
-        fillWorkedExampleSettings(settings);
+        fillMixedMessageSettings(settings);
     }
 
     SimulatedModemPort simulated;
@@ -60,7 +60,7 @@ public:
     }
 };
 
-TEST(ModemDialogueOverPty, WorkedExampleReachesTheModemByteForByte) {
+TEST(ModemDialogueOverPty, MixedMessageReachesTheModemByteForByte) {
     SystemClock clock;
     ModemOnPty pty({}, clock);
 

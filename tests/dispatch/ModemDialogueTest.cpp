@@ -72,7 +72,7 @@ protected:
     QList<double> boxTimes;
 };
 
-TEST_F(ModemDialogueTest, WorkedExampleDialsInTwoCommandsBetweenCheckAndHangUp) {
+TEST_F(ModemDialogueTest, LongDialTextGoesInTwoCommandsBetweenCheckAndHangUp) {
     QList<short> busyInHandlers;
     QList<bool> hourglassWhileSending;
     serial.onOutput([&] {

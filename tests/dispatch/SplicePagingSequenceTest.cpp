@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(SplicePagingSequence, WorkedExample) {
+TEST(SplicePagingSequence, MessageGoesInPlaceOfTheMarkerAfterTheDialCommand) {
     const PagingSplice splice = SplicePagingSequence(QStringLiteral("ATM2X4DT12345678,,,,#<M>**,"),
                                                      QStringLiteral("#1424310#20510#121"));
     ASSERT_TRUE(splice.ok());
