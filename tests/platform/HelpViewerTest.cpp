@@ -1,0 +1,168 @@
+#include "platform/HelpViewer.h"
+#include "TempFolders.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kBuildData = QStringLiteral(TQ_BUILD_DATA_DIR);
+
+QString deliveredDocument() {
+    return HelpViewer::deliveredHelpFile({kBuildData});
+}
+
+// The text of the block at the top of the browser's view.
+QString topVisibleText(QTextBrowser* browser) {
+    return browser->cursorForPosition(QPoint(4, 4)).block().text().trimmed();
+}
+
+TEST(HelpViewer, TheDocumentIsDeliveredWithTheProgram) {
+    EXPECT_EQ(deliveredDocument(), kBuildData + QStringLiteral("/help/Lumrik.html"));
+    EXPECT_TRUE(QFileInfo(kBuildData + QStringLiteral("/help/help.css")).isFile());
+    EXPECT_TRUE(HelpViewer::deliveredHelpFile({QStringLiteral("/nonexistent")}).isEmpty());
+}
+
+TEST(HelpViewer, ContextNumbersNameTheirTopics) {
+    EXPECT_EQ(HelpViewer::anchorOfContext(Help::SettingContext), "setting");
+    EXPECT_EQ(HelpViewer::anchorOfContext(Help::MainWindowContext), "main-window");
+    EXPECT_EQ(HelpViewer::anchorOfContext(Help::PagingSequenceContext), "paging-sequence");
+    EXPECT_EQ(HelpViewer::anchorOfContext(0), "contents");
+    EXPECT_EQ(HelpViewer::anchorOfContext(99), "contents");
+}
+
+// Each call opens the window at its topic: the topic's heading stands at the
+// top of the view.
+TEST(HelpViewer, OpensAtTheTopicOfEachContext) {
+    HelpViewer viewer(deliveredDocument());
+    EXPECT_EQ(viewer.window(), nullptr) << "no window before the first help call";
+
+    const struct {
+        int context;
+        const char* anchor;
+        const char* heading;
+    } cases[] = {
+        {Help::MainWindowContext, "main-window", "The main window"},
+        {Help::SettingContext, "setting", "The Setting dialog"},
+        {Help::PagingSequenceContext, "paging-sequence", "Paging sequence examples"},
+        {42, "contents", "Tamsel Quorvane 3.0 Help"},
+    };
+    for (const auto& c : cases) {
+        viewer.ShowContext(c.context);
+        ASSERT_NE(viewer.window(), nullptr);
+        EXPECT_TRUE(viewer.window()->isVisible());
+        EXPECT_EQ(viewer.browser()->source().fragment(), QLatin1String(c.anchor)) << c.context;
+        EXPECT_EQ(viewer.browser()->source().toLocalFile(), deliveredDocument());
+        EXPECT_EQ(topVisibleText(viewer.browser()), QLatin1String(c.heading)) << c.context;
+    }
+
+    // The same window serves every call; the contents go back to the top.
+    QWidget* window = viewer.window();
+    viewer.ShowContext(Help::PagingSequenceContext);
+    EXPECT_GT(viewer.browser()->verticalScrollBar()->value(), 0);
+    viewer.ShowContents();
+    EXPECT_EQ(viewer.window(), window);
+    EXPECT_EQ(viewer.browser()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(viewer.browser()->source().fragment(), "contents");
+    EXPECT_EQ(viewer.window()->windowTitle(), "Tamsel Quorvane 3.0 Help");
+
+    // Closed by the user, it opens again at the next call.
+    viewer.window()->close();
+    EXPECT_FALSE(window->isVisible());
+    viewer.ShowContext(Help::SettingContext);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(topVisibleText(viewer.browser()), "The Setting dialog");
+}
+
+TEST(HelpViewer, ContentsLinksLeadToTheirTopics) {
+    HelpViewer viewer(deliveredDocument());
+    viewer.ShowContents();
+    QTextBrowser* browser = viewer.browser();
+    browser->setSource(QUrl(QStringLiteral("#key-map")));
+    QApplication::processEvents();
+    EXPECT_EQ(topVisibleText(browser), "The key map");
+    auto* back = viewer.window()->findChild<QPushButton*>(QStringLiteral("helpBack"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->isEnabled());
+    back->click();
+    EXPECT_EQ(browser->source().fragment(), "contents");
+}
+
+// A help call from a modal dialog (the Setting dialog's "?") must give a
+// window the user can read and scroll: it goes over the dialog.
+TEST(HelpViewer, ACallFromAModalDialogPutsTheWindowOverTheDialog) {
+    QWidget owner;
+    HelpViewer viewer(deliveredDocument(), &owner);
+    viewer.ShowContents();
+    EXPECT_EQ(viewer.window()->parentWidget(), &owner);
+
+    QDialog dialog(&owner);
+    QWidget* parentWhileModal = nullptr;
+    QString topicWhileModal;
+    QTimer::singleShot(0, &dialog, [&] {
+        viewer.ShowContext(Help::PagingSequenceContext);
+        parentWhileModal = viewer.window()->parentWidget();
+        topicWhileModal = topVisibleText(viewer.browser());
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_EQ(parentWhileModal, &dialog);
+    EXPECT_EQ(topicWhileModal, "Paging sequence examples");
+}
+
+TEST(HelpViewer, AMissingDocumentIsNamedInTheWindow) {
+    TempFolders folders;
+    const QString missing = folders.root() + QStringLiteral("/help/Lumrik.html");
+    HelpViewer viewer(missing);
+    viewer.ShowContext(Help::MainWindowContext);
+    ASSERT_NE(viewer.window(), nullptr);
+    EXPECT_TRUE(viewer.window()->isVisible());
+    const QString text = viewer.browser()->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("could not be found"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(missing)) << qPrintable(text);
+}
+
+// The topics explain what a user who has never seen the program needs.
+TEST(HelpViewer, TheTopicsExplainWhatTheirContextsAreAbout) {
+    HelpViewer viewer(deliveredDocument());
+    viewer.ShowContents();
+    QStringList lines = viewer.browser()->toPlainText().split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = line.trimmed();
+    // The lines from one heading to the next.
+    auto topic = [&](const QString& heading, const QString& nextHeading) {
+        const qsizetype start = lines.lastIndexOf(heading); // past the contents list
+        const qsizetype end = lines.indexOf(nextHeading, start);
+        EXPECT_GE(start, 0) << qPrintable(heading);
+        EXPECT_GT(end, start) << qPrintable(nextHeading);
+        return lines.mid(start, end - start).join(QLatin1Char('\n'));
+    };
+    const QString paging = topic(QStringLiteral("Paging sequence examples"),
+                                 QStringLiteral("Messages the program shows, and what to do"));
+    for (const char* needed : {"DT", "<M>", "Commas", "pager number", "ATM2X4DT12345678,,,,#<M>**,",
+                               "ATM2X4DT9,12345678,,,,#<M>**,"})
+        EXPECT_TRUE(paging.contains(QLatin1String(needed))) << needed;
+
+    const QString setting =
+        topic(QStringLiteral("The Setting dialog"), QStringLiteral("The key map"));
+    for (const char* needed : {"Modem COM Port", "Paging Sequence", "Test Message",
+                               "Launch with Window", "Unattended Execution", "Key Map"})
+        EXPECT_TRUE(setting.contains(QLatin1String(needed))) << needed;
+
+    const QString mainWindow = topic(QStringLiteral("The main window"),
+                                     QStringLiteral("Adding, changing and deleting items"));
+    for (const char* needed :
+         {"Today", "Add", "Edit", "Delete", "Purge", "Minimise", "Exit", "nothing is paged"})
+        EXPECT_TRUE(mainWindow.contains(QLatin1String(needed), Qt::CaseInsensitive)) << needed;
+}
+
+} // namespace
