@@ -62,8 +62,6 @@ public:
     static constexpr int Interval = 1000; // milliseconds between ticks
 
 private:
-    bool isDueOrPast(const QString& timeText) const;
-    void moveTo(int number);
     void advance();
 
     PendingCursor& m_cursor;

@@ -44,9 +44,10 @@ class SystemTray : public QObject {
     Q_OBJECT
 
 public:
+    // Asks the desktop whether it has a tray (QSystemTrayIcon).
     explicit SystemTray(QObject* parent = nullptr);
     // For tests: trayProbe answers whether a tray is there now.
-    SystemTray(std::function<bool()> trayProbe, QObject* parent = nullptr);
+    explicit SystemTray(std::function<bool()> trayProbe, QObject* parent = nullptr);
     ~SystemTray() override;
 
     // Adds, modifies or deletes the icon (data.hWnd, data.uID). Adding fails
@@ -54,15 +55,18 @@ public:
     // key. Adding while no tray is available keeps the icon but returns false.
     bool Shell_NotifyIcon(int dwMessage, const NOTIFYICONDATA& data);
 
-    // Whether the desktop has a system tray now.
-    static bool available();
+    // Whether the desktop had a system tray when last asked (at construction
+    // and on every poll).
+    bool available() const { return m_available; }
 
     // The icon added under (hWnd, uID), or nullptr.
     QSystemTrayIcon* icon(QWidget* hWnd, unsigned uID) const;
 
     // Asks whether a tray is there and announces a change; a timer calls it
-    // every few seconds.
+    // every PollInterval milliseconds.
     void checkAvailability();
+
+    static constexpr int PollInterval = 2000;
 
 Q_SIGNALS:
     void availabilityChanged(bool available); // a tray host appeared or went away

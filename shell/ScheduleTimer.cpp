@@ -1,0 +1,112 @@
+#include "ScheduleTimer.h"
+
+#include "platform/Clock.h"
+#include "platform/TimeOfDay.h"
+#include "platform/Timer.h"
+#include "schedule/RowList.h"
+#include "shell/PendingCursor.h"
+
+namespace {
+
+// The time of day of a time text in seconds (hours and minutes, seconds 0),
+// or nothing for a text that is not a time: such a row is never paged.
+std::optional<int> timeOfDay(const QString& timeText) {
+    return TimeOfDay::secondsOfTimeText(timeText);
+}
+
+} // namespace
+
+ScheduleTimer::ScheduleTimer(PendingCursor& cursor, const RowList& dayList, const Clock& clock,
+                             Timer& Timer1, Window window)
+    : m_cursor(cursor), m_dayList(dayList), m_clock(clock), m_Timer1(Timer1),
+      m_window(std::move(window)) {
+    m_Timer1.setEnabled(false);
+    m_Timer1.setInterval(Interval);
+    m_Timer1.setTimerHandler([this] { Timer1_Timer(); });
+}
+
+void ScheduleTimer::FindNextPendingItem() {
+    const int now = m_clock.timeOfDaySeconds();
+    m_cursor.PendingIndex = 0;
+    while (m_cursor.PendingIndex < m_dayList.count()) {
+        ++m_cursor.PendingIndex;
+        const RowList::Row& row = m_dayList.row(m_cursor.PendingIndex);
+        m_cursor.PendingTime = row.text;
+        const std::optional<int> time = timeOfDay(row.text);
+        if (!time)
+            continue; // not a time: passed over, also right after a roll-over
+        if (m_cursor.RescanFromStart) {
+            m_cursor.PendingMessage = row.subItem;
+            m_cursor.RescanFromStart = false;
+            return;
+        }
+        if (*time > now) {
+            m_cursor.PendingMessage = row.subItem;
+            return;
+        }
+    }
+    // Nothing pending; the texts keep what they held (nobody reads them now).
+    m_cursor.PendingIndex = 0;
+}
+
+void ScheduleTimer::Timer1_Timer() {
+    // A new day (or the first tick after a sleep of several days): today's
+    // rows, and the first of them is pending whatever its time.
+    const QDate today = m_clock.today();
+    if (m_window.calendarValue() < today) {
+        m_window.setCalendarValue(today);
+        m_cursor.RescanFromStart = true;
+        FindNextPendingItem();
+    }
+
+    if (m_cursor.PendingIndex <= 0)
+        return;
+    const std::optional<int> time = timeOfDay(m_cursor.PendingTime);
+    if (time) {
+        if (*time > m_clock.timeOfDaySeconds())
+            return;
+        // Off while the page is sent, so no second tick starts a second page.
+        m_Timer1.setEnabled(false);
+        const bool sent = m_window.SendPage(m_cursor.PendingMessage);
+        m_Timer1.setEnabled(true);
+        // A page refused because another one was being sent never reached
+        // the modem: the row stays pending and is paged at a later tick.
+        if (!sent)
+            return;
+    }
+    advance();
+}
+
+void ScheduleTimer::startForToday() {
+    m_window.setCalendarValue(m_clock.today());
+    FindNextPendingItem();
+    start();
+}
+
+void ScheduleTimer::start() {
+    m_Timer1.setEnabled(true);
+}
+
+void ScheduleTimer::stop() {
+    m_Timer1.setEnabled(false);
+}
+
+bool ScheduleTimer::running() const {
+    return m_Timer1.Enabled();
+}
+
+// The next row becomes pending without looking at its time: one that already
+// passed (during a long page) is paged at the next tick. Rows whose time
+// text is not a time are passed over.
+void ScheduleTimer::advance() {
+    int next = m_cursor.PendingIndex + 1;
+    while (next <= m_dayList.count() && !timeOfDay(m_dayList.text(next)))
+        ++next;
+    if (next > m_dayList.count()) {
+        m_cursor.PendingIndex = 0; // nothing more today
+        return;
+    }
+    m_cursor.PendingIndex = next;
+    m_cursor.PendingTime = m_dayList.text(next);
+    m_cursor.PendingMessage = m_dayList.subItem(next);
+}
