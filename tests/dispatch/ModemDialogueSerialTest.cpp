@@ -3,6 +3,7 @@
 // on a pseudo-terminal.
 #include "ClockDriver.h"
 #include "FakeClock.h"
+#include "MixedMessageSettings.h"
 #include "ScriptedMessageBoxes.h"
 #include "SimulatedModemPort.h"
 #include "dispatch/ModemDialogue.h"
@@ -18,21 +19,7 @@
 namespace {
 
 const QString Title = QStringLiteral("Tamsel Quorvane 3.0");
-const QString TimeoutText = QStringLiteral(
-    "Modem failed to respond. Please check Modem Setting in your Window Control Panel.");
 constexpr double Tick = 0.05; // fake seconds per real millisecond, for the long waits
-
-void fillMixedMessageSettings(SettingsState& settings) {
-    settings.ComPort = QStringLiteral("1");
-    settings.PagingSequence = QStringLiteral("ATM2X4DT12345678,,,,#<M>**,");
-    settings.KeyMap[0] = {QStringLiteral("Alpha"), QStringLiteral("#1")};
-    settings.KeyMap[1] = {QStringLiteral("Numeric"), QStringLiteral("#2")};
-    settings.KeyMap[2] = {QStringLiteral("h"), QStringLiteral("42")};
-    settings.KeyMap[3] = {QStringLiteral("i"), QStringLiteral("43")};
-    settings.KeyMap[4] = {QStringLiteral("Space"), QStringLiteral("10")};
-    settings.KeyMap[5] = {QStringLiteral("5"), QStringLiteral("05")};
-    settings.KeyMap[6] = {QStringLiteral("a"), QStringLiteral("21")};
-}
 
 // One page over a pseudo-terminal: the simulator answers as scripted behind
 // port 1 of the real serial control.
@@ -125,7 +112,7 @@ TEST(ModemDialogueOverPty, NoOkTimesOutAndNothingFollows) {
 
         ASSERT_EQ(pty.boxes.count(), 1) << "abort " << pty.state.ModemAbort << ", lines "
                                         << pty.modem.receivedLines().join(u'|').toStdString();
-        EXPECT_EQ(pty.boxes.shown()[0].text, TimeoutText);
+        EXPECT_EQ(pty.boxes.shown()[0].text, ModemTimeoutText);
         EXPECT_EQ(pty.boxes.shown()[0].icon, MessageBoxes::Icon::Stop);
         EXPECT_EQ(pty.boxes.shown()[0].title, Title);
         // The last command went out after the pauses that follow each "OK";
@@ -155,7 +142,7 @@ TEST(ModemDialogueOverPty, SilentModemAtMidnightTimesOutThirtySecondsLater) {
 
     pty.dialogue.SendPage(QStringLiteral("HI"));
 
-    EXPECT_TRUE(pty.boxes.showedOne(TimeoutText));
+    EXPECT_TRUE(pty.boxes.showedOne(ModemTimeoutText));
     EXPECT_EQ(shownOn, QDate(2027, 1, 1));
     EXPECT_GE(shownAt, 19.5);
     EXPECT_LE(shownAt, 20.5 + 2);

@@ -1,6 +1,7 @@
 #include "dispatch/ModemDialogue.h"
 #include "ClockDriver.h"
 #include "FakeClock.h"
+#include "MixedMessageSettings.h"
 #include "QtPrinters.h"
 #include "ScriptedMessageBoxes.h"
 #include "ScriptedSerialControl.h"
@@ -19,8 +20,6 @@ using Reply = ScriptedSerialControl::Reply;
 constexpr double Tick = 0.05; // fake seconds per real millisecond
 
 const QString Title = QStringLiteral("Tamsel Quorvane 3.0");
-const QString TimeoutText = QStringLiteral(
-    "Modem failed to respond. Please check Modem Setting in your Window Control Panel.");
 const QString DefaultSequence = QStringLiteral("ATM2X4DT12345678,,,,#<M>**,");
 
 // The modem dialogue on a scripted serial control, with a fake clock that runs
@@ -28,15 +27,8 @@ const QString DefaultSequence = QStringLiteral("ATM2X4DT12345678,,,,#<M>**,");
 class ModemDialogueTest : public ::testing::Test {
 protected:
     ModemDialogueTest() {
-        settings.ComPort = QStringLiteral("1");
+        fillMixedMessageSettings(settings);
         settings.PagingSequence = DefaultSequence;
-        settings.KeyMap[0] = {QStringLiteral("Alpha"), QStringLiteral("#1")};
-        settings.KeyMap[1] = {QStringLiteral("Numeric"), QStringLiteral("#2")};
-        settings.KeyMap[2] = {QStringLiteral("h"), QStringLiteral("42")};
-        settings.KeyMap[3] = {QStringLiteral("i"), QStringLiteral("43")};
-        settings.KeyMap[4] = {QStringLiteral("Space"), QStringLiteral("10")};
-        settings.KeyMap[5] = {QStringLiteral("5"), QStringLiteral("05")};
-        settings.KeyMap[6] = {QStringLiteral("a"), QStringLiteral("21")};
         settings.KeyMap[7] = {QStringLiteral("x"), QStringLiteral("7")};
         // The time of the box, as the clock shows it while the box is open.
         boxes.onShow([this](const ScriptedMessageBoxes::Shown&) {
@@ -152,7 +144,7 @@ TEST_F(ModemDialogueTest, NoOkTimesOutAfterThirtySecondsWithTheBoxAlwaysShown) {
         ASSERT_EQ(serial.commands.size(), c.script.size());
         EXPECT_NE(serial.commands.last(), QStringLiteral("ATH\r"));
         EXPECT_EQ(serial.log.last(), QStringLiteral("PortOpen false"));
-        EXPECT_TRUE(boxes.showedOne(TimeoutText));
+        EXPECT_TRUE(boxes.showedOne(ModemTimeoutText));
         const double waited = boxTimes[0] - serial.sentAt.last();
         EXPECT_GE(waited, 29.5);
         EXPECT_LE(waited, 30.5 + 2 * Tick);
@@ -166,7 +158,7 @@ TEST_F(ModemDialogueTest, TimeOutStartedBeforeMidnightEndsThirtySecondsLater) {
     serial.script({Reply::Silent});
     dialogue.SendPage(QStringLiteral("HI"));
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.shown()[0].text, TimeoutText);
+    EXPECT_EQ(boxes.shown()[0].text, ModemTimeoutText);
     EXPECT_EQ(boxDates[0], QDate(2027, 1, 1));
     EXPECT_GE(boxTimes[0], 19.5);
     EXPECT_LE(boxTimes[0], 20.5 + 2 * Tick);
@@ -196,7 +188,7 @@ TEST(ModemDialogueClockSetBack, WaitEndsAfterItsLengthOfRealTime) {
     EXPECT_GE(watch.elapsed(), 30000);
     EXPECT_LE(watch.elapsed(), 33000);
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.shown()[0].text, TimeoutText);
+    EXPECT_EQ(boxes.shown()[0].text, ModemTimeoutText);
     EXPECT_EQ(state.ModemAbort, 1);
     EXPECT_EQ(state.SendingBusy, 0);
 }
