@@ -8,6 +8,25 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+
+// A record that is not being removed or replaced, as the rewrite writes it
+// back: through the record writer, which also tidies hand-made forms; but a
+// text holding a double quote has no form the writer could give it (the
+// format has no escape), so such a record keeps the bytes it was read from.
+QByteArray keptRecord(const RecordReader& reader, const RecordReader::Record& record) {
+    const QChar quote = QLatin1Char('"');
+    if (!record.first.contains(quote) && !record.second.contains(quote))
+        return RecordFormat::encode(record.first, record.second);
+    QByteArray bytes = reader.lastRecordBytes().toByteArray();
+    // The last line of a hand-made file may lack its line end; the next record must not join it.
+    if (!bytes.endsWith('\n') && !bytes.endsWith('\r'))
+        bytes += "\r\n";
+    return bytes;
+}
+
+} // namespace
+
 DayFiles::DayFiles(QString folder, Replacer replacer)
     : m_folder(std::move(folder)),
       m_replacer(replacer ? std::move(replacer) : Replacer(&FileReplace::replaceDurably)) {}
@@ -59,7 +78,7 @@ void DayFiles::rewrite(const QString& fileName, const QString& time, const QStri
         if (!record)
             break;
         if (record->first != time || record->second != message)
-            content += RecordFormat::encode(record->first, record->second);
+            content += keptRecord(reader, *record);
         else if (replacement)
             content += RecordFormat::encode(replacement->time, replacement->message);
     }

@@ -8,9 +8,11 @@
 // name relative to the folder, reports nothing and never throws: a step
 // that fails leaves what was there before.
 //
-// Rewrites copy the file record by record into Temp.pdt, flush it to disk
-// and rename it over the day file in one atomic step, so a crash or a
-// failed step never loses the day file. A day file that is read-only or
+// Rewrites copy the file record by record into Temp.pdt through the record
+// writer, except that a hand-made record whose text holds a double quote is
+// copied byte for byte (the writer cannot write it without changing it);
+// they flush Temp.pdt to disk and rename it over the day file in one atomic
+// step, so a crash or a failed step never loses the day file. A day file that is read-only or
 // cannot be read is left as it is; Temp.pdt then keeps the new content
 // until the next rewrite empties it.
 class DayFiles {

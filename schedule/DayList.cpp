@@ -33,7 +33,11 @@ std::optional<int> secondsOfHhMm(const QString& text) {
 
 // Puts the rows in the order the exchange sort of their keys leaves them;
 // false, with the rows untouched, when no row would move.
-bool orderByExchanges(QList<RowList::Row>& rows, const std::vector<int>& keys) {
+bool orderByExchanges(QList<RowList::Row>& rows, std::vector<int>& keys) {
+    // Keys are whole minutes in seconds: in minutes they span fewer values,
+    // which keeps the grouping by key small.
+    for (int& key : keys)
+        key /= 60;
     const std::vector<int> order = ExchangeOrder::of(keys);
     bool moved = false;
     for (std::size_t i = 0; i < order.size() && !moved; ++i)
@@ -42,8 +46,13 @@ bool orderByExchanges(QList<RowList::Row>& rows, const std::vector<int>& keys) {
         return false;
     QList<RowList::Row> sorted;
     sorted.reserve(rows.size());
-    for (const int row : order)
-        sorted.append(rows[row]);
+    if (rows.isDetached()) {
+        for (const int row : order)
+            sorted.append(std::move(rows[row]));
+    } else {
+        for (const int row : order)
+            sorted.append(std::as_const(rows)[row]);
+    }
     rows = std::move(sorted);
     return true;
 }

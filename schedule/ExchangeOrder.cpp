@@ -85,13 +85,31 @@ std::vector<int> of(std::span<const int> keys) {
     if (std::is_sorted(keys.begin(), keys.end()))
         return order;
 
+    // Each row's key as a rank among the distinct keys, 0 for the smallest.
     const std::vector<int> grouped = positionsByKey(keys);
-    CountTree earlier; // load positions of the rows with smaller keys than the current group
-    earlier.reset(n, 0);
+    std::vector<int> rank(keys.size());
+    int ranks = 0;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && keys[std::size_t(grouped[std::size_t(i)])] !=
+                         keys[std::size_t(grouped[std::size_t(i - 1)])])
+            ++ranks;
+        rank[std::size_t(grouped[std::size_t(i)])] = ranks;
+    }
+    ++ranks;
+
+    // For each row, the rows of smaller keys before it in load order.
+    std::vector<int> earlierBefore(keys.size());
+    CountTree seen; // rows read so far, by rank
+    seen.reset(ranks, 0);
+    for (int p = 0; p < n; ++p) {
+        earlierBefore[std::size_t(p)] = seen.sum(rank[std::size_t(p)]);
+        seen.add(rank[std::size_t(p)] + 1, 1);
+    }
+
     CountTree freeSlots; // the current group's places in its circular list not yet taken
     std::vector<int> insertAt;
     std::vector<int> circle;
-    int earlierCount = 0;
+    int earlierCount = 0; // rows of smaller keys than the current group
     auto out = order.begin();
 
     for (int first = 0; first < n;) {
@@ -110,17 +128,17 @@ std::vector<int> of(std::span<const int> keys) {
             insertAt.resize(std::size_t(m));
             int size = 0;
             int offset = 0;
-            int earlierBefore = 0; // earlier rows before the previous row of the group
+            int earlierSoFar = 0; // earlier rows before the previous row of the group
             for (int j = 0; j < m; ++j) {
-                const int earlierHere = earlier.sum(group[std::size_t(j)]);
+                const int earlierHere = earlierBefore[std::size_t(group[std::size_t(j)])];
                 if (size > 0)
-                    offset = (offset + earlierHere - earlierBefore) % size;
+                    offset = (offset + earlierHere - earlierSoFar) % size;
                 insertAt[std::size_t(j)] = offset;
                 offset = size > 0 ? offset + 1 : 0;
                 ++size;
-                earlierBefore = earlierHere;
+                earlierSoFar = earlierHere;
             }
-            offset = (offset + earlierCount - earlierBefore) % size;
+            offset = (offset + earlierCount - earlierSoFar) % size;
 
             // The last insert keeps its index; each earlier one takes the free
             // place of its index among the places the later ones left.
@@ -135,8 +153,6 @@ std::vector<int> of(std::span<const int> keys) {
                 *out++ = circle[std::size_t((offset + i) % m)];
         }
 
-        for (const int p : group)
-            earlier.add(p + 1, 1);
         earlierCount += m;
         first = end;
     }

@@ -22,10 +22,11 @@
 //   goes to its end) when B is not empty. B at the end is the final order of
 //   the v-rows.
 //
-// The counts of smaller rows between the v-rows come from a Fenwick tree over
-// load positions (keys taken in ascending order); the rotations are kept as
-// an offset and the appends become inserts at known places of a circular
-// list, resolved at the end from the last insert to the first.
+// The counts of smaller rows before each row come from one pass in load order
+// with a Fenwick tree over the distinct keys; the rotations are kept as an
+// offset and the appends become inserts at known places of a circular list,
+// resolved at the end from the last insert to the first.
+
 namespace ExchangeOrder {
 
 // The load positions (0-based) of the rows in the order the exchange sort

@@ -42,24 +42,37 @@ std::optional<RecordReader::Record> RecordReader::read() {
     if (atEnd())
         return std::nullopt;
 
-    Record record;
-    const auto first = readField();
+    m_recordStart = m_pos;
+    auto first = readField();
     if (!first)
         return std::nullopt;
-    record.first = *first;
+    Record record{std::move(*first), QString()};
 
     if (m_pos < m_bytes.size() && m_bytes[m_pos] == ',') {
         ++m_pos;
-        const auto second = readField();
+        skipBlanks();
+        if (m_pos >= m_bytes.size()) {
+            m_cutOff = true; // the file ends after the comma: the message never came
+            return std::nullopt;
+        }
+        auto second = readField();
         if (!second)
             return std::nullopt;
-        record.second = *second;
+        record.second = std::move(*second);
+    } else if (m_pos >= m_bytes.size()) {
+        m_cutOff = true; // the file ends after the first field
+        return std::nullopt;
     }
     // Extra fields or stray bytes after the second field belong to no record.
     while (m_pos < m_bytes.size() && !isLineEnd(m_bytes[m_pos]))
         ++m_pos;
     skipLineEnd();
+    m_recordEnd = m_pos;
     return record;
+}
+
+QByteArrayView RecordReader::lastRecordBytes() const {
+    return QByteArrayView(m_bytes).sliced(m_recordStart, m_recordEnd - m_recordStart);
 }
 
 void RecordReader::skipBlankLines() {

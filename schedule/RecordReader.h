@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 #include <utility>
@@ -19,10 +20,13 @@
 //   closing quote ends the field there;
 // - a field without quotes runs to the next comma or line end, without
 //   trailing blanks;
-// - a line that ends after its first field gives an empty second field;
-//   anything after the second field up to the line end is ignored;
-// - a record that the file ends inside of, before the closing quote of a
-//   quoted field, is cut off: it is dropped and reading stops there;
+// - a line that ends after its first field, or after the comma that
+//   follows it, gives an empty second field; anything after the second
+//   field up to the line end is ignored;
+// - a record that the file ends inside of is cut off: it is dropped and
+//   reading stops there. That is a file ending inside a quoted field, or
+//   after the first field or its comma with no line end (a write stopped
+//   before the message); a last record with both fields needs no line end;
 // - every byte, NUL included, is one Latin-1 character.
 class RecordReader {
 public:
@@ -39,6 +43,9 @@ public:
     bool atEnd();
     // The next record, or nothing at the end or at a cut-off record.
     std::optional<Record> read();
+    // The bytes of the record read last, from the start of its line to the
+    // end of its line end (none when the file ends with the record).
+    QByteArrayView lastRecordBytes() const;
 
 private:
     RecordReader() = default;
@@ -50,8 +57,10 @@ private:
     // Reads one field; nothing when the file ends inside a quoted field.
     std::optional<QString> readField();
 
-    QByteArray m_bytes;    // the whole file
-    qsizetype m_pos = 0;   // next byte to read
-    bool m_open = false;   // the file could be read
-    bool m_cutOff = false; // a cut-off record was met; nothing more is read
+    QByteArray m_bytes;          // the whole file
+    qsizetype m_pos = 0;         // next byte to read
+    qsizetype m_recordStart = 0; // the record read last, from here
+    qsizetype m_recordEnd = 0;   // to here
+    bool m_open = false;         // the file could be read
+    bool m_cutOff = false;       // a cut-off record was met; nothing more is read
 };

@@ -132,3 +132,35 @@ TEST_F(DayFilesTest, ACutOffRecordAtTheEndIsDroppedByARewriteAndTheRestKept) {
     files.RemoveItem(day, QStringLiteral("08:30"), QStringLiteral("A"));
     EXPECT_EQ(read("20260105.pdt"), record("09:00", "B"));
 }
+
+TEST_F(DayFilesTest, ARecordCutOffAfterItsCommaIsDroppedByARewrite) {
+    write("20260105.pdt", record("08:30", "A") + record("09:00", "B") + "\"10:00\",");
+    files.RemoveItem(day, QStringLiteral("08:30"), QStringLiteral("A"));
+    EXPECT_EQ(read("20260105.pdt"), record("09:00", "B"));
+
+    // A whole line ending after the comma is a record with an empty message.
+    write("20260105.pdt", "\"10:00\",\r\n" + record("09:00", "B"));
+    files.RemoveItem(day, QStringLiteral("09:00"), QStringLiteral("B"));
+    EXPECT_EQ(read("20260105.pdt"), record("10:00", ""));
+}
+
+TEST_F(DayFilesTest, RecordsWithQuotesInTheirTextsKeepTheirBytesThroughRewrites) {
+    // The writer would turn these into records that read back cut short.
+    const QByteArray meet = "\"07:00\",MEET \"BOB\" NOW\r\n";
+    const QByteArray odd = "  7\"00 , \"X\"\n";     // a quote in the time, blanks, an LF line end
+    const QByteArray last = "\"11:00\",SAY \"HI\""; // no line end at the end of the file
+    write("20260105.pdt", meet + record("08:30", "A") + odd + "\"09:00\", \"B\"\r\n" + last);
+
+    files.RemoveItem(day, QStringLiteral("08:30"), QStringLiteral("A"));
+    EXPECT_EQ(read("20260105.pdt"), meet + odd + record("09:00", "B") + last + "\r\n");
+
+    files.ReplaceItem(day, QStringLiteral("09:00"), QStringLiteral("B"), QStringLiteral("10:00"),
+                      QStringLiteral("C"));
+    EXPECT_EQ(read("20260105.pdt"), meet + odd + record("10:00", "C") + last + "\r\n");
+
+    // Such a record is still matched by its texts as read.
+    files.RemoveItem(day, QStringLiteral("07:00"), QStringLiteral("MEET \"BOB\" NOW"));
+    files.ReplaceItem(day, QStringLiteral("11:00"), QStringLiteral("SAY \"HI\""),
+                      QStringLiteral("11:00"), QStringLiteral("SAY HI"));
+    EXPECT_EQ(read("20260105.pdt"), odd + record("10:00", "C") + record("11:00", "SAY HI"));
+}

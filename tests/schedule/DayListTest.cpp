@@ -84,6 +84,20 @@ TEST(DayList, OnceTimesAreShownAsHhMmOtherKindsAsStored) {
                       {0, "soon", "C"}});
 }
 
+TEST(DayList, ARecordCutOffAtTheEndOfAFileShowsNoRow) {
+    TempFolders folders;
+    const QDate date(2026, 1, 5);
+    const QString folder = folders.programFolder() + QLatin1Char('/');
+    TempFolders::writeFile(folder + DayFileNames::forDate(date, ScheduleKind::Once),
+                           "\"09:00\",\"A\"\r\n\"08:30\",");
+    // A whole line that ends after the comma is an item with an empty message.
+    TempFolders::writeFile(folder + DayFileNames::forDate(date, ScheduleKind::Weekly),
+                           "\"07:00\",\r\n\"10:00\",\"B\"\r\n\"11:00\"");
+    RowList list;
+    DayList::LoadItemsForDate(list, folders.programFolder(), date);
+    expectRows(list, {{1, "07:00", ""}, {0, "09:00", "A"}, {1, "10:00", "B"}});
+}
+
 TEST(DayList, EqualTimesAreOrderedByTheExchangesOnly) {
     const struct {
         std::initializer_list<Expected> loaded;

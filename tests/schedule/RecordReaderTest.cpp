@@ -70,12 +70,32 @@ TEST(RecordReader, ReadsHandMadeAndDamagedFilesWithoutRunningPastTheEnd) {
          {rec("1", "A"), rec("2", "B")}},
         {"record cut off in the first field", "\"1\",\"A\"\r\n\"08:3", {rec("1", "A")}},
         {"record cut off in the second field", "\"1\",\"A\"\r\n\"2\",\"CALL HO", {rec("1", "A")}},
+        {"record cut off after its comma", "\"1\",\"A\"\r\n\"08:30\",", {rec("1", "A")}},
+        {"record cut off after its comma and blanks",
+         "\"1\",\"A\"\r\n\"08:30\", ",
+         {rec("1", "A")}},
+        {"record cut off after its first field", "\"1\",\"A\"\r\n\"08:30\"", {rec("1", "A")}},
+        {"a whole line ending after the comma",
+         "\"08:30\",\r\n\"09:00\",\"B\"",
+         {rec("08:30", ""), rec("09:00", "B")}},
+        {"quotes inside a field without quotes",
+         "\"07:00\",MEET \"BOB\" NOW\r\n",
+         {rec("07:00", "MEET \"BOB\" NOW")}},
         {"NUL bytes are characters",
          QByteArray("\"1\",\"A\0B\"\r\n", 11),
          {{QStringLiteral("1"), QString::fromLatin1("A\0B", 3)}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(readAll(c.bytes), c.expected) << c.name;
+}
+
+TEST(RecordReader, GivesTheBytesOfTheRecordReadLast) {
+    RecordReader reader = RecordReader::fromBytes("\r\n  \"1\",\"A\"\n\r\n\"2\",B \"x\"");
+    ASSERT_TRUE(reader.read());
+    EXPECT_EQ(reader.lastRecordBytes(), "  \"1\",\"A\"\n");
+    ASSERT_TRUE(reader.read());
+    EXPECT_EQ(reader.lastRecordBytes(), "\"2\",B \"x\"");
+    EXPECT_TRUE(reader.atEnd());
 }
 
 TEST(RecordReader, MissingFileHasNoRecordsAndLargeFilesReadToTheEnd) {
