@@ -3,7 +3,8 @@
 #   make check  installs what is missing, builds with sanitizers and runs every test
 
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-                   libbenchmark-dev clang-format libglib2.0-bin
+                   libbenchmark-dev clang-format libglib2.0-bin \
+                   xvfb trayer xdotool x11-utils desktop-file-utils python3
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 
@@ -30,8 +31,17 @@ build: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
-run: build
-	./build/release/tamsel-quorvane
+# Starts the program on the user's desktop; without a display it stops at
+# once and says how to try it anyway.
+run:
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+		echo "make run: no display to show the program on (DISPLAY and WAYLAND_DISPLAY are empty)." >&2; \
+		echo "Run it from a terminal of your desktop session, or try it in a virtual X display" >&2; \
+		echo "with a tray host and the modem simulator as README.md shows under \"Trying it\"." >&2; \
+		exit 1; \
+	fi
+	@$(MAKE) --no-print-directory build
+	./build/release/bin/tamsel-quorvane
 
 bench: build
 	@for b in build/release/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done

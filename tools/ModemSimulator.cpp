@@ -82,6 +82,15 @@ void ModemSimulator::start() {
             throw failure;
         }
     }
+    if (!m_script.rawTranscriptPath.isEmpty()) {
+        const QByteArray path = QFile::encodeName(m_script.rawTranscriptPath);
+        m_rawTranscript = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (m_rawTranscript < 0) {
+            const auto failure = systemFailure("raw transcript");
+            stop();
+            throw failure;
+        }
+    }
     m_thread = std::thread([this] { run(); });
 }
 
@@ -104,7 +113,9 @@ void ModemSimulator::stop() {
         ::close(m_wake);
     if (m_transcript >= 0)
         ::close(m_transcript);
-    m_wake = m_transcript = -1;
+    if (m_rawTranscript >= 0)
+        ::close(m_rawTranscript);
+    m_wake = m_transcript = m_rawTranscript = -1;
 }
 
 void ModemSimulator::run() {
@@ -138,6 +149,8 @@ void ModemSimulator::run() {
             continue;
         if (n <= 0)
             return;
+        if (m_rawTranscript >= 0)
+            writeAll(m_rawTranscript, QByteArray(chunk, n));
         QList<QByteArray> complete;
         {
             std::lock_guard lock(m_mutex);

@@ -45,6 +45,7 @@ public:
         bool lowerCaseOk = false;  // answer "ok" instead of "OK"
         int hangUpAfter = 0;       // hang up on receiving this command (1 = the first); 0 never
         QString transcriptPath;    // file that gets every received line, one a line
+        QString rawTranscriptPath; // file that gets every received byte, exactly as it came
     };
 
     ModemSimulator();
@@ -92,7 +93,8 @@ private:
     int m_wake = -1;   // eventfd that wakes the thread to look at the flags
     std::atomic_bool m_stopping{false};
     std::atomic_bool m_reading{true};
-    int m_transcript = -1; // transcript file, -1 when none
+    int m_transcript = -1;    // transcript file, -1 when none
+    int m_rawTranscript = -1; // raw transcript file, -1 when none
     std::thread m_thread;
     std::mutex m_writeMutex;    // one writer on m_master at a time
     mutable std::mutex m_mutex; // guards what follows

@@ -1,7 +1,8 @@
 // tq-modem-sim: a scripted modem on a pseudo-terminal, for trying the
 // program (or its end-to-end tests) without a modem.
 //
-//     tq-modem-sim [--link PATH] [--transcript FILE] [--silent] [--error-on-dial]
+//     tq-modem-sim [--link PATH] [--transcript FILE] [--raw-transcript FILE]
+//                  [--silent] [--error-on-dial]
 //                  [--split-ok] [--lower-case-ok] [--hang-up-after N]
 //
 // It prints the device path to use (e.g. /dev/pts/3) on its first line of
@@ -28,6 +29,7 @@ void printUsage(std::FILE* out) {
                "A scripted modem on a pseudo-terminal. Prints the device path to use.\n"
                "  --link PATH          also make PATH a symbolic link to the device\n"
                "  --transcript FILE    write every received command line to FILE\n"
+               "  --raw-transcript FILE  write every received byte to FILE, exactly as it came\n"
                "  --silent             never answer\n"
                "  --error-on-dial      answer ERROR to dial commands (ATD..., ATM2X4DT...)\n"
                "  --split-ok           send O and K in separate writes\n"
@@ -70,6 +72,8 @@ int main(int argc, char** argv) {
             linkPath = QFile::decodeName(argv[++i]);
         } else if (arg == "--transcript" && hasValue) {
             script.transcriptPath = QFile::decodeName(argv[++i]);
+        } else if (arg == "--raw-transcript" && hasValue) {
+            script.rawTranscriptPath = QFile::decodeName(argv[++i]);
         } else if (arg == "--hang-up-after" && hasValue &&
                    parseNumber(argv[i + 1], &script.hangUpAfter)) {
             ++i;
