@@ -55,11 +55,6 @@ ItemEditor::ItemEditor(QWidget* owner, ItemEditorInputs inputs, bool emptyTimeAl
     m_Label1->setBuddy(m_txtTime);
     m_Label2->setBuddy(m_txtMessage);
 
-    // Neither button is the default: Enter in the boxes only moves on. A
-    // button that has the focus is pressed by Enter or the space bar.
-    m_cmdOK->setDefault(false);
-    m_cmdCancel->setDefault(false);
-
     KeyHandlers::install(
         m_txtTime, [this](int& keyCode, Qt::KeyboardModifiers) { enterKeyDown(keyCode); },
         TimeKeyFilter::KeyPress);
@@ -70,6 +65,16 @@ ItemEditor::ItemEditor(QWidget* owner, ItemEditorInputs inputs, bool emptyTimeAl
     m_txtMessage->installEventFilter(this);
 
     connect(m_cmdCancel, &QPushButton::clicked, this, &ItemEditor::reject);
+}
+
+void ItemEditor::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    // Neither button is the dialog's default (a dialog makes its first
+    // button the default when shown): Enter in the boxes and options only
+    // moves on, while a button that has the focus is pressed by Enter or
+    // the space bar.
+    m_cmdOK->setDefault(false);
+    m_cmdCancel->setDefault(false);
 }
 
 void ItemEditor::placeTimeAndMessage(int timeTop, int messageTop) {

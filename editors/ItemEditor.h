@@ -49,6 +49,9 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+public:
+    void setVisible(bool visible) override;
+
 public Q_SLOTS:
     // Cancel and Esc: closes without writing; a time check still due is dropped.
     void reject() override;

@@ -37,11 +37,9 @@ frmNewItem::frmNewItem(QWidget* owner, ItemEditorInputs inputs)
     setTabOrder(m_optYearly, m_cmdOK);
     setTabOrder(m_cmdOK, m_cmdCancel);
 
-    for (QRadioButton* option : {m_optDaily, m_optWeekly, m_optMonthly, m_optYearly}) {
+    // Tab and Enter reach the option group at its selected option only.
+    for (QRadioButton* option : {m_optDaily, m_optWeekly, m_optMonthly, m_optYearly})
         enterMovesOn(option);
-        connect(option, &QRadioButton::toggled, this, &frmNewItem::updateOptionTabStops);
-    }
-    updateOptionTabStops();
     connect(m_cmdOK, &QPushButton::clicked, this, &frmNewItem::cmdOK_Click);
 
     Form_Load();
@@ -71,11 +69,6 @@ void frmNewItem::Form_Load() {
     m_optWeekly->setText(RecurrenceCaption::forKind(ScheduleKind::Weekly, m_inputs));
     m_optMonthly->setText(RecurrenceCaption::forKind(ScheduleKind::Monthly, m_inputs));
     m_optYearly->setText(RecurrenceCaption::forKind(ScheduleKind::Yearly, m_inputs));
-}
-
-void frmNewItem::updateOptionTabStops() {
-    for (QRadioButton* option : {m_optDaily, m_optWeekly, m_optMonthly, m_optYearly})
-        option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void frmNewItem::messageLeft() {

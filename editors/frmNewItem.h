@@ -21,9 +21,6 @@ private:
     // Leading and trailing blanks leave the message when its box is left.
     void messageLeft() override;
     ScheduleKind selectedKind() const;
-    // The options' tab stops: only the selected option takes the focus by
-    // Tab or Enter, as a group of option buttons does.
-    void updateOptionTabStops();
 
     QGroupBox* m_Frame1; // "Schedule Type"
     QRadioButton* m_optDaily;
