@@ -1,0 +1,536 @@
+#include "settings/dialog/frmSetting.h"
+
+#include "ProgramIdentity.h"
+#include "dispatch/DispatchState.h"
+#include "dispatch/ModemDialogue.h"
+#include "platform/Help.h"
+#include "platform/KeyHandlers.h"
+#include "platform/gdi/StdFont.h"
+#include "platform/host/Twips.h"
+#include "schedule/MessageAlphabet.h"
+#include "settings/SettingsState.h"
+#include "settings/SettingsStore.h"
+#include "settings/dialog/PagerPicture.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString DefaultPagingSequence = QStringLiteral("ATM2X4DT12345678,,,,#<M>**,");
+// A stored sequence longer than this does not read back, so none can be typed.
+constexpr int PagingSequenceMaxLength = 255;
+
+// Removes leading and trailing blanks (only blanks, as the boxes hold no other space).
+QString trimBlanks(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+// Whether the key is one the key map's codes are made of: Backspace, "#",
+// "*" or a digit.
+bool isCodeKey(int KeyAscii) {
+    return KeyAscii == KeyHandlers::Backspace || KeyAscii == '#' || KeyAscii == '*' ||
+           (KeyAscii >= '0' && KeyAscii <= '9');
+}
+
+// The check state for a stored "0"/"1" text: its numeric value rounded to a
+// whole number; text that is no number counts as 0.
+Qt::CheckState checkStateOfText(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return Qt::Unchecked;
+    return std::nearbyint(value) != 0 ? Qt::Checked : Qt::Unchecked;
+}
+
+// A label sized to its text, with its top-left corner at the given place.
+void placeLabel(QLabel* label, int left, int top) {
+    label->move(Twips::toPixels(left), Twips::toPixels(top));
+    label->adjustSize();
+}
+
+// Places a control at a position given in twips. A text box is never made
+// lower than the style needs to show its text whole.
+void placeBox(QLineEdit* box, int left, int top, int width, int height) {
+    QRect r = Twips::rect(left, top, width, height);
+    r.setHeight(std::max(r.height(), box->sizeHint().height()));
+    box->setGeometry(r);
+}
+
+// Places a check box; it grows to the right when its caption would be cut off.
+void placeCheckBox(QCheckBox* box, int left, int top, int width, int height) {
+    QRect r = Twips::rect(left, top, width, height);
+    r.setWidth(std::max(r.width(), box->sizeHint().width()));
+    r.setHeight(std::max(r.height(), box->sizeHint().height()));
+    box->setGeometry(r);
+}
+
+} // namespace
+
+frmSetting::frmSetting(QWidget* owner, SettingDialogInputs inputs)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_inputs(inputs) {
+    setObjectName(QStringLiteral("frmSetting"));
+    setWindowTitle(tr("Setting"));
+    setFont(StdFont().toQFont());
+    setModal(true);
+
+    createControls();
+    placeControls();
+    setTabOrderAndNames();
+    Form_Load();
+    lsvKeyMap->setFocus();
+}
+
+void frmSetting::createControls() {
+    Picture1 = new QLabel(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+
+    Label3 = new QLabel(tr("Key Map"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    lsvKeyMap = new QTreeWidget(this);
+    lsvKeyMap->setObjectName(QStringLiteral("lsvKeyMap"));
+    lsvKeyMap->setColumnCount(2);
+    lsvKeyMap->setHeaderLabels({tr("Character"), tr("Code")});
+    lsvKeyMap->setRootIsDecorated(false);
+    lsvKeyMap->setItemsExpandable(false);
+    lsvKeyMap->setUniformRowHeights(true);
+    lsvKeyMap->setSelectionMode(QAbstractItemView::SingleSelection);
+    lsvKeyMap->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lsvKeyMap->setSortingEnabled(false);
+    lsvKeyMap->header()->setSectionsMovable(false);
+    lsvKeyMap->header()->setStretchLastSection(false);
+
+    Label1 = new QLabel(tr("Modem COM Port"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    txtCOMPort = new QLineEdit(this);
+    txtCOMPort->setObjectName(QStringLiteral("txtCOMPort"));
+    txtCOMPort->setMaxLength(1);
+
+    Label2 = new QLabel(tr("Paging Sequence"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    txtPageSequence = new QLineEdit(this);
+    txtPageSequence->setObjectName(QStringLiteral("txtPageSequence"));
+    txtPageSequence->setToolTip(tr("Enter the desired Paging Sequence"));
+    txtPageSequence->setMaxLength(PagingSequenceMaxLength);
+
+    cmdDefault = new QPushButton(QStringLiteral("..."), this);
+    cmdDefault->setObjectName(QStringLiteral("cmdDefault"));
+    cmdDefault->setToolTip(tr("Default"));
+    cmdPageHelp = new QPushButton(QStringLiteral("?"), this);
+    cmdPageHelp->setObjectName(QStringLiteral("cmdPageHelp"));
+    cmdPageHelp->setToolTip(tr("Examples"));
+
+    Label4 = new QLabel(tr("Test Message"), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    txtMessage = new QLineEdit(QStringLiteral("123"), this);
+    txtMessage->setObjectName(QStringLiteral("txtMessage"));
+
+    chkAutoLaunch = new QCheckBox(tr("Launch with Window"), this);
+    chkAutoLaunch->setObjectName(QStringLiteral("chkAutoLaunch"));
+    chkNoMessages = new QCheckBox(tr("Unattended Execution"), this);
+    chkNoMessages->setObjectName(QStringLiteral("chkNoMessages"));
+
+    cmdTest = new QPushButton(tr("Test"), this);
+    cmdTest->setObjectName(QStringLiteral("cmdTest"));
+    cmdTest->setToolTip(tr("Test Paging Sequence"));
+    cmdOK = new QPushButton(tr("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel = new QPushButton(tr("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdHelp = new QPushButton(tr("Help"), this);
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+
+    // Created last, so it lies above the list it is laid over.
+    txtCode = new QLineEdit(this);
+    txtCode->setObjectName(QStringLiteral("txtCode"));
+    txtCode->setFrame(false);
+    txtCode->setMaxLength(2);
+    txtCode->hide();
+
+    // No button is the window's default: Enter in a box does not press one.
+    for (QPushButton* button : {cmdDefault, cmdPageHelp, cmdTest, cmdOK, cmdCancel, cmdHelp})
+        button->setAutoDefault(false);
+
+    KeyHandlers::install(
+        lsvKeyMap,
+        [](int& KeyCode, Qt::KeyboardModifiers) {
+            // Enter and Esc type characters too: swallowed like every other one.
+            if (KeyCode == KeyHandlers::Enter || KeyCode == Qt::Key_Escape)
+                KeyCode = 0;
+        },
+        [this](int& KeyAscii) { lsvKeyMap_KeyPress(KeyAscii); });
+    KeyHandlers::install(
+        txtCode, [this](int& KeyCode, Qt::KeyboardModifiers) { txtCode_KeyDown(KeyCode); },
+        [this](int& KeyAscii) { txtCode_KeyPress(KeyAscii); });
+    KeyHandlers::install(
+        txtCOMPort, [](int&, Qt::KeyboardModifiers) {},
+        [this](int& KeyAscii) { txtCOMPort_KeyPress(KeyAscii); });
+    KeyHandlers::install(
+        txtMessage, [](int&, Qt::KeyboardModifiers) {},
+        [this](int& KeyAscii) { txtMessage_KeyPress(KeyAscii); });
+    txtCode->installEventFilter(this);
+    txtCOMPort->installEventFilter(this);
+    txtMessage->installEventFilter(this);
+
+    connect(cmdDefault, &QPushButton::clicked, this, &frmSetting::cmdDefault_Click);
+    connect(cmdPageHelp, &QPushButton::clicked, this, &frmSetting::cmdPageHelp_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmSetting::cmdHelp_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmSetting::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmSetting::cmdCancel_Click);
+    connect(cmdTest, &QPushButton::clicked, this, &frmSetting::cmdTest_Click);
+}
+
+void frmSetting::placeControls() {
+    setFixedSize(Twips::toPixels(4950), Twips::toPixels(4545));
+
+    Picture1->setGeometry(Twips::rect(120, 120, 2415, 1815));
+    Picture1->setPixmap(PagerPicture::draw(Picture1->size(), devicePixelRatioF()));
+
+    placeLabel(Label3, 2640, 120);
+    lsvKeyMap->setGeometry(Twips::rect(2640, 360, 2175, 1590));
+    // Column headers are never cut off: a column is at least as wide as its caption needs.
+    lsvKeyMap->setColumnWidth(
+        0, std::max(Twips::toPixels(800), lsvKeyMap->header()->sectionSizeHint(0)));
+    lsvKeyMap->setColumnWidth(
+        1, std::max(Twips::toPixels(500), lsvKeyMap->header()->sectionSizeHint(1)));
+    txtCode->setGeometry(Twips::rect(3360, 0, 855, 285));
+
+    placeLabel(Label1, 120, 2040);
+    placeLabel(Label2, 120, 2400);
+    placeLabel(Label4, 120, 2760);
+    // The boxes and check boxes stand in one column right of the labels. When
+    // the desktop's font makes a label wider than the form allowed for, the
+    // column moves right to keep a gap, and the wide boxes keep their right edges.
+    const int labelsRight = std::max({Label1->geometry().right(), Label2->geometry().right(),
+                                      Label4->geometry().right()}) +
+                            1;
+    const int shift = std::max(0, labelsRight + Twips::toPixels(120) - Twips::toPixels(1560));
+    placeBox(txtCOMPort, 1560, 2040, 375, 285);
+    placeBox(txtPageSequence, 1560, 2400, 2655, 285);
+    placeBox(txtMessage, 1560, 2760, 3255, 285);
+    placeCheckBox(chkAutoLaunch, 1560, 3240, 2175, 255);
+    placeCheckBox(chkNoMessages, 1560, 3600, 2175, 255);
+    for (QWidget* control :
+         {static_cast<QWidget*>(txtCOMPort), static_cast<QWidget*>(chkAutoLaunch),
+          static_cast<QWidget*>(chkNoMessages)})
+        control->move(control->x() + shift, control->y());
+    for (QLineEdit* box : {txtPageSequence, txtMessage})
+        box->setGeometry(box->geometry().adjusted(shift, 0, 0, 0));
+    cmdDefault->setGeometry(Twips::rect(4260, 2400, 255, 285));
+    cmdPageHelp->setGeometry(Twips::rect(4560, 2400, 255, 285));
+
+    cmdTest->setGeometry(Twips::rect(600, 4080, 975, 375));
+    cmdOK->setGeometry(Twips::rect(1680, 4080, 975, 375));
+    cmdCancel->setGeometry(Twips::rect(2760, 4080, 975, 375));
+    cmdHelp->setGeometry(Twips::rect(3840, 4080, 975, 375));
+}
+
+void frmSetting::setTabOrderAndNames() {
+    const QList<QWidget*> order = {lsvKeyMap,   txtCOMPort, txtPageSequence, cmdDefault,
+                                   cmdPageHelp, txtMessage, chkAutoLaunch,   chkNoMessages,
+                                   cmdTest,     cmdOK,      cmdCancel,       cmdHelp,
+                                   txtCode};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+
+    // Assistive tools name every box and list by the label beside it.
+    Label3->setBuddy(lsvKeyMap);
+    Label1->setBuddy(txtCOMPort);
+    Label2->setBuddy(txtPageSequence);
+    Label4->setBuddy(txtMessage);
+    lsvKeyMap->setAccessibleName(Label3->text());
+    txtCOMPort->setAccessibleName(Label1->text());
+    txtPageSequence->setAccessibleName(Label2->text());
+    txtMessage->setAccessibleName(Label4->text());
+    txtCode->setAccessibleName(tr("Code"));
+    txtCode->setAccessibleDescription(tr("Key code of the selected key map row"));
+    chkAutoLaunch->setAccessibleName(chkAutoLaunch->text());
+    chkNoMessages->setAccessibleName(chkNoMessages->text());
+    cmdDefault->setAccessibleName(cmdDefault->toolTip());
+    cmdPageHelp->setAccessibleName(cmdPageHelp->toolTip());
+    Picture1->setAccessibleName(tr("Pager"));
+}
+
+void frmSetting::Form_Load() {
+    lsvKeyMap->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lsvKeyMap->setAllColumnsShowFocus(true);
+
+    const SettingsState& settings = m_inputs.Settings;
+    txtPageSequence->setText(settings.PagingSequence);
+    txtCOMPort->setText(settings.ComPort);
+    chkNoMessages->setCheckState(checkStateOfText(settings.NoMessages));
+    chkAutoLaunch->setChecked(settings.AutoLaunchOn != 0);
+
+    QList<QTreeWidgetItem*> rows;
+    for (int i = 1; i <= SettingsState::KeyMapRows; ++i) {
+        const KeyMapEntry& entry = settings.keyMapRow(i);
+        auto* row = new QTreeWidgetItem({entry.Character, entry.Code});
+        row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        rows.append(row);
+    }
+    lsvKeyMap->addTopLevelItems(rows);
+    // The first row starts selected, so the keyboard reaches a code at once.
+    lsvKeyMap->setCurrentItem(lsvKeyMap->topLevelItem(0));
+}
+
+void frmSetting::ShowCodeEditor(int KeyAscii) {
+    const int number = selectedRow();
+    if (number == 0)
+        return;
+    QTreeWidgetItem* row = lsvKeyMap->topLevelItem(number - 1);
+    if (KeyAscii >= 0 && KeyAscii <= 32)
+        txtCode->setText(row->text(1));
+    else
+        txtCode->setText(QString(QChar(static_cast<char16_t>(KeyAscii))));
+    txtCode->deselect();
+    txtCode->setCursorPosition(int(txtCode->text().size()));
+
+    // Laid over the row's Code cell, in the dialog's coordinates.
+    lsvKeyMap->scrollToItem(row);
+    const QRect rowRect = lsvKeyMap->visualItemRect(row);
+    const QHeaderView* header = lsvKeyMap->header();
+    const QPoint topLeft = lsvKeyMap->viewport()->mapTo(
+        this, QPoint(header->sectionViewportPosition(1), rowRect.top()));
+    txtCode->setGeometry(QRect(topLeft, QSize(header->sectionSize(1), rowRect.height())));
+    txtCode->show();
+    txtCode->raise();
+    txtCode->setFocus();
+}
+
+bool frmSetting::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && (watched == txtCOMPort || watched == txtMessage)) {
+        static_cast<QLineEdit*>(watched)->selectAll();
+    } else if (event->type() == QEvent::FocusOut) {
+        // Switching to another window or opening a menu does not leave the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool left = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        if (left && watched == txtMessage) {
+            const QString trimmed = trimBlanks(txtMessage->text());
+            if (trimmed != txtMessage->text())
+                txtMessage->setText(trimmed);
+        } else if (left && watched == txtCode && txtCode->isVisible()) {
+            txtCode_LostFocus();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmSetting::lsvKeyMap_KeyPress(int& KeyAscii) {
+    if (isCodeKey(KeyAscii)) {
+        m_codeRow = selectedRow();
+        ShowCodeEditor(KeyAscii);
+    }
+    // No key reaches the list itself, so its type-ahead search never runs.
+    KeyAscii = 0;
+}
+
+void frmSetting::txtCode_KeyDown(int& KeyCode) {
+    if (KeyCode == KeyHandlers::Enter) {
+        KeyCode = 0;
+        lsvKeyMap->setFocus();
+    } else if (KeyCode == Qt::Key_Escape) {
+        // A single blank commits nothing when the box closes.
+        KeyCode = 0;
+        txtCode->setText(QStringLiteral(" "));
+        lsvKeyMap->setFocus();
+    }
+}
+
+void frmSetting::txtCode_KeyPress(int& KeyAscii) {
+    if (!isCodeKey(KeyAscii))
+        KeyAscii = 0;
+}
+
+void frmSetting::txtCode_LostFocus() {
+    if (txtCode->text().isEmpty()) {
+        // The refusal's box comes after the focus change has settled.
+        if (!m_blankCodePending) {
+            m_blankCodePending = true;
+            QTimer::singleShot(0, this, &frmSetting::refuseBlankCode);
+        }
+        return;
+    }
+    const QString code = trimBlanks(txtCode->text());
+    if (!code.isEmpty() && m_codeRow >= 1 && m_codeRow <= lsvKeyMap->topLevelItemCount())
+        lsvKeyMap->topLevelItem(m_codeRow - 1)->setText(1, code);
+    txtCode->hide();
+}
+
+void frmSetting::refuseBlankCode() {
+    m_inputs.Boxes.show(tr("Key Code cannot be blank."), MessageBoxes::Icon::Information,
+                        MessageBoxes::Buttons::Ok, ProgramIdentity::Title);
+    m_blankCodePending = false;
+    activateWindow();
+    txtCode->setFocus();
+}
+
+void frmSetting::txtCOMPort_KeyPress(int& KeyAscii) {
+    if (KeyAscii != KeyHandlers::Backspace && (KeyAscii < '1' || KeyAscii > '9'))
+        KeyAscii = 0;
+}
+
+void frmSetting::txtMessage_KeyPress(int& KeyAscii) {
+    KeyAscii = MessageAlphabet::filterKey(KeyAscii);
+}
+
+void frmSetting::cmdDefault_Click() {
+    if (clickRefused())
+        return;
+    txtPageSequence->setText(DefaultPagingSequence);
+    m_inputs.Boxes.show(tr("Replace 12345678 with your own Pager Number.\r\n"
+                           "Click the ? Button for more examples."),
+                        MessageBoxes::Icon::Information, MessageBoxes::Buttons::Ok,
+                        ProgramIdentity::Title);
+    activateWindow();
+}
+
+void frmSetting::cmdPageHelp_Click() {
+    if (clickRefused())
+        return;
+    m_inputs.HelpFile.ShowContext(Help::PagingSequenceContext);
+}
+
+void frmSetting::cmdHelp_Click() {
+    if (clickRefused())
+        return;
+    m_inputs.HelpFile.ShowContext(Help::SettingContext);
+}
+
+void frmSetting::cmdOK_Click() {
+    if (clickRefused() || !validateSettings())
+        return;
+    m_inputs.Store.SaveSettings(txtPageSequence->text(), txtCOMPort->text(),
+                                chkNoMessages->isChecked(), chkAutoLaunch->isChecked(),
+                                keyMapRows());
+    accept();
+}
+
+void frmSetting::cmdCancel_Click() {
+    if (clickRefused())
+        return;
+    // Undoes whatever a test page put into the shared settings.
+    m_inputs.Store.LoadSettings();
+    reject();
+}
+
+void frmSetting::cmdTest_Click() {
+    if (clickRefused() || !validateSettings())
+        return;
+    if (txtMessage->text().isEmpty()) {
+        m_inputs.Boxes.show(tr("Please enter Test Message"), MessageBoxes::Icon::None,
+                            MessageBoxes::Buttons::Ok, ProgramIdentity::Name);
+        activateWindow();
+        txtMessage->setFocus();
+        return;
+    }
+
+    // The page goes out with the dialog's values, put into the shared
+    // settings without being saved.
+    SettingsState& settings = m_inputs.Settings;
+    const QList<KeyMapEntry> rows = keyMapRows();
+    for (int i = 1; i <= rows.size() && i <= SettingsState::KeyMapRows; ++i)
+        settings.keyMapRow(i) = rows.at(i - 1);
+    settings.PagingSequence = txtPageSequence->text();
+    settings.ComPort = txtCOMPort->text();
+
+    // Nothing in the dialog can be used while the modem dialogue runs; the
+    // dialogue shows the busy pointer itself.
+    const QPointer<QWidget> focused = focusWidget();
+    setEnabled(false);
+    const bool ran = m_inputs.Modem.SendPage(txtMessage->text());
+    setEnabled(true);
+    activateWindow();
+    if (focused)
+        focused->setFocus();
+
+    // A failed page has been reported already (or kept quiet when unattended).
+    if (!ran || m_inputs.Dispatch.ModemAbort != 0)
+        return;
+    m_inputs.Boxes.show(tr("Test ended.  If your pager does not display the correct Message,\r\n"
+                           " click the Help Button for more instruction."),
+                        MessageBoxes::Icon::Information, MessageBoxes::Buttons::Ok,
+                        ProgramIdentity::Title);
+    activateWindow();
+}
+
+// The checks shared by OK and Test, in their order; the first that fails
+// shows its box and puts the focus on the box concerned.
+bool frmSetting::validateSettings() {
+    if (txtCOMPort->text().isEmpty()) {
+        refuse(tr("Modem COM Port cannot be blank."), MessageBoxes::Icon::Information, txtCOMPort);
+        return false;
+    }
+    if (txtPageSequence->text().isEmpty()) {
+        refuse(tr("Paging Sequence cannot be blank."), MessageBoxes::Icon::Information,
+               txtPageSequence);
+        return false;
+    }
+    // Only an upper-case "<M>" passes here, though the dispatch would take any case.
+    if (!txtPageSequence->text().contains(QStringLiteral("<M>"), Qt::CaseSensitive)) {
+        refuse(tr("Invalid Paging Sequence. Please enter again."), MessageBoxes::Icon::Exclamation,
+               txtPageSequence);
+        return false;
+    }
+    return true;
+}
+
+void frmSetting::refuse(const QString& text, MessageBoxes::Icon icon, QWidget* focusTo) {
+    m_inputs.Boxes.show(text, icon, MessageBoxes::Buttons::Ok, ProgramIdentity::Title);
+    activateWindow();
+    focusTo->setFocus();
+}
+
+int frmSetting::selectedRow() const {
+    const QList<QTreeWidgetItem*> selected = lsvKeyMap->selectedItems();
+    if (selected.isEmpty())
+        return 0;
+    return lsvKeyMap->indexOfTopLevelItem(selected.first()) + 1;
+}
+
+QList<KeyMapEntry> frmSetting::keyMapRows() const {
+    QList<KeyMapEntry> rows;
+    for (int i = 0; i < lsvKeyMap->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = lsvKeyMap->topLevelItem(i);
+        rows.append({row->text(0), row->text(1)});
+    }
+    return rows;
+}
+
+void frmSetting::keyPressEvent(QKeyEvent* event) {
+    const bool plain =
+        event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        // Enter presses the button that has the focus, and nothing else.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
+            button->click();
+        event->accept();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Escape) {
+        // There is no cancel button: Esc does not close the dialog.
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmSetting::closeEvent(QCloseEvent* event) {
+    // No close box: OK and Cancel are the only ways out.
+    event->ignore();
+}
