@@ -5,9 +5,8 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-
-class QTextBrowser;
-class QWidget;
+#include <QTextBrowser>
+#include <QWidget>
 
 // The program's help: a window with a text browser over the HTML help
 // document delivered with the program, opened at its contents or at the
