@@ -178,12 +178,9 @@ void frmSetting::createControls() {
     KeyHandlers::install(
         txtCode, [this](int& KeyCode, Qt::KeyboardModifiers) { txtCode_KeyDown(KeyCode); },
         [this](int& KeyAscii) { txtCode_KeyPress(KeyAscii); });
-    KeyHandlers::install(
-        txtCOMPort, [](int&, Qt::KeyboardModifiers) {},
-        [this](int& KeyAscii) { txtCOMPort_KeyPress(KeyAscii); });
-    KeyHandlers::install(
-        txtMessage, [](int&, Qt::KeyboardModifiers) {},
-        [this](int& KeyAscii) { txtMessage_KeyPress(KeyAscii); });
+    KeyHandlers::install(txtCOMPort, {}, [this](int& KeyAscii) { txtCOMPort_KeyPress(KeyAscii); });
+    // The one pager-text filter every message box of the program uses.
+    KeyHandlers::install(txtMessage, {}, MessageAlphabet::KeyPress);
     txtCode->installEventFilter(this);
     txtCOMPort->installEventFilter(this);
     txtMessage->installEventFilter(this);
@@ -383,10 +380,6 @@ void frmSetting::refuseBlankCode() {
 void frmSetting::txtCOMPort_KeyPress(int& KeyAscii) {
     if (KeyAscii != KeyHandlers::Backspace && (KeyAscii < '1' || KeyAscii > '9'))
         KeyAscii = 0;
-}
-
-void frmSetting::txtMessage_KeyPress(int& KeyAscii) {
-    KeyAscii = MessageAlphabet::filterKey(KeyAscii);
 }
 
 void frmSetting::cmdDefault_Click() {

@@ -49,7 +49,6 @@ private:
     void txtCode_LostFocus();
     void refuseBlankCode();
     void txtCOMPort_KeyPress(int& KeyAscii);
-    void txtMessage_KeyPress(int& KeyAscii);
 
     void cmdDefault_Click();
     void cmdPageHelp_Click();
