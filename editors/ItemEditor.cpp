@@ -20,7 +20,7 @@
 namespace {
 
 // The form's margin to the right and bottom of its controls, in twips.
-constexpr int FormMargin = 105;
+constexpr int FormMargin = 90;
 
 // A focus change that the user made inside the dialog; switching to another
 // window or opening a menu leaves the box without leaving it.

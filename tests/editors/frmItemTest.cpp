@@ -36,9 +36,8 @@ TEST_F(EditItemTest, OpensOnTheSelectedRowWithItsRecurrenceInBold) {
     EXPECT_EQ(dialog->objectName(), QStringLiteral("frmItem"));
     EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
-    // 4560 x 1920 twips, never smaller.
-    EXPECT_GE(dialog->width(), 304);
-    EXPECT_GE(dialog->height(), 128);
+    // 4560 x 1920 twips.
+    EXPECT_EQ(dialog->size(), QSize(304, 128));
 
     EXPECT_EQ(txtTime()->text(), QStringLiteral("08:30"));
     EXPECT_EQ(txtMessage()->text(), QStringLiteral("CALL HOME"));

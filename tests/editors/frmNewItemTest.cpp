@@ -321,21 +321,34 @@ TEST_F(NewItemTest, BoxesAndOptionsAreNamedForAssistiveTools) {
     EXPECT_EQ(accessibleName(cmdOK()), QStringLiteral("OK"));
 }
 
-TEST_F(NewItemTest, LongCaptionsFitInTheDesktopsFont) {
-    // The longest captions: a Wednesday in September, day 30.
-    open(QDate(2026, 9, 30));
-    auto* frame = dialog->findChild<QGroupBox*>();
-    for (const char* name : {"optDaily", "optWeekly", "optMonthly", "optYearly"}) {
-        SCOPED_TRACE(name);
-        QRadioButton* o = option(name);
-        EXPECT_GE(o->width(), o->sizeHint().width());
-        EXPECT_LE(o->geometry().right(), frame->contentsRect().right());
+TEST_F(NewItemTest, CaptionsAreNeverCutOffInTheDesktopsFont) {
+    // Among the longest captions the date can give (a Wednesday in May), and
+    // a date label longer than any the main window writes: the options, the
+    // frame and the dialog grow to hold them.
+    for (const QString& label : {QString(), QStringLiteral("Wednesday, 27 May 2026 and on")}) {
+        SCOPED_TRACE(label.toStdString());
+        ItemEditorInputs inputs = inputsFor(QDate(2026, 5, 27));
+        if (!label.isEmpty())
+            inputs.DateLabel = label;
+        dialog = std::make_unique<frmNewItem>(&owner, inputs);
+        showAndActivate(*dialog);
+
+        auto* frame = dialog->findChild<QGroupBox*>();
+        for (const char* name : {"optDaily", "optWeekly", "optMonthly", "optYearly"}) {
+            SCOPED_TRACE(name);
+            QRadioButton* o = option(name);
+            EXPECT_GE(o->width(), o->sizeHint().width());
+            EXPECT_LE(o->geometry().right(), frame->contentsRect().right());
+        }
+        const QRect client = dialog->rect();
+        for (QWidget* control : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            EXPECT_TRUE(client.contains(control->geometry()));
+        }
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            EXPECT_GT(b->width(), b->fontMetrics().horizontalAdvance(b->text()));
     }
-    const QRect client = dialog->rect();
-    for (QWidget* control : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        SCOPED_TRACE(control->objectName().toStdString());
-        EXPECT_TRUE(client.contains(control->geometry()));
-    }
-    for (QPushButton* b : dialog->findChildren<QPushButton*>())
-        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()));
+    // The form's own size where nothing needs more room: 4590 x 3585 twips.
+    dialog = std::make_unique<frmNewItem>(&owner, inputsFor(monday));
+    EXPECT_EQ(dialog->size(), QSize(306, 239));
 }
