@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -351,4 +352,25 @@ TEST_F(NewItemTest, CaptionsAreNeverCutOffInTheDesktopsFont) {
     // The form's own size where nothing needs more room: 4590 x 3585 twips.
     dialog = std::make_unique<frmNewItem>(&owner, inputsFor(monday));
     EXPECT_EQ(dialog->size(), QSize(306, 239));
+}
+
+TEST_F(NewItemTest, RunsModallyCentredOnItsOwnerUntilOkCompletes) {
+    owner.setGeometry(100, 100, 600, 400);
+    owner.show();
+    frmNewItem modal(&owner, inputsFor(monday));
+    QTimer::singleShot(0, &modal, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&modal));
+        EXPECT_TRUE(modal.isModal());
+        EXPECT_LE(
+            (modal.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 4);
+        type("7.5");
+        press(Qt::Key_Return);
+        type("exec");
+        click(button(modal, "cmdOK"));
+    });
+    // Should the dialog not close, the test fails rather than hangs.
+    QTimer::singleShot(10000, &modal, &QDialog::reject);
+    EXPECT_EQ(modal.exec(), QDialog::Accepted);
+    EXPECT_EQ(rows(), QList<RowList::Row>{row(0, "07:05", "EXEC")});
+    EXPECT_EQ(records(QStringLiteral("20260105.pdt")), QList<Record>{record("07:05", "EXEC")});
 }
