@@ -63,13 +63,15 @@ public:
         boxes.clear();
     }
 
-    SettingDialogInputs inputs() {
-        return {settings, store, dialogue, dispatch, boxes, pointer, help};
+    SettingDialogInputs inputs(MessageBoxes* dialogBoxes = nullptr) {
+        return {settings, store, dialogue, dispatch, dialogBoxes ? *dialogBoxes : boxes,
+                pointer,  help};
     }
 
-    // Opens the dialog as the main window does, shown and active.
-    frmSetting& open() {
-        dialog = std::make_unique<frmSetting>(nullptr, inputs());
+    // Opens the dialog as the main window does, shown and active; its own
+    // boxes are the scripted ones unless others are given.
+    frmSetting& open(MessageBoxes* dialogBoxes = nullptr) {
+        dialog = std::make_unique<frmSetting>(nullptr, inputs(dialogBoxes));
         dialog->show();
         dialog->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));

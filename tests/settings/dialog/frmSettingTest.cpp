@@ -2,13 +2,16 @@
 // The Setting dialog as the user drives it: real key events into a shown,
 // active dialog over a settings store on a temporary folder.
 #include "SettingDialogWorld.h"
+#include "platform/QtMessageBoxes.h"
 #include "schedule/RecordFormat.h"
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -196,6 +199,60 @@ TEST(frmSetting, ClearedCodeBoxIsRefusedAndStaysOpen) {
     EXPECT_FALSE(world.codeBox()->isVisible());
     EXPECT_EQ(world.codeShown(LetterHRow), QStringLiteral("9"));
     EXPECT_EQ(world.boxes.count(), 1);
+}
+
+// Real modal boxes: each is answered from the keyboard once it is up; the
+// focus must come back to the box the refusal names.
+class AnsweredMessageBoxes {
+public:
+    AnsweredMessageBoxes() {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            texts.append(box->text());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        m_timer.start();
+    }
+
+    QtMessageBoxes boxes;
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+TEST(frmSetting, RefusalsWithRealMessageBoxesGiveTheFocusBack) {
+    SettingDialogWorld world;
+    AnsweredMessageBoxes answered;
+    world.open(&answered.boxes);
+    answered.boxes.setParent(world.dialog.get());
+
+    world.selectRow(LetterHRow);
+    SettingDialogWorld::press(Qt::Key_Backspace);
+    SettingDialogWorld::press(Qt::Key_Backspace);
+    SettingDialogWorld::press(Qt::Key_Backspace);
+    SettingDialogWorld::press(Qt::Key_Return);
+    for (int i = 0; i < 100 && answered.texts.isEmpty(); ++i)
+        QTest::qWait(10);
+    SettingDialogWorld::settle();
+    EXPECT_EQ(answered.texts, QStringList{QStringLiteral("Key Code cannot be blank.")});
+    EXPECT_TRUE(world.codeBox()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), world.codeBox());
+    SettingDialogWorld::type(QStringLiteral("8"));
+    SettingDialogWorld::press(Qt::Key_Return);
+    EXPECT_EQ(world.codeShown(LetterHRow), QStringLiteral("8"));
+
+    world.box("txtCOMPort")->clear();
+    world.box("txtMessage")->setFocus();
+    QTest::mouseClick(world.child<QPushButton>("cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(answered.texts.size(), 2);
+    EXPECT_EQ(answered.texts.value(1), QStringLiteral("Modem COM Port cannot be blank."));
+    EXPECT_TRUE(world.dialog->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(world.dialog.get()));
+    EXPECT_EQ(QApplication::focusWidget(), world.box("txtCOMPort"));
 }
 
 // Clicking OK while the code box is empty brings the refusal, not the save.
