@@ -39,14 +39,22 @@ bool RecordReader::atEnd() {
 }
 
 std::optional<RecordReader::Record> RecordReader::read() {
+    const auto fields = readFields();
+    if (!fields)
+        return std::nullopt;
+    return Record{QString::fromLatin1(fields->first), QString::fromLatin1(fields->second)};
+}
+
+std::optional<RecordReader::Fields> RecordReader::readFields() {
     if (atEnd())
         return std::nullopt;
 
     m_recordStart = m_pos;
-    auto first = readField();
+    Fields fields;
+    const auto first = readField();
     if (!first)
         return std::nullopt;
-    Record record{std::move(*first), QString()};
+    fields.first = *first;
 
     if (m_pos < m_bytes.size() && m_bytes[m_pos] == ',') {
         ++m_pos;
@@ -55,10 +63,10 @@ std::optional<RecordReader::Record> RecordReader::read() {
             m_cutOff = true; // the file ends after the comma: the message never came
             return std::nullopt;
         }
-        auto second = readField();
+        const auto second = readField();
         if (!second)
             return std::nullopt;
-        record.second = std::move(*second);
+        fields.second = *second;
     } else if (m_pos >= m_bytes.size()) {
         m_cutOff = true; // the file ends after the first field
         return std::nullopt;
@@ -68,7 +76,7 @@ std::optional<RecordReader::Record> RecordReader::read() {
         ++m_pos;
     skipLineEnd();
     m_recordEnd = m_pos;
-    return record;
+    return fields;
 }
 
 QByteArrayView RecordReader::lastRecordBytes() const {
@@ -108,10 +116,10 @@ void RecordReader::skipRestOfField() {
         ++m_pos;
 }
 
-std::optional<QString> RecordReader::readField() {
+std::optional<QByteArrayView> RecordReader::readField() {
     skipBlanks();
     if (atLineEnd())
-        return QString();
+        return QByteArrayView(m_bytes.constData() + m_pos, 0);
 
     if (m_bytes[m_pos] == '"') {
         const qsizetype start = ++m_pos;
@@ -121,7 +129,7 @@ std::optional<QString> RecordReader::readField() {
             m_cutOff = true; // the file ends inside the field
             return std::nullopt;
         }
-        const QString text = QString::fromLatin1(m_bytes.constData() + start, m_pos - start);
+        const QByteArrayView text(m_bytes.constData() + start, m_pos - start);
         if (m_bytes[m_pos] == '"')
             ++m_pos;
         skipRestOfField();
@@ -133,5 +141,5 @@ std::optional<QString> RecordReader::readField() {
     qsizetype end = m_pos;
     while (end > start && isBlank(m_bytes[end - 1]))
         --end;
-    return QString::fromLatin1(m_bytes.constData() + start, end - start);
+    return QByteArrayView(m_bytes.constData() + start, end - start);
 }

@@ -43,6 +43,12 @@ public:
     bool atEnd();
     // The next record, or nothing at the end or at a cut-off record.
     std::optional<Record> read();
+    // The same as the bytes of the two texts, valid until the next read.
+    struct Fields {
+        QByteArrayView first;
+        QByteArrayView second;
+    };
+    std::optional<Fields> readFields();
     // The bytes of the record read last, from the start of its line to the
     // end of its line end (none when the file ends with the record).
     QByteArrayView lastRecordBytes() const;
@@ -55,7 +61,7 @@ private:
     void skipLineEnd();
     void skipRestOfField();
     // Reads one field; nothing when the file ends inside a quoted field.
-    std::optional<QString> readField();
+    std::optional<QByteArrayView> readField();
 
     QByteArray m_bytes;          // the whole file
     qsizetype m_pos = 0;         // next byte to read
