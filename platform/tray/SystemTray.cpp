@@ -17,8 +17,7 @@ QString tipOf(const QString& szTip) {
 
 } // namespace
 
-SystemTray::SystemTray(QObject* parent)
-    : SystemTray([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, parent) {}
+SystemTray::SystemTray(QObject* parent) : SystemTray(&SystemTray::available, parent) {}
 
 SystemTray::SystemTray(std::function<bool()> trayProbe, QObject* parent)
     : QObject(parent), m_trayProbe(std::move(trayProbe)) {
@@ -33,6 +32,10 @@ SystemTray::~SystemTray() {
     for (auto& [key, entry] : m_icons)
         delete entry.icon;
     m_icons.clear();
+}
+
+bool SystemTray::available() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 bool SystemTray::Shell_NotifyIcon(int dwMessage, const NOTIFYICONDATA& data) {

@@ -55,9 +55,11 @@ public:
     // key. Adding while no tray is available keeps the icon but returns false.
     bool Shell_NotifyIcon(int dwMessage, const NOTIFYICONDATA& data);
 
-    // Whether the desktop had a system tray when last asked (at construction
-    // and on every poll).
-    bool available() const { return m_available; }
+    // Whether the desktop has a system tray now.
+    static bool available();
+    // The probe's answer when last asked (at construction, when an icon was
+    // added and on every poll); availabilityChanged announces each change.
+    bool isAvailable() const { return m_available; }
 
     // The icon added under (hWnd, uID), or nullptr.
     QSystemTrayIcon* icon(QWidget* hWnd, unsigned uID) const;
