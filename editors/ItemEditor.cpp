@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -124,24 +124,26 @@ bool ItemEditor::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::FocusOut &&
                leftInsideDialog(static_cast<QFocusEvent*>(event)) && isVisible()) {
         if (watched == m_txtTime)
-            timeLeft();
+            timeLeft(static_cast<QFocusEvent*>(event)->reason());
         else if (watched == m_txtMessage)
             messageLeft();
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void ItemEditor::timeLeft() {
+void ItemEditor::timeLeft(Qt::FocusReason reason) {
     if (const auto time = TimeOfDay::normalise(m_txtTime->text()))
         m_txtTime->setText(*time);
     else if (!(m_emptyTimeAllowed && m_txtTime->text().isEmpty()))
         m_timeCheckPending = true;
     if (!m_timeCheckPending)
         return;
-    QTimer::singleShot(0, this, [this] {
-        // A press on Cancel takes the focus first: the user is leaving the
-        // dialog, so the check waits (OK still makes it).
-        if (m_timeCheckPending && isVisible() && QApplication::focusWidget() != m_cmdCancel)
+    QTimer::singleShot(0, this, [this, reason] {
+        // A mouse press on Cancel takes the focus before the click: the user
+        // is leaving the dialog, so the check waits (OK still makes it).
+        const bool cancelling =
+            reason == Qt::MouseFocusReason && QApplication::focusWidget() == m_cmdCancel;
+        if (m_timeCheckPending && isVisible() && !cancelling)
             checkTime();
     });
 }

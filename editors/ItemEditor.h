@@ -67,7 +67,7 @@ protected:
 
 private:
     void moveOn();
-    void timeLeft();
+    void timeLeft(Qt::FocusReason reason);
     // Shows "Invalid Time!" and returns the focus to the time box when its
     // text is not acceptable; true when it is.
     bool checkTime();

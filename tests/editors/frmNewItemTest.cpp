@@ -312,6 +312,13 @@ TEST_F(NewItemTest, EscAndCancelCloseWithoutWriting) {
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_EQ(dayList.count(), 0);
     EXPECT_TRUE(dayFiles().isEmpty());
+
+    // Reaching Cancel by the keyboard leaves the time box like any other move.
+    open(monday);
+    type("99:99");
+    press(Qt::Key_Backtab);
+    EXPECT_TRUE(boxes.showedOne(QStringLiteral("Invalid Time!"), Icon::Information));
+    EXPECT_EQ(focusedName(), QStringLiteral("txtTime"));
 }
 
 TEST_F(NewItemTest, BoxesAndOptionsAreNamedForAssistiveTools) {
