@@ -37,7 +37,8 @@ frmNewItem::frmNewItem(QWidget* owner, ItemEditorInputs inputs)
     setTabOrder(m_optYearly, m_cmdOK);
     setTabOrder(m_cmdOK, m_cmdCancel);
 
-    // Tab and Enter reach the option group at its selected option only.
+    // Enter in an option moves on as Tab does; both enter the group of
+    // options at its selected option and leave it for OK.
     for (QRadioButton* option : {m_optDaily, m_optWeekly, m_optMonthly, m_optYearly})
         enterMovesOn(option);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmNewItem::cmdOK_Click);
