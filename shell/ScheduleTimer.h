@@ -25,7 +25,8 @@ public:
         // Calendar1's Value.
         std::function<QDate()> calendarValue;
         // Sets Calendar1's Value; its date change reloads the day list for
-        // the date before this returns.
+        // the date before this returns, also when the date was already
+        // selected (rows added or changed meanwhile are read afresh).
         std::function<void(const QDate&)> setCalendarValue;
         // Pages the message through the run's one modem dialogue and returns
         // once the dialogue is over, whatever its outcome; false when it was
