@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -185,6 +186,15 @@ void frmSetting::createControls() {
     txtCOMPort->installEventFilter(this);
     txtMessage->installEventFilter(this);
 
+    // The open code box follows its row when the list scrolls or a column is resized.
+    const auto followRow = [this] {
+        if (txtCode->isVisible())
+            placeCodeEditor(m_codeRow);
+    };
+    connect(lsvKeyMap->verticalScrollBar(), &QScrollBar::valueChanged, this, followRow);
+    connect(lsvKeyMap->horizontalScrollBar(), &QScrollBar::valueChanged, this, followRow);
+    connect(lsvKeyMap->header(), &QHeaderView::sectionResized, this, followRow);
+
     connect(cmdDefault, &QPushButton::clicked, this, &frmSetting::cmdDefault_Click);
     connect(cmdPageHelp, &QPushButton::clicked, this, &frmSetting::cmdPageHelp_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmSetting::cmdHelp_Click);
@@ -298,16 +308,31 @@ void frmSetting::ShowCodeEditor(int KeyAscii) {
     txtCode->deselect();
     txtCode->setCursorPosition(int(txtCode->text().size()));
 
-    // Laid over the row's Code cell, in the dialog's coordinates.
     lsvKeyMap->scrollToItem(row);
-    const QRect rowRect = lsvKeyMap->visualItemRect(row);
-    const QHeaderView* header = lsvKeyMap->header();
-    const QPoint topLeft = lsvKeyMap->viewport()->mapTo(
-        this, QPoint(header->sectionViewportPosition(1), rowRect.top()));
-    txtCode->setGeometry(QRect(topLeft, QSize(header->sectionSize(1), rowRect.height())));
+    placeCodeEditor(number);
     txtCode->show();
     txtCode->raise();
     txtCode->setFocus();
+}
+
+// Lays the code box over the Code cell of the row, in the dialog's
+// coordinates. Only the part inside the list's rows shows, so a list scrolled
+// while the box is open never shows it over the headers or beside the list.
+void frmSetting::placeCodeEditor(int row) {
+    if (row < 1 || row > lsvKeyMap->topLevelItemCount())
+        return;
+    const QRect rowRect = lsvKeyMap->visualItemRect(lsvKeyMap->topLevelItem(row - 1));
+    const QHeaderView* header = lsvKeyMap->header();
+    const QRect cell(header->sectionViewportPosition(1), rowRect.top(), header->sectionSize(1),
+                     rowRect.height());
+    const QRect shown = cell.intersected(lsvKeyMap->viewport()->rect());
+    txtCode->setGeometry(QRect(lsvKeyMap->viewport()->mapTo(this, cell.topLeft()), cell.size()));
+    if (shown == cell)
+        txtCode->clearMask();
+    else if (shown.isEmpty())
+        txtCode->setMask(QRegion(-1, -1, 1, 1)); // nothing of the box inside the list
+    else
+        txtCode->setMask(QRegion(shown.translated(-cell.topLeft())));
 }
 
 bool frmSetting::eventFilter(QObject* watched, QEvent* event) {

@@ -43,6 +43,7 @@ private:
     void setTabOrderAndNames();
     void Form_Load();
 
+    void placeCodeEditor(int row);
     void lsvKeyMap_KeyPress(int& KeyAscii);
     void txtCode_KeyDown(int& KeyCode);
     void txtCode_KeyPress(int& KeyAscii);

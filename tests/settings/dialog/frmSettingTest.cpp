@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -119,6 +120,41 @@ TEST(frmSetting, CodeTypedOnARowReplacesItsCode) {
     // Only the list changed: nothing is stored or shared before Test or OK.
     EXPECT_EQ(world.settings.keyMapRow(SpaceRow).Code, QStringLiteral("10"));
     EXPECT_TRUE(world.dialog->isVisible());
+}
+
+// The open box follows its row when the list scrolls under it, and shows
+// only where the row shows.
+TEST(frmSetting, CodeBoxFollowsItsRowWhenTheListScrolls) {
+    SettingDialogWorld world;
+    world.open();
+    QTreeWidget* list = world.list();
+    world.selectRow(LetterHRow);
+    SettingDialogWorld::type(QStringLiteral("6"));
+    QLineEdit* code = world.codeBox();
+    ASSERT_TRUE(code->isVisible());
+    const auto rowTopInDialog = [&] {
+        return list->viewport()
+            ->mapTo(world.dialog.get(),
+                    list->visualItemRect(list->topLevelItem(LetterHRow - 1)).topLeft())
+            .y();
+    };
+    const QRect viewportInDialog(list->viewport()->mapTo(world.dialog.get(), QPoint(0, 0)),
+                                 list->viewport()->size());
+
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() + 2);
+    EXPECT_EQ(code->y(), rowTopInDialog());
+    EXPECT_TRUE(code->mask().isEmpty()); // wholly inside the list: nothing hidden
+
+    list->scrollToBottom();
+    EXPECT_EQ(code->y(), rowTopInDialog());
+    EXPECT_FALSE(code->mask().isEmpty());
+    EXPECT_FALSE(code->mask().translated(code->pos()).intersects(viewportInDialog));
+
+    // Still open and typed into; Enter commits to its row.
+    EXPECT_EQ(QApplication::focusWidget(), code);
+    SettingDialogWorld::type(QStringLiteral("6"));
+    SettingDialogWorld::press(Qt::Key_Return);
+    EXPECT_EQ(world.codeShown(LetterHRow), QStringLiteral("66"));
 }
 
 TEST(frmSetting, CodeBoxTakesOnlyCodeCharactersAndAtMostTwo) {
