@@ -54,7 +54,9 @@ TEST(frmSetting, LoadShowsTheSharedSettings) {
         EXPECT_EQ(list->topLevelItem(i - 1)->text(1), world.settings.keyMapRow(i).Code);
     }
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
+    // The list has the focus with its first row selected, so a code key works at once.
     EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(list->selectedItems(), QList<QTreeWidgetItem*>{list->topLevelItem(0)});
 }
 
 TEST(frmSetting, UnattendedExecutionShowsTheStoredTextsNumericValue) {
