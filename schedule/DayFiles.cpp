@@ -66,12 +66,8 @@ void DayFiles::rewrite(const QString& fileName, const QString& time, const QStri
                        const std::optional<Replacement>& replacement) const {
     const QString dayFilePath = path(fileName);
     const QFileInfo dayFile(dayFilePath);
+    const bool existed = dayFile.exists();
     RecordReader reader(dayFilePath);
-    // A file that exists but cannot be read, or is marked read-only, keeps its records
-    // (the mode bits count even for a user who could write past them).
-    const bool mayReplace =
-        !dayFile.exists() || (reader.isOpen() && dayFile.permission(QFileDevice::WriteOwner));
-
     QByteArray content;
     while (!reader.atEnd()) {
         const auto record = reader.read();
@@ -82,6 +78,10 @@ void DayFiles::rewrite(const QString& fileName, const QString& time, const QStri
         else if (replacement)
             content += RecordFormat::encode(replacement->time, replacement->message);
     }
+    // A file that exists but could not be read to its end, or is marked read-only, keeps
+    // its records (the mode bits count even for a user who could write past them).
+    const bool mayReplace =
+        !existed || (reader.isOpen() && dayFile.permission(QFileDevice::WriteOwner));
 
     const QString tempPath = path(DayFileNames::TempFileName);
     {

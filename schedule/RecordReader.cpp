@@ -1,6 +1,7 @@
 #include "RecordReader.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -14,21 +15,68 @@ bool isLineEnd(char c) {
 
 } // namespace
 
-RecordReader::RecordReader(const QString& path) {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        m_bytes = file.readAll();
-        m_open = file.error() == QFileDevice::NoError;
-        if (!m_open)
-            m_bytes.clear();
+RecordReader::RecordReader(const QString& path) : m_file(std::make_unique<QFile>(path)) {
+    // Unbuffered: the reader keeps its own window of the file.
+    if (!m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        m_file.reset();
+        return;
     }
+    m_open = true;
+    // The first part is read at once, so a file that cannot be read at all
+    // shows as not open before any record is asked for.
+    readMore();
+    if (!m_open)
+        m_bytes.clear();
 }
+
+RecordReader::RecordReader(RecordReader&&) noexcept = default;
+RecordReader& RecordReader::operator=(RecordReader&&) noexcept = default;
+RecordReader::~RecordReader() = default;
 
 RecordReader RecordReader::fromBytes(QByteArray bytes) {
     RecordReader reader;
     reader.m_bytes = std::move(bytes);
+    reader.m_wholeLines = reader.m_bytes.size();
     reader.m_open = true;
     return reader;
+}
+
+void RecordReader::readMore() {
+    // Bytes before the current line are done with.
+    if (m_pos > 0) {
+        m_bytes.remove(0, m_pos);
+        m_wholeLines = std::max<qsizetype>(m_wholeLines - m_pos, 0);
+        m_recordStart = m_recordEnd = 0;
+        m_pos = 0;
+    }
+    const qsizetype kept = m_bytes.size();
+    m_bytes.resize(kept + ChunkSize);
+    const qint64 got = m_file->read(m_bytes.data() + kept, ChunkSize);
+    m_bytes.resize(kept + std::max<qint64>(got, 0));
+    if (got <= 0) {
+        // The end of the file, or a failed read: the records read so far stay;
+        // the caller learns of a failure through isOpen().
+        if (got < 0)
+            m_open = false;
+        m_file.reset();
+        m_wholeLines = m_bytes.size();
+        return;
+    }
+    // Lines before the last line end are whole; a CR at the very end may
+    // still be followed by its LF (and one that ended the part before is not).
+    const qsizetype from = std::max<qsizetype>(kept - 1, 0);
+    qsizetype last = m_bytes.size() - 1;
+    if (m_bytes[last] == '\r')
+        --last;
+    while (last >= from && !isLineEnd(m_bytes[last]))
+        --last;
+    if (last >= from)
+        m_wholeLines = last + 1;
+}
+
+void RecordReader::needLine() {
+    while (m_file && m_pos >= m_wholeLines)
+        readMore();
 }
 
 bool RecordReader::atEnd() {
@@ -84,7 +132,7 @@ QByteArrayView RecordReader::lastRecordBytes() const {
 }
 
 void RecordReader::skipBlankLines() {
-    while (m_pos < m_bytes.size()) {
+    for (needLine(); m_pos < m_bytes.size(); needLine()) {
         qsizetype p = m_pos;
         while (p < m_bytes.size() && isBlank(m_bytes[p]))
             ++p;

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -32,29 +34,44 @@ class RecordReader {
 public:
     using Record = std::pair<QString, QString>;
 
-    // Reads the whole file; a missing or unreadable file has no records.
+    // Reads the file a part at a time, so a file of any size needs little
+    // memory; a missing or unreadable file has no records.
     explicit RecordReader(const QString& path);
     // Reads records from bytes already in memory.
     static RecordReader fromBytes(QByteArray bytes);
+    RecordReader(RecordReader&&) noexcept;
+    RecordReader& operator=(RecordReader&&) noexcept;
+    ~RecordReader();
 
+    // True while the file could be opened and every part of it read; a read
+    // that fails half-way ends the records and makes this false.
     bool isOpen() const { return m_open; }
     // True when no further record can be read: the end of the file, a cut-off
     // record, or a file that could not be opened.
     bool atEnd();
     // The next record, or nothing at the end or at a cut-off record.
     std::optional<Record> read();
-    // The same as the bytes of the two texts, valid until the next read.
+    // The same as the bytes of the two texts, valid until the next atEnd or read.
     struct Fields {
         QByteArrayView first;
         QByteArrayView second;
     };
     std::optional<Fields> readFields();
     // The bytes of the record read last, from the start of its line to the
-    // end of its line end (none when the file ends with the record).
+    // end of its line end (none when the file ends with the record); valid
+    // until the next atEnd or read.
     QByteArrayView lastRecordBytes() const;
+
+    // A file is read in parts of this many bytes.
+    static constexpr qint64 ChunkSize = 64 * 1024;
 
 private:
     RecordReader() = default;
+    // Drops the bytes before the current line and reads the next part of the file.
+    void readMore();
+    // Makes sure the line at the read position is whole in the window (or
+    // the rest of the file is): records never span lines.
+    void needLine();
     void skipBlankLines();
     void skipBlanks();
     bool atLineEnd() const;
@@ -63,10 +80,12 @@ private:
     // Reads one field; nothing when the file ends inside a quoted field.
     std::optional<QByteArrayView> readField();
 
-    QByteArray m_bytes;          // the whole file
-    qsizetype m_pos = 0;         // next byte to read
-    qsizetype m_recordStart = 0; // the record read last, from here
-    qsizetype m_recordEnd = 0;   // to here
-    bool m_open = false;         // the file could be read
-    bool m_cutOff = false;       // a cut-off record was met; nothing more is read
+    std::unique_ptr<QFile> m_file; // the file while parts of it are unread
+    QByteArray m_bytes;            // a window of the file: the current line and what follows
+    qsizetype m_wholeLines = 0;    // the lines in m_bytes before this are whole
+    qsizetype m_pos = 0;           // next byte to read
+    qsizetype m_recordStart = 0;   // the record read last, from here
+    qsizetype m_recordEnd = 0;     // to here
+    bool m_open = false;           // the file could be read
+    bool m_cutOff = false;         // a cut-off record was met; nothing more is read
 };

@@ -187,7 +187,7 @@ void BM_LoadHugeFile(benchmark::State& state) {
             qFatal("cannot write benchmark files");
         for (int i = 0; i < int(state.range(0)); ++i)
             file.write(RecordFormat::encode(TimeOfDay::formatHhMm(int(random.bounded(1440)) * 60),
-                                            QStringLiteral("HAND MADE MESSAGE %1").arg(i)));
+                                            QStringLiteral("PAGE %1").arg(i % 1000)));
         state.counters["MB"] = double(file.size()) / 1e6;
     }
     RowList list;

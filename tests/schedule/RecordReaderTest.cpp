@@ -98,6 +98,41 @@ TEST(RecordReader, GivesTheBytesOfTheRecordReadLast) {
     EXPECT_TRUE(reader.atEnd());
 }
 
+TEST(RecordReader, AFileReadInPartsReadsAsTheSameBytesInMemory) {
+    // Every record with the bytes it was read from.
+    const auto readWithBytes = [](RecordReader reader) {
+        QList<std::pair<RecordReader::Record, QByteArray>> records;
+        while (!reader.atEnd()) {
+            const auto record = reader.read();
+            if (!record)
+                break;
+            records.append({*record, reader.lastRecordBytes().toByteArray()});
+        }
+        return records;
+    };
+    const QByteArray tail = "\"1\",\"A\"\r\n\r\n  \r\"2\",B \"Q\"\n\"3\",\"C\"\r\n\n"
+                            "\"4\",\"" +
+                            QByteArray(RecordReader::ChunkSize * 2 + 5, 'L') +
+                            "\"\r\n\"5\",\"E\"\r\"6\",";
+    TempFolders folders;
+    const QString path = folders.programFolder() + QStringLiteral("/parts.pdt");
+    // The first record ends a little before or after the end of the first part,
+    // so each byte of the records that follow lands on the boundary once.
+    for (int shift = 0; shift < 48; ++shift) {
+        const QByteArray first =
+            "\"0\",\"" + QByteArray(RecordReader::ChunkSize - 30 + shift, 'X') + "\"\r\n";
+        const QByteArray bytes = first + tail;
+        TempFolders::writeFile(path, bytes);
+        RecordReader fromFile(path);
+        EXPECT_TRUE(fromFile.isOpen());
+        const auto read = readWithBytes(std::move(fromFile));
+        ASSERT_EQ(read, readWithBytes(RecordReader::fromBytes(bytes))) << "shift " << shift;
+        ASSERT_EQ(read.size(), 6) << "shift " << shift;
+        EXPECT_EQ(read[2].first, rec("2", "B \"Q\""));
+        EXPECT_EQ(read[2].second, "\"2\",B \"Q\"\n");
+    }
+}
+
 TEST(RecordReader, MissingFileHasNoRecordsAndLargeFilesReadToTheEnd) {
     TempFolders folders;
     RecordReader missing(folders.programFolder() + QStringLiteral("/none.pdt"));
