@@ -1,0 +1,93 @@
+#include "shell/DayListView.h"
+
+#include "platform/host/Twips.h"
+#include "schedule/RowList.h"
+#include "shell/ImageList.h"
+
+#include <QHeaderView>
+
+DayListView::DayListView(RowList& rows, const ImageList& pictures, QWidget* parent)
+    : QTreeWidget(parent), m_rows(rows), m_pictures(pictures) {
+    setColumnCount(2);
+    setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Message")});
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setIconSize(QSize(16, 16));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    setColumnWidth(0, Twips::toPixels(TimeColumnTwips));
+    setColumnWidth(1, Twips::toPixels(MessageColumnTwips));
+
+    connect(&m_rows, &RowList::reset, this, &DayListView::rebuild);
+    connect(&m_rows, &RowList::rowAdded, this, &DayListView::onRowAdded);
+    connect(&m_rows, &RowList::rowChanged, this, &DayListView::onRowChanged);
+    connect(&m_rows, &RowList::rowRemoved, this, &DayListView::onRowRemoved);
+    connect(&m_rows, &RowList::selectionChanged, this, &DayListView::onListSelection);
+    connect(this, &QTreeWidget::itemSelectionChanged, this, &DayListView::onViewSelection);
+    rebuild();
+}
+
+void DayListView::fillItem(QTreeWidgetItem* item, int number) const {
+    const RowList::Row& row = m_rows.row(number);
+    item->setIcon(0, m_pictures.picture(row.icon));
+    item->setText(0, row.text);
+    item->setText(1, row.subItem);
+}
+
+void DayListView::rebuild() {
+    m_following = true;
+    clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(m_rows.count());
+    for (int number = 1; number <= m_rows.count(); ++number) {
+        auto* item = new QTreeWidgetItem;
+        fillItem(item, number);
+        items.append(item);
+    }
+    addTopLevelItems(items);
+    m_following = false;
+    onListSelection(m_rows.selected());
+}
+
+void DayListView::onRowAdded(int number) {
+    auto* item = new QTreeWidgetItem;
+    fillItem(item, number);
+    m_following = true;
+    insertTopLevelItem(number - 1, item);
+    m_following = false;
+}
+
+void DayListView::onRowChanged(int number) {
+    if (QTreeWidgetItem* item = topLevelItem(number - 1))
+        fillItem(item, number);
+}
+
+void DayListView::onRowRemoved(int number) {
+    m_following = true;
+    delete takeTopLevelItem(number - 1);
+    m_following = false;
+    onListSelection(m_rows.selected());
+}
+
+void DayListView::onListSelection(int number) {
+    m_following = true;
+    QTreeWidgetItem* item = number > 0 ? topLevelItem(number - 1) : nullptr;
+    if (item) {
+        setCurrentItem(item);
+        item->setSelected(true);
+    } else {
+        clearSelection();
+    }
+    m_following = false;
+}
+
+void DayListView::onViewSelection() {
+    if (m_following)
+        return;
+    const QList<QTreeWidgetItem*> chosen = selectedItems();
+    m_rows.setSelected(chosen.isEmpty() ? 0 : indexOfTopLevelItem(chosen.first()) + 1);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QTreeWidget>
+
+class ImageList;
+class RowList;
+
+// The main window's report-style list ListView1: shows the rows of the day
+// list (the RowList) in the columns "Time" and "Message", with the kind's
+// picture in front of the time, and keeps the list's one selected row and
+// the view's selection in step. The rows are the list's; the view only
+// follows its signals and never changes a row.
+class DayListView : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    DayListView(RowList& rows, const ImageList& pictures, QWidget* parent = nullptr);
+
+    // Column widths in pixels: "Time" 800 twips, "Message" 5000 twips, so
+    // the list scrolls sideways for long messages.
+    static constexpr int TimeColumnTwips = 800;
+    static constexpr int MessageColumnTwips = 5000;
+
+private:
+    void rebuild();
+    void fillItem(QTreeWidgetItem* item, int number) const;
+    void onRowAdded(int number);
+    void onRowChanged(int number);
+    void onRowRemoved(int number);
+    void onListSelection(int number);
+    void onViewSelection();
+
+    RowList& m_rows;
+    const ImageList& m_pictures;
+    bool m_following = false; // true while the view copies the list's selection
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class Clock;
+class DesktopDialogs;
+class Help;
+class MessageBoxes;
+class ModemDialogue;
+class MousePointer;
+class SettingsStore;
+class SystemTray;
+class Timer;
+
+// What the main window works with besides the shared state: the start
+// routine passes the real services, tests pass fakes on temporary folders.
+struct DesktopServices {
+    const Clock& clock;
+    MessageBoxes& boxes;
+    MousePointer& pointer;
+    Help& help;                   // the help document every help call opens
+    SettingsStore& settingsStore; // LoadSettings at load; the Setting dialog's store
+    ModemDialogue& modem;         // the run's one modem dialogue
+    Timer& Timer1;                // the schedule timer, 1000 ms
+    SystemTray& tray;             // the desktop's system tray
+    DesktopDialogs& dialogs;      // the modal dialogs over the main window
+    QString programFolder;        // day files and KeyMap.dat
+    QString exePath;              // the running program file
+    QString helpFile;             // the help document's path
+    // Whether the desktop has a system tray now (SystemTray::available in the program).
+    std::function<bool()> trayAvailable;
+    // Deletes a file (Purge); QFile::remove when empty.
+    std::function<bool(const QString& path)> removeFile = {};
+};

@@ -1,0 +1,120 @@
+// The program's start: builds the real services of the run, loads the main
+// window hidden and runs the event loop until the window unloads.
+
+#include "ProgramIdentity.h"
+#include "dispatch/ModemDialogue.h"
+#include "platform/QtMessageBoxes.h"
+#include "platform/QtMousePointer.h"
+#include "platform/QtTimer.h"
+#include "platform/StandardFolders.h"
+#include "platform/SystemClock.h"
+#include "platform/registry/Registry.h"
+#include "platform/serial/RegistryPortMap.h"
+#include "platform/serial/TermiosSerialControl.h"
+#include "platform/tray/SystemTray.h"
+#include "settings/KeyMapSeeder.h"
+#include "settings/SettingsStore.h"
+#include "shell/DesktopServices.h"
+#include "shell/Global.h"
+#include "shell/ModalDialogs.h"
+#include "shell/frmDesktop.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#if __has_include("platform/HelpViewer.h")
+#include "platform/HelpViewer.h"
+#define TQ_HAVE_HELP_VIEWER 1
+#endif
+#if __has_include("platform/SingleInstance.h")
+#include "platform/SingleInstance.h"
+#define TQ_HAVE_SINGLE_INSTANCE 1
+#endif
+#if __has_include("resources/ProgramIcons.h")
+#include "resources/ProgramIcons.h"
+#define TQ_HAVE_PROGRAM_ICONS 1
+#endif
+
+#include <memory>
+
+namespace {
+
+#ifndef TQ_HAVE_HELP_VIEWER
+// Help calls while the program has no help viewer: nothing opens.
+class NoHelp final : public Help {
+public:
+    void ShowContents() override {}
+    void ShowContext(int) override {}
+};
+#endif
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(ProgramIdentity::FolderName);
+    QApplication::setApplicationDisplayName(ProgramIdentity::Title);
+    QApplication::setDesktopFileName(ProgramIdentity::ExecutableName);
+    // The program lives on with no window shown (in the tray); it ends when
+    // the main window unloads, not when its last visible window closes.
+    QApplication::setQuitOnLastWindowClosed(false);
+#ifdef TQ_HAVE_PROGRAM_ICONS
+    QApplication::setWindowIcon(ProgramIcons::programIcon());
+#endif
+
+#ifdef TQ_HAVE_SINGLE_INSTANCE
+    // One copy at a time: a second start asks the running copy for its window and ends.
+    SingleInstance instance(ProgramIdentity::FolderName);
+    if (!instance.isPrimary())
+        return 0;
+#endif
+
+    // The program's folder, with the delivered key map when it has none yet.
+    const QString programFolder = StandardFolders::programFolder();
+    StandardFolders::ensureFolder(programFolder);
+    KeyMapSeeder::seedKeyMap(programFolder);
+
+    Global G;
+    SystemClock clock;
+    QtMessageBoxes boxes;
+    QtMousePointer pointer;
+    Registry registry = Registry::forCurrentUser();
+    TermiosSerialControl MSComm1(registryPortMap(registry));
+    SettingsStore settingsStore(G.Settings, registry, programFolder, boxes);
+    // The one modem dialogue of the run: the schedule and the Setting
+    // dialog's test page both page through it.
+    ModemDialogue modem(G.Settings, G.Dispatch, MSComm1, clock, boxes, pointer);
+    QtTimer Timer1(1000);
+    Timer1.qTimer().setObjectName(QStringLiteral("Timer1"));
+    SystemTray tray;
+    ModalDialogs dialogs;
+#ifdef TQ_HAVE_HELP_VIEWER
+    const QString helpFile = HelpViewer::deliveredHelpFile();
+    HelpViewer help(helpFile);
+#else
+    const QString helpFile;
+    NoHelp help;
+#endif
+
+    frmDesktop window(G, DesktopServices{clock, boxes, pointer, help, settingsStore, modem, Timer1,
+                                         tray, dialogs, programFolder,
+                                         QCoreApplication::applicationFilePath(), helpFile,
+                                         &SystemTray::available});
+    boxes.setParent(&window);
+    // With the main window unloaded the program ends, also when that happens
+    // before the event loop runs (Exit while the Setting dialog of the load
+    // is open).
+    bool unloaded = false;
+    QObject::connect(&window, &frmDesktop::unloaded, &app, [&unloaded] {
+        unloaded = true;
+        QCoreApplication::quit();
+    });
+#ifdef TQ_HAVE_SINGLE_INSTANCE
+    QObject::connect(&instance, &SingleInstance::showRequested, &window,
+                     &frmDesktop::showRequested);
+#endif
+    window.Form_Load();
+    if (unloaded)
+        return 0;
+    return app.exec();
+}

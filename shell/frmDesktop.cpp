@@ -1,0 +1,452 @@
+#include "shell/frmDesktop.h"
+
+#include "ProgramIdentity.h"
+#include "calendar/Calendar.h"
+#include "calendar/CalendarPersistence.h"
+#include "dispatch/ModemDialogue.h"
+#include "editors/ItemEditorInputs.h"
+#include "platform/Clock.h"
+#include "platform/DateFormat.h"
+#include "platform/Help.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Timer.h"
+#include "platform/gdi/StdFont.h"
+#include "platform/host/Twips.h"
+#include "platform/tray/SystemTray.h"
+#include "schedule/DayFileNames.h"
+#include "schedule/DayFileSet.h"
+#include "schedule/DayList.h"
+#include "settings/SettingsStore.h"
+#include "settings/dialog/SettingDialogInputs.h"
+#include "shell/Calendar1Settings.h"
+#include "shell/DayListView.h"
+#include "shell/DesktopDialogs.h"
+#include "shell/Global.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+
+namespace {
+
+// The window's inner area: the controls are placed in it in twips.
+constexpr int kClientWidthTwips = 6840;
+constexpr int kClientHeightTwips = 3240;
+
+const QString kLongDate = QStringLiteral("dddd, dd mmm yyyy");
+const QString kShortDate = QStringLiteral("dd mmm yyyy");
+
+// A push button at its place; a caption the desktop's font cannot hold at
+// the given size makes the button wider, keeping its right edge.
+QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption,
+                        const QRect& place) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    QRect fitted = place;
+    const QSize hint = button->sizeHint();
+    if (hint.width() > fitted.width())
+        fitted.setLeft(fitted.right() + 1 - hint.width());
+    button->setGeometry(fitted);
+    return button;
+}
+
+} // namespace
+
+const QString frmDesktop::IncompleteSettingsMessage =
+    QStringLiteral("The Program Setting is not complete. Please check.");
+
+frmDesktop::frmDesktop(Global& global, DesktopServices services, QWidget* parent)
+    : QMainWindow(parent), G(global), m_services(std::move(services)),
+      m_dayFiles(m_services.programFolder),
+      m_schedule(G.Pending, m_dayList, m_services.clock, m_services.Timer1,
+                 ScheduleTimer::Window{[this] { return Calendar1->Value(); },
+                                       [this](const QDate& date) { Calendar1->setValue(date); },
+                                       [this](const QString& message) {
+                                           return m_services.modem.SendPage(message);
+                                       }}),
+      m_shellTray(m_services.tray),
+      m_subclass(G.Dispatch, m_services.boxes,
+                 Subclass::Window{[this] { m_schedule.stop(); }, [this] { showWindow(); }}) {
+    setObjectName(QStringLiteral("frmDesktop"));
+    // Fixed single border with the close box only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    if (!QApplication::windowIcon().isNull())
+        setWindowIcon(QApplication::windowIcon());
+    createControls();
+    createMenus();
+    placeControls();
+
+    m_trayAvailable = m_services.trayAvailable ? m_services.trayAvailable() : false;
+    connect(&m_services.tray, &SystemTray::availabilityChanged, this,
+            &frmDesktop::trayAvailabilityChanged);
+}
+
+frmDesktop::~frmDesktop() {
+    // The timer must not tick into a window being destroyed.
+    m_schedule.stop();
+    m_services.Timer1.setTimerHandler({});
+}
+
+void frmDesktop::createControls() {
+    auto* form = new QWidget(this);
+    form->setObjectName(QStringLiteral("form"));
+    setCentralWidget(form);
+
+    lblDate = new QLabel(form);
+    lblDate->setObjectName(QStringLiteral("lblDate"));
+    StdFont dateFont;
+    dateFont.setBold(true);
+    lblDate->setFont(dateFont.toQFont());
+    lblDate->setGeometry(Twips::rect(120, 120, 420, 195));
+
+    // The calendar takes the settings stored with the window; its date
+    // changes reach the window from the load on.
+    Calendar1 = new Calendar(form);
+    Calendar1->setObjectName(QStringLiteral("Calendar1"));
+    Calendar1->setGeometry(Twips::rect(120, 480, 2175, 2295));
+    CalendarPersistence::ReadProperties(*Calendar1, Calendar1Settings::stored(), m_services.clock);
+    connect(Calendar1, &Calendar::DateChange, this, &frmDesktop::Calendar1_DateChange);
+
+    cmdToday = pushButton(form, QStringLiteral("cmdToday"), QStringLiteral("Today"),
+                          Twips::rect(120, 2775, 2130, 360));
+    connect(cmdToday, &QPushButton::clicked, this, &frmDesktop::cmdToday_Click);
+
+    ListView1 = new DayListView(m_dayList, m_ImageList, form);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setGeometry(Twips::rect(2400, 120, 3375, 3015));
+
+    cmdAdd = pushButton(form, QStringLiteral("cmdAdd"), QStringLiteral("&Add"),
+                        Twips::rect(5880, 240, 855, 375));
+    connect(cmdAdd, &QPushButton::clicked, this, &frmDesktop::cmdAdd_Click);
+    cmdEdit = pushButton(form, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"),
+                         Twips::rect(5880, 720, 855, 375));
+    connect(cmdEdit, &QPushButton::clicked, this, &frmDesktop::cmdEdit_Click);
+    cmdDelete = pushButton(form, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"),
+                           Twips::rect(5880, 1200, 855, 375));
+    connect(cmdDelete, &QPushButton::clicked, this, &frmDesktop::cmdDelete_Click);
+    cmdPurge = pushButton(form, QStringLiteral("cmdPurge"), QStringLiteral("&Purge"),
+                          Twips::rect(5880, 1680, 855, 375));
+    connect(cmdPurge, &QPushButton::clicked, this, &frmDesktop::cmdPurge_Click);
+    cmdMinimise = pushButton(form, QStringLiteral("cmdMinimise"), QStringLiteral("&Minimise"),
+                             Twips::rect(5880, 2160, 855, 375));
+    connect(cmdMinimise, &QPushButton::clicked, this, &frmDesktop::cmdMinimise_Click);
+    cmdHelp = pushButton(form, QStringLiteral("cmdHelp"), QStringLiteral("Help"),
+                         Twips::rect(5880, 2640, 855, 375));
+    connect(cmdHelp, &QPushButton::clicked, this, &frmDesktop::cmdHelp_Click);
+
+    // Minimise is the window's cancel button: Esc presses it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("cancelKey"));
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, cmdMinimise, &QPushButton::click);
+
+    // Tab order, the calendar first, so it has the focus when the window shows.
+    QWidget::setTabOrder(Calendar1, cmdToday);
+    QWidget::setTabOrder(cmdToday, ListView1);
+    QWidget::setTabOrder(ListView1, cmdAdd);
+    QWidget::setTabOrder(cmdAdd, cmdEdit);
+    QWidget::setTabOrder(cmdEdit, cmdDelete);
+    QWidget::setTabOrder(cmdDelete, cmdPurge);
+    QWidget::setTabOrder(cmdPurge, cmdMinimise);
+    QWidget::setTabOrder(cmdMinimise, cmdHelp);
+    Calendar1->setFocus(Qt::OtherFocusReason);
+}
+
+void frmDesktop::createMenus() {
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuExit = mnuFile->addAction(QStringLiteral("E&xit"));
+    mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    connect(mnuExit, &QAction::triggered, this, &frmDesktop::mnuExit_Click);
+
+    // A command on the menu bar itself.
+    mnuSetting = menuBar()->addAction(QStringLiteral("S&etting"));
+    mnuSetting->setObjectName(QStringLiteral("mnuSetting"));
+    connect(mnuSetting, &QAction::triggered, this, &frmDesktop::mnuSetting_Click);
+
+    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelpContent = mnuHelp->addAction(QStringLiteral("&Help Content"));
+    mnuHelpContent->setObjectName(QStringLiteral("mnuHelpContent"));
+    connect(mnuHelpContent, &QAction::triggered, this, &frmDesktop::mnuHelpContent_Click);
+    mnuAbout = mnuHelp->addAction(QStringLiteral("&About..."));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+    connect(mnuAbout, &QAction::triggered, this, &frmDesktop::mnuAbout_Click);
+}
+
+void frmDesktop::placeControls() {
+    // The controls' area keeps its size in twips; the window holds it and
+    // the menu bar and cannot be resized.
+    const QSize client(Twips::toPixels(kClientWidthTwips), Twips::toPixels(kClientHeightTwips));
+    centralWidget()->setFixedSize(client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+}
+
+// ---- load and unload ----
+
+void frmDesktop::Form_Load() {
+    G.WeekdayFileNames.clear();
+    for (const QString& name : DayFileNames::WeekdayFileNames)
+        G.WeekdayFileNames.append(name);
+    G.Settings.NoMessages = QStringLiteral("0");
+    G.HelpFile = m_services.helpFile;
+    setWindowTitle(ProgramIdentity::Title);
+    G.Settings.ExePath = m_services.exePath;
+    m_dayList.setFullRowSelect(true);
+
+    // The date change fills the label, the day files' names and the day list.
+    Calendar1->setValue(m_services.clock.today());
+    lblDate->setText(DateFormat::format(Calendar1->Value(), kLongDate));
+    lblDate->adjustSize();
+
+    G.Pending.PendingIndex = 0;
+    m_shellTray.ShellTrayAdd(this, windowIcon());
+    m_subclass.HookWindow(this);
+    m_schedule.FindNextPendingItem();
+    m_services.settingsStore.LoadSettings();
+
+    if (!G.Settings.ComPort.isEmpty() && !G.Settings.PagingSequence.isEmpty()) {
+        // The program lives in the tray (or the task bar) from now on.
+        m_schedule.start();
+        if (!m_trayAvailable)
+            hideWindow();
+        return;
+    }
+    m_services.boxes.show(IncompleteSettingsMessage, MessageBoxes::Icon::Exclamation,
+                          MessageBoxes::Buttons::Ok, ProgramIdentity::Title);
+    showWindow();
+    openSettingDialog();
+}
+
+void frmDesktop::Form_Unload() {
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    m_shellTray.ShellTrayDelete();
+    m_subclass.UnhookWindow();
+    m_schedule.stop();
+    Q_EMIT unloaded();
+}
+
+void frmDesktop::closeEvent(QCloseEvent* event) {
+    // The unload is never cancelled: Exit and the close box both end the program.
+    Form_Unload();
+    event->accept();
+}
+
+void frmDesktop::showEvent(QShowEvent* event) {
+    if (!m_centred) {
+        m_centred = true;
+        if (const QScreen* where = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(where->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QMainWindow::showEvent(event);
+}
+
+// ---- showing and hiding ----
+
+void frmDesktop::showWindow() {
+    m_minimisedAsHidden = false;
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void frmDesktop::hideWindow() {
+    if (m_trayAvailable) {
+        m_minimisedAsHidden = false;
+        hide();
+        return;
+    }
+    // Without a tray a hidden window could never be reached again: it is
+    // minimised to the task bar instead.
+    m_minimisedAsHidden = true;
+    showMinimized();
+}
+
+bool frmDesktop::isHiddenToTray() const {
+    return m_minimisedAsHidden ? isMinimized() : !isVisible();
+}
+
+void frmDesktop::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || m_unloaded)
+        return;
+    if (m_minimisedAsHidden && !isMinimized()) {
+        // Restored from the task bar: asks for the window as the tray
+        // double-click does. While a page is being sent it stays minimised.
+        // The desktop may report the undone restore again a moment later:
+        // that report is answered without a second busy message.
+        const bool echo = G.Dispatch.SendingBusy != 0 && m_lastRefusal.isValid() &&
+                          m_lastRefusal.elapsed() < RefusalEchoMilliseconds;
+        m_minimisedAsHidden = false;
+        if (echo || !m_subclass.showFromTray()) {
+            m_minimisedAsHidden = true;
+            if (!echo)
+                m_lastRefusal.start();
+            QTimer::singleShot(0, this, [this] {
+                if (m_minimisedAsHidden && !isMinimized())
+                    showMinimized();
+            });
+        }
+    } else if (!m_minimisedAsHidden && !m_trayAvailable && isMinimized() && isVisible()) {
+        // Minimised by the desktop where there is no tray: the same as Minimise.
+        cmdMinimise_Click();
+    }
+}
+
+void frmDesktop::trayAvailabilityChanged(bool available) {
+    m_trayAvailable = available;
+    if (m_unloaded)
+        return;
+    if (available && m_minimisedAsHidden) {
+        // The icon now shows in the tray: the window hides there as usual.
+        m_minimisedAsHidden = false;
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        hide();
+    } else if (!available && !isVisible() && m_schedule.running()) {
+        // The tray went away while the window was hidden in it.
+        hideWindow();
+    }
+}
+
+void frmDesktop::ProcMsg(QWidget* hWnd, int uMsg, qintptr wParam, qintptr lParam) {
+    m_subclass.ProcMsg(hWnd, uMsg, wParam, lParam);
+}
+
+void frmDesktop::showRequested() {
+    if (m_unloaded)
+        return;
+    m_subclass.showFromTray();
+}
+
+// ---- commands ----
+
+void frmDesktop::Calendar1_DateChange([[maybe_unused]] const QDate& OldDate, const QDate& NewDate) {
+    lblDate->setText(DateFormat::format(NewDate, kLongDate));
+    lblDate->adjustSize();
+    G.FileNames = DayFileSet::forDate(Calendar1->Value());
+    DayList::LoadItemsForDate(m_dayList, m_services.programFolder, NewDate);
+    ListView1->setAccessibleName(QStringLiteral("Items of ") + lblDate->text());
+}
+
+void frmDesktop::cmdToday_Click() {
+    Calendar1->setValue(m_services.clock.today());
+}
+
+ItemEditorInputs frmDesktop::itemEditorInputs() {
+    return ItemEditorInputs{m_dayList,       m_dayFiles,         m_services.boxes,
+                            lblDate->text(), Calendar1->Value(), Calendar1->Day(),
+                            G.FileNames,     G.WeekdayFileNames};
+}
+
+void frmDesktop::cmdAdd_Click() {
+    m_services.dialogs.showNewItem(this, itemEditorInputs());
+}
+
+void frmDesktop::cmdEdit_Click() {
+    if (m_dayList.selected() == 0)
+        return;
+    m_services.dialogs.showItem(this, itemEditorInputs());
+}
+
+void frmDesktop::cmdDelete_Click() {
+    const int selected = m_dayList.selected();
+    if (selected == 0)
+        return;
+    const RowList::Row row = m_dayList.row(selected);
+    G.CurrentFileName =
+        DayFileSet::forDate(Calendar1->Value()).forKind(static_cast<ScheduleKind>(row.icon));
+    m_dayFiles.RemoveItem(G.CurrentFileName, row.text, row.subItem);
+    m_dayList.removeSelected();
+}
+
+void frmDesktop::cmdPurge_Click() {
+    const QDate selected = Calendar1->Value();
+    const QString shown = DateFormat::format(selected, kShortDate);
+    const auto answer = m_services.boxes.show(
+        QStringLiteral("Delete ALL Data earlier than ") + shown + QStringLiteral("?"),
+        MessageBoxes::Icon::Question, MessageBoxes::Buttons::YesNoDefaultNo,
+        ProgramIdentity::Title);
+    if (answer != MessageBoxes::Answer::Yes)
+        return;
+
+    // Once day files are named by their date, so comparing names compares dates.
+    const QString cutoff = DayFileSet::forDate(selected).OnceFileName;
+    static const QRegularExpression onceName(QStringLiteral("^[0-9]{8}\\.pdt$"));
+    const QDir folder(m_services.programFolder);
+    const QStringList names =
+        folder.entryList({QStringLiteral("*.pdt")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+    QStringList kept; // files that could not be deleted
+    for (const QString& name : names) {
+        G.CurrentFileName = name;
+        if (!onceName.match(name).hasMatch() || name.compare(cutoff) >= 0)
+            continue;
+        const QString filePath = folder.filePath(name);
+        if (!(m_services.removeFile ? m_services.removeFile(filePath) : QFile::remove(filePath)))
+            kept.append(name);
+    }
+    repaint();
+
+    if (!kept.isEmpty()) {
+        // A purge that left files behind is never reported as done.
+        m_services.boxes.show(QStringLiteral("Not all Data earlier than ") + shown +
+                                  QStringLiteral(" could be Deleted. These files remain:\n") +
+                                  kept.join(QLatin1Char('\n')),
+                              MessageBoxes::Icon::Stop, MessageBoxes::Buttons::Ok,
+                              ProgramIdentity::Title);
+        return;
+    }
+    m_services.boxes.show(
+        QStringLiteral("All Data earlier than ") + shown + QStringLiteral(" has been Deleted."),
+        MessageBoxes::Icon::Information, MessageBoxes::Buttons::Ok, ProgramIdentity::Title);
+}
+
+void frmDesktop::cmdHelp_Click() {
+    m_services.help.ShowContext(Help::MainWindowContext);
+}
+
+void frmDesktop::cmdMinimise_Click() {
+    // The calendar back to today, the cursor placed, the timer on; then hidden.
+    m_schedule.startForToday();
+    hideWindow();
+}
+
+void frmDesktop::mnuExit_Click() {
+    close();
+}
+
+void frmDesktop::openSettingDialog() {
+    m_services.dialogs.showSetting(this, SettingDialogInputs{G.Settings, m_services.settingsStore,
+                                                             m_services.modem, G.Dispatch,
+                                                             m_services.boxes, m_services.pointer,
+                                                             m_services.help});
+}
+
+void frmDesktop::mnuSetting_Click() {
+    openSettingDialog();
+}
+
+void frmDesktop::mnuHelpContent_Click() {
+    m_services.help.ShowContents();
+}
+
+void frmDesktop::mnuAbout_Click() {
+    m_services.dialogs.showAbout(this);
+}
