@@ -292,6 +292,12 @@ void frmSetting::Form_Load() {
         rows.append(row);
     }
     lsvKeyMap->addTopLevelItems(rows);
+    // The Character column takes its longest text ("Numeric Mode") where the list has room.
+    const int room = lsvKeyMap->width() - 2 * lsvKeyMap->frameWidth() -
+                     lsvKeyMap->verticalScrollBar()->sizeHint().width() - lsvKeyMap->columnWidth(1);
+    const int needed = static_cast<const QAbstractItemView*>(lsvKeyMap)->sizeHintForColumn(0);
+    if (needed > lsvKeyMap->columnWidth(0))
+        lsvKeyMap->setColumnWidth(0, std::max(lsvKeyMap->columnWidth(0), std::min(needed, room)));
     // The first row starts selected, so the keyboard reaches a code at once.
     lsvKeyMap->setCurrentItem(lsvKeyMap->topLevelItem(0));
 }

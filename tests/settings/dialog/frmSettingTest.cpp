@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -695,9 +696,21 @@ TEST(frmSetting, CaptionsFitAndControlsDoNotOverlap) {
         }
     }
 
+    // Both columns and the delivered Character texts ("Numeric Mode") show whole.
     QTreeWidget* list = world.list();
     for (int column = 0; column < 2; ++column)
         EXPECT_GE(list->columnWidth(column), list->header()->sectionSizeHint(column));
+    EXPECT_LE(list->header()->sectionViewportPosition(1) + list->columnWidth(1),
+              list->viewport()->width());
+    // An item's text keeps the style's focus-frame margin plus one pixel on each side.
+    const int textMargin =
+        2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QString character = list->topLevelItem(row)->text(0);
+        EXPECT_LE(list->fontMetrics().horizontalAdvance(character),
+                  list->columnWidth(0) - textMargin)
+            << character.toStdString();
+    }
 }
 
 TEST(frmSetting, PictureShowsADrawing) {
