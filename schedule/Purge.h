@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The purge of old data: every Once day file of a date earlier than a
+// cutoff date goes; the cutoff date's own file, the Weekly, Monthly and
+// Yearly files and Temp.pdt always stay. The main window's Purge and the
+// command line's --purge-before delete the same files through it.
+namespace Purge {
+
+// Deletes a file; false when it could not be deleted.
+using Remover = std::function<bool(const QString& path)>;
+
+struct Outcome {
+    QStringList deleted; // names of the files that went, in name order
+    QStringList kept;    // names of the files that could not be deleted
+};
+
+// The names in `folder` that a purge for `cutoff` deletes: ordinary files
+// named by eight digits and ".pdt" whose name sorts lower than the cutoff
+// date's Once file name, in name order. Because both are dates of the same
+// form, comparing the names compares the dates.
+QStringList filesBefore(const QString& folder, const QDate& cutoff);
+
+// Deletes those files; a file that cannot be deleted is kept and the purge
+// goes on with the rest. `remove` is QFile::remove when empty.
+Outcome purgeBefore(const QString& folder, const QDate& cutoff, const Remover& remove = {});
+
+} // namespace Purge
