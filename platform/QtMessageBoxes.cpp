@@ -1,5 +1,6 @@
 #include "QtMessageBoxes.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace {
@@ -39,7 +40,14 @@ QMessageBox::StandardButtons toQtButtons(MessageBoxes::Buttons buttons) {
 
 MessageBoxes::Answer QtMessageBoxes::show(const QString& text, Icon icon, Buttons buttons,
                                           const QString& title) {
-    QMessageBox box(toQtIcon(icon), title, text, toQtButtons(buttons), m_parent);
+    // Without a window of its own, a box stands over the dialog or window in
+    // use, so it never opens behind a modal dialog.
+    QWidget* owner = m_parent;
+    if (!owner)
+        owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    QMessageBox box(toQtIcon(icon), title, text, toQtButtons(buttons), owner);
     if (buttons == Buttons::YesNoDefaultNo)
         box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {

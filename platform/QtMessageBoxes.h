@@ -13,5 +13,5 @@ public:
     Answer show(const QString& text, Icon icon, Buttons buttons, const QString& title) override;
 
 private:
-    QWidget* m_parent; // the window the boxes are modal over; may be null
+    QWidget* m_parent; // the window the boxes are modal over; null: the one in use
 };
