@@ -149,8 +149,8 @@ std::vector<int> of(std::span<const int> keys) {
                 freeSlots.add(place, -1);
                 circle[std::size_t(place - 1)] = group[std::size_t(j)];
             }
-            for (int i = 0; i < m; ++i)
-                *out++ = circle[std::size_t((offset + i) % m)];
+            out = std::copy(circle.begin() + offset, circle.end(), out);
+            out = std::copy(circle.begin(), circle.begin() + offset, out);
         }
 
         earlierCount += m;
