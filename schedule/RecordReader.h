@@ -2,11 +2,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QFile>
 #include <QString>
 #include <memory>
 #include <optional>
 #include <utility>
+
+class QFile;
 
 // Reads the records of a day file or KeyMap.dat, first to last.
 //
