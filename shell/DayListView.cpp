@@ -5,6 +5,9 @@
 #include "shell/ImageList.h"
 
 #include <QHeaderView>
+#include <QPixmap>
+#include <QStyle>
+#include <algorithm>
 
 DayListView::DayListView(RowList& rows, const ImageList& pictures, QWidget* parent)
     : QTreeWidget(parent), m_rows(rows), m_pictures(pictures) {
@@ -14,12 +17,20 @@ DayListView::DayListView(RowList& rows, const ImageList& pictures, QWidget* pare
     setItemsExpandable(false);
     setUniformRowHeights(true);
     setIconSize(QSize(16, 16));
+    QPixmap blank(iconSize());
+    blank.fill(Qt::transparent);
+    m_blank = QIcon(blank);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
-    setColumnWidth(0, Twips::toPixels(TimeColumnTwips));
+    // A picture and "hh:mm" side by side, also where the desktop's font is
+    // wider than the one the column was measured for.
+    const int timeWidth =
+        iconSize().width() + fontMetrics().horizontalAdvance(QStringLiteral("88:88")) +
+        2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 12;
+    setColumnWidth(0, std::max(Twips::toPixels(TimeColumnTwips), timeWidth));
     setColumnWidth(1, Twips::toPixels(MessageColumnTwips));
 
     connect(&m_rows, &RowList::reset, this, &DayListView::rebuild);
@@ -33,7 +44,9 @@ DayListView::DayListView(RowList& rows, const ImageList& pictures, QWidget* pare
 
 void DayListView::fillItem(QTreeWidgetItem* item, int number) const {
     const RowList::Row& row = m_rows.row(number);
-    item->setIcon(0, m_pictures.picture(row.icon));
+    // A row without a picture keeps the picture's room, so all times line up.
+    const QIcon picture = m_pictures.picture(row.icon);
+    item->setIcon(0, picture.isNull() ? m_blank : picture);
     item->setText(0, row.text);
     item->setText(1, row.subItem);
 }

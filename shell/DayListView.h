@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QTreeWidget>
 
 class ImageList;
@@ -16,8 +17,9 @@ class DayListView : public QTreeWidget {
 public:
     DayListView(RowList& rows, const ImageList& pictures, QWidget* parent = nullptr);
 
-    // Column widths in pixels: "Time" 800 twips, "Message" 5000 twips, so
-    // the list scrolls sideways for long messages.
+    // Column widths: "Time" 800 twips (wider where a picture and a time do
+    // not fit in the desktop's font), "Message" 5000 twips, so the list
+    // scrolls sideways for long messages.
     static constexpr int TimeColumnTwips = 800;
     static constexpr int MessageColumnTwips = 5000;
 
@@ -32,5 +34,6 @@ private:
 
     RowList& m_rows;
     const ImageList& m_pictures;
+    QIcon m_blank;            // the room of a picture, for rows without one
     bool m_following = false; // true while the view copies the list's selection
 };

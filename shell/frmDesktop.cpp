@@ -35,7 +35,9 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -46,19 +48,25 @@ constexpr int kClientHeightTwips = 3240;
 const QString kLongDate = QStringLiteral("dddd, dd mmm yyyy");
 const QString kShortDate = QStringLiteral("dd mmm yyyy");
 
-// A push button at its place; a caption the desktop's font cannot hold at
-// the given size makes the button wider, keeping its right edge.
+// A push button at its place in twips.
 QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption,
                         const QRect& place) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setAutoDefault(false);
-    QRect fitted = place;
-    const QSize hint = button->sizeHint();
-    if (hint.width() > fitted.width())
-        fitted.setLeft(fitted.right() + 1 - hint.width());
-    button->setGeometry(fitted);
+    button->setGeometry(place);
     return button;
+}
+
+// The width a push button needs to show its caption whole in its font: the
+// text, the style's margins and frame.
+int captionWidth(const QPushButton* button) {
+    QString text = button->text();
+    text.remove(QLatin1Char('&'));
+    const QStyle* style = button->style();
+    return button->fontMetrics().horizontalAdvance(text) +
+           2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+           2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
 }
 
 } // namespace
@@ -102,6 +110,8 @@ frmDesktop::~frmDesktop() {
 void frmDesktop::createControls() {
     auto* form = new QWidget(this);
     form->setObjectName(QStringLiteral("form"));
+    // The form's font, MS Sans Serif 8.25, in the desktop's sans-serif family.
+    form->setFont(StdFont().toQFont());
     setCentralWidget(form);
 
     lblDate = new QLabel(form);
@@ -187,10 +197,22 @@ void frmDesktop::createMenus() {
 }
 
 void frmDesktop::placeControls() {
-    // The controls' area keeps its size in twips; the window holds it and
-    // the menu bar and cannot be resized.
-    const QSize client(Twips::toPixels(kClientWidthTwips), Twips::toPixels(kClientHeightTwips));
-    centralWidget()->setFixedSize(client);
+    // The controls keep their places in twips. Captions the desktop's fonts
+    // cannot hold at those sizes widen their buttons: the column of buttons
+    // on the right widens as one, to the right, and the window with it.
+    int client = Twips::toPixels(kClientWidthTwips);
+    const int rightMargin = client - (cmdAdd->x() + cmdAdd->width());
+    int column = cmdAdd->width();
+    const QList<QPushButton*> right = {cmdAdd, cmdEdit, cmdDelete, cmdPurge, cmdMinimise, cmdHelp};
+    for (const QPushButton* button : right)
+        column = std::max(column, captionWidth(button));
+    for (QPushButton* button : right)
+        button->resize(column, button->height());
+    client = std::max(client, cmdAdd->x() + column + rightMargin);
+    cmdToday->resize(std::max(cmdToday->width(), captionWidth(cmdToday)), cmdToday->height());
+
+    // The window holds the controls' area and the menu bar and cannot be resized.
+    centralWidget()->setFixedSize(client, Twips::toPixels(kClientHeightTwips));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
 }

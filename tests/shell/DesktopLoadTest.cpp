@@ -54,7 +54,9 @@ TEST_F(DesktopLoad, FormHasItsControlsCaptionsAndPlaces) {
     EXPECT_EQ(window->windowTitle(), ProgramIdentity::Title);
     // The controls' area is 6840 x 3240 twips; the window cannot be resized
     // and has no minimise or maximise button.
-    EXPECT_EQ(window->centralWidget()->size(), QSize(456, 216));
+    // (Wider where the desktop's font needs wider buttons.)
+    EXPECT_GE(window->centralWidget()->width(), 456);
+    EXPECT_EQ(window->centralWidget()->height(), 216);
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -65,13 +67,21 @@ TEST_F(DesktopLoad, FormHasItsControlsCaptionsAndPlaces) {
         auto* button = control<QPushButton>(expected.name);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text(), QString::fromLatin1(expected.caption));
-        // Where the caption needs more room the button grows to the left.
-        EXPECT_EQ(button->geometry().top(), expected.place.top());
-        EXPECT_EQ(button->geometry().bottom(), expected.place.bottom());
-        EXPECT_EQ(button->geometry().right(), expected.place.right());
+        // Where the caption needs more room the button grows to the right.
+        EXPECT_EQ(button->pos(), expected.place.topLeft());
+        EXPECT_EQ(button->height(), expected.place.height());
         EXPECT_GE(button->width(), expected.place.width());
-        EXPECT_GE(button->width(), button->sizeHint().width()) << "caption cut off";
+        QString caption = button->text();
+        caption.remove(QLatin1Char('&'));
+        EXPECT_GT(button->width(), button->fontMetrics().horizontalAdvance(caption))
+            << "caption cut off";
     }
+    // The column of buttons keeps one width, clear of the list and inside the window.
+    const int column = control<QPushButton>("cmdAdd")->width();
+    for (const char* name : {"cmdEdit", "cmdDelete", "cmdPurge", "cmdMinimise", "cmdHelp"})
+        EXPECT_EQ(control<QPushButton>(name)->width(), column) << name;
+    EXPECT_LE(control<QPushButton>("cmdAdd")->geometry().right(),
+              window->centralWidget()->width() - 7);
     auto* calendar = control<Calendar>("Calendar1");
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->geometry(), Twips::rect(120, 480, 2175, 2295));
@@ -85,7 +95,8 @@ TEST_F(DesktopLoad, FormHasItsControlsCaptionsAndPlaces) {
     EXPECT_EQ(list->geometry(), Twips::rect(2400, 120, 3375, 3015));
     EXPECT_EQ(list->headerItem()->text(0), "Time");
     EXPECT_EQ(list->headerItem()->text(1), "Message");
-    EXPECT_EQ(list->columnWidth(0), Twips::toPixels(800));
+    EXPECT_GE(list->columnWidth(0), Twips::toPixels(800));
+    EXPECT_GT(list->columnWidth(0), 16 + list->fontMetrics().horizontalAdvance("00:00"));
     EXPECT_EQ(list->columnWidth(1), Twips::toPixels(5000));
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_TRUE(window->DayList().fullRowSelect());
@@ -282,7 +293,12 @@ TEST_F(DesktopLoad, RowsShowThePictureOfTheirKind) {
     window->show();
     auto* list = control<DayListView>("ListView1");
     ASSERT_EQ(list->topLevelItemCount(), 4);
-    EXPECT_TRUE(list->topLevelItem(0)->icon(0).isNull()); // Once rows have no picture
+    // Once rows have no picture, only its room.
+    const QImage once = list->topLevelItem(0)->icon(0).pixmap(16, 16).toImage();
+    ASSERT_FALSE(once.isNull());
+    for (int y = 0; y < once.height(); ++y)
+        for (int x = 0; x < once.width(); ++x)
+            ASSERT_EQ(qAlpha(once.pixel(x, y)), 0) << x << "," << y;
     // Weekly, Monthly and Yearly: pictures 1 to 3, each its own.
     QList<QImage> pictures;
     for (int row = 1; row < 4; ++row) {
