@@ -4,7 +4,8 @@
 
 // A repeating timer as the windows use it: an interval in milliseconds, an
 // on/off switch and a handler run once per interval while it is on. Switching
-// it on starts a fresh interval, so the first tick comes one interval later.
+// it on starts a fresh interval, so the first tick comes one interval later;
+// switching it on while it is on changes nothing.
 // The schedule logic takes it as a parameter so tests can tick it by hand.
 class Timer {
 public:
