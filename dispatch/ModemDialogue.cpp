@@ -1,5 +1,6 @@
 #include "ModemDialogue.h"
 
+#include "DialCommands.h"
 #include "EncodeMessage.h"
 #include "ProgramIdentity.h"
 #include "SplicePagingSequence.h"
@@ -94,18 +95,14 @@ bool ModemDialogue::SendPage(const QString& PendingMessage) {
         m_MSComm1.setInputLen(0);
         m_MSComm1.setPortOpen(true);
 
-        send(QStringLiteral("AT"));
-        WaitForModemOK();
-        if (m_state.ModemAbort == 0) {
-            for (qsizetype offset = 0; offset < splice.DialText.size(); offset += DialChunkLength) {
-                send(splice.DialPrefix + splice.DialText.mid(offset, DialChunkLength) + u';');
-                WaitForModemOK();
-                if (m_state.ModemAbort != 0)
-                    break;
-            }
+        // "AT" and the dial commands, each answered by "OK"; then "ATH" without a wait.
+        const QStringList commands = DialCommands(splice);
+        for (qsizetype i = 0; i + 1 < commands.size() && m_state.ModemAbort == 0; ++i) {
+            send(commands.at(i));
+            WaitForModemOK();
         }
         if (m_state.ModemAbort == 0)
-            send(QStringLiteral("ATH"));
+            send(commands.constLast());
         m_MSComm1.setPortOpen(false);
     } catch (const SerialError& error) {
         failed = true;
@@ -199,7 +196,7 @@ void ModemDialogue::yieldUntil(double deadline, double monotonicLimit) {
 // once would otherwise have its "OK" thrown away with the old data.
 void ModemDialogue::send(const QString& command) {
     m_MSComm1.setInBufferCount(0);
-    m_MSComm1.setOutput(command + u'\r');
+    m_MSComm1.setOutput(command + DialCommand::End);
 }
 
 void ModemDialogue::showStop(const QString& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialCommands.h"
 #include "DispatchState.h"
 
 #include <QDate>
@@ -47,7 +48,7 @@ public:
     // The serial control's event handler: an error event aborts the dialogue.
     void OnComm();
 
-    static constexpr int DialChunkLength = 30; // DialText characters per dial command
+    static constexpr int DialChunkLength = DialCommand::ChunkLength;
 
 private:
     double now() const;
