@@ -1,0 +1,456 @@
+#!/usr/bin/env python3
+"""The whole program as a user gets it, in a private X session.
+
+    program_e2e.py --build-dir DIR --modem-sim PATH --cmake PATH --scenario tray|no-tray
+
+The program is installed from the build tree into a temporary prefix and
+started from there with complete settings in temporary XDG folders: COM port 1
+stands for a simulated modem on a pseudo-terminal through the machine's port
+map, and today's day file holds an item due at the next minute.
+
+Scenario "tray" (Xvfb with the tray host trayer):
+  no window is shown, the tray icon is embedded, the page reaches the modem
+  byte for byte at its minute (an item already past is not paged), a
+  double-click on the icon shows the main window and stops the schedule (an
+  item of the next minute is not paged while it is shown), Esc (Minimise)
+  hides it again, a second start of the program shows the running copy's
+  window and ends, and File > Exit ends the program with the icon gone.
+
+Scenario "no-tray" (Xvfb alone):
+  the window starts minimised instead of hidden and no tray icon exists; when
+  a tray host arrives later the icon appears in it.
+
+Exit status 0 on success, 1 on a failed check, 77 when the X tools are missing.
+"""
+
+import argparse
+import datetime
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TITLE = "Tamsel Quorvane 3.0"
+PROGRAM = "tamsel-quorvane"
+SEQUENCE = "ATM2X4DT12345678,,,,#<M>**,"
+MESSAGE = "E2E 42"
+# MESSAGE through the delivered key map: letter mode #1, e 32, digit mode #2,
+# 2 02, letter mode #1, e 32, blank 10, digit mode #2, 4 04, 2 02. The dial
+# text (number part, message, tail) is 36 characters: two dial commands of at
+# most 30 characters each, each after the prefix up to "DT".
+EXPECTED_PAGE = (b"AT\r"
+                 b"ATM2X4DT12345678,,,,##132#202#13210#20;\r"
+                 b"ATM2X4DT402**,;\r"
+                 b"ATH\r")
+TOOLS = ["Xvfb", "xdotool", "xprop", "xwininfo"]
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def log(text):
+    print(f"[{datetime.datetime.now():%H:%M:%S.%f}"[:-3] + "] " + text, flush=True)
+
+
+def check(condition, text):
+    if not condition:
+        raise CheckFailed(text)
+    log("ok: " + text)
+
+
+def wait_for(predicate, timeout, interval=0.05):
+    """Polls predicate until it returns something true; returns that or None."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(interval)
+
+
+class Session:
+    """A temporary home, an X server and the processes started in it."""
+
+    def __init__(self, args):
+        self.args = args
+        self.root = tempfile.mkdtemp(prefix="tq-e2e-")
+        self.processes = []
+        self.display = None
+        self.env = None
+
+    # -- processes -----------------------------------------------------
+    def spawn(self, argv, **kwargs):
+        kwargs.setdefault("env", self.env)
+        kwargs.setdefault("stdin", subprocess.DEVNULL)
+        process = subprocess.Popen(argv, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        if self.args.keep:
+            log("kept " + self.root)
+        else:
+            shutil.rmtree(self.root, ignore_errors=True)
+
+    # -- the X session ---------------------------------------------------
+    def start_x(self):
+        read_end, write_end = os.pipe()
+        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                    "-nolisten", "tcp", "-noreset"],
+                   pass_fds=(write_end,), env=os.environ.copy(),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 15
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0, deadline - time.monotonic()))
+            if not ready:
+                raise CheckFailed("Xvfb did not report its display")
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise CheckFailed("Xvfb ended before reporting its display")
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        log("X display " + self.display)
+        self.env = self.program_environment()
+
+    def start_tray_host(self):
+        self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                    "--height", "24", "--expand", "true", "--transparent", "false"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        check(wait_for(lambda: self.xdotool("search", "--class", "trayer"), 10),
+              "the tray host runs")
+
+    def x_tool(self, *argv):
+        result = subprocess.run(list(argv), env=self.env, capture_output=True, text=True,
+                                timeout=30)
+        return result.stdout.strip()
+
+    def xdotool(self, *argv):
+        return self.x_tool("xdotool", *argv)
+
+    # -- the program's home -------------------------------------------------
+    def path(self, *parts):
+        return os.path.join(self.root, *parts)
+
+    def program_environment(self):
+        env = {key: value for key, value in os.environ.items()
+               if not key.startswith(("XDG_", "QT_", "WAYLAND", "DBUS_SESSION"))}
+        for name in ("config", "data", "state", "runtime", "home"):
+            os.makedirs(self.path(name), mode=0o700, exist_ok=True)
+        env.update({
+            "DISPLAY": self.display or "",
+            "HOME": self.path("home"),
+            "XDG_CONFIG_HOME": self.path("config"),
+            "XDG_DATA_HOME": self.path("data"),
+            "XDG_STATE_HOME": self.path("state"),
+            "XDG_RUNTIME_DIR": self.path("runtime"),
+            "TZ": "UTC",
+            "LC_ALL": "C.UTF-8",
+            "LANG": "C.UTF-8",
+            "QT_QPA_PLATFORM": "xcb",
+        })
+        return env
+
+    def install_program(self):
+        prefix = self.path("prefix")
+        result = subprocess.run([self.args.cmake, "--install", self.args.build_dir,
+                                 "--prefix", prefix], capture_output=True, text=True)
+        if result.returncode != 0:
+            raise CheckFailed("cmake --install failed:\n" + result.stdout + result.stderr)
+        program = os.path.join(prefix, "bin", PROGRAM)
+        check(os.access(program, os.X_OK), "the program is installed in bin/")
+        for delivered in ("KeyMap.dat", "help/Lumrik.html"):
+            check(os.path.isfile(os.path.join(prefix, "share", PROGRAM, delivered)),
+                  f"{delivered} is installed in share/{PROGRAM}/")
+        return program
+
+    def start_modem(self):
+        link = self.path("modem")
+        self.raw_transcript = self.path("modem.raw")
+        modem = self.spawn([self.args.modem_sim, "--link", link,
+                            "--raw-transcript", self.raw_transcript],
+                           stdout=subprocess.PIPE, text=True)
+        device = modem.stdout.readline().strip()
+        check(device.startswith("/dev/") and os.path.islink(link),
+              f"the modem simulator answers on {device} behind {link}")
+        return link
+
+    def write_settings(self, modem_device):
+        """Complete settings: COM port 1, the usual paging sequence, boxes
+        shown; the port map puts the simulated modem behind COM1."""
+        folder = self.path("config", PROGRAM)
+        os.makedirs(folder, exist_ok=True)
+
+        def quoted(data):
+            """A text of the hive file: printable bytes as they are, others %HH."""
+            out = ""
+            for byte in data:
+                char = chr(byte)
+                out += char if 0x20 <= byte <= 0x7e and char not in '"%' else f"%{byte:02X}"
+            return '"' + out + '"'
+
+        def value(name, text):
+            # A text value's data ends with its terminating zero byte.
+            return f"value {quoted(name.encode())} REG_SZ {quoted(text.encode() + bytes(1))}"
+
+        def hive(name, lines):
+            with open(os.path.join(folder, name + ".hive"), "w") as f:
+                f.write("tamsel-quorvane-hive 1\n" + "".join(line + "\n" for line in lines)
+                        + "end\n")
+
+        hive("HKEY_CURRENT_USER", [
+            'key "Software\\Tamsel Quorvane" class "Quorvane"',
+            value("PageSequence", SEQUENCE),
+            value("COMPort", "1"),
+            value("NoMessages", "0"),
+        ])
+        hive("HKEY_LOCAL_MACHINE", [
+            'key "HARDWARE\\DEVICEMAP\\SERIALCOMM" class ""',
+            value(modem_device, "COM1"),
+        ])
+
+    def write_items(self, items):
+        """items: (datetime, message) once-items written to their day files."""
+        folder = self.path("data", PROGRAM)
+        os.makedirs(folder, exist_ok=True)
+        for when, message in items:
+            with open(os.path.join(folder, when.strftime("%Y%m%d") + ".pdt"), "ab") as f:
+                f.write(f'"{when:%H:%M}","{message}"\r\n'.encode())
+
+    # -- the program's windows ------------------------------------------
+    def tray_icons(self):
+        """The program's icon windows embedded in a tray host. Qt names an
+        icon made at start QSystemTrayIconSys, one made when a tray host
+        arrives later after the program."""
+        candidates = self.xdotool("search", "--class", "^(QSystemTrayIconSys|" + PROGRAM + ")$")
+        return [w for w in candidates.split() if self.is_embedded(w)]
+
+    def window_class(self, window):
+        return self.x_tool("xprop", "-id", window, "WM_CLASS")
+
+    def main_windows(self, only_visible):
+        argv = ["search"] + (["--onlyvisible"] if only_visible else []) + ["--name", "^" + TITLE + "$"]
+        return [w for w in self.xdotool(*argv).split()
+                if "QSystemTrayIconSys" not in self.window_class(w)]
+
+    def is_embedded(self, window):
+        tree = self.x_tool("xwininfo", "-id", window, "-tree")
+        root = parent = None
+        for line in tree.splitlines():
+            line = line.strip()
+            if line.startswith("Root window id:"):
+                root = line.split()[3]
+            elif line.startswith("Parent window id:"):
+                parent = line.split()[3]
+        return parent is not None and parent != root
+
+    def double_click(self, window):
+        self.xdotool("mousemove", "--window", window, "6", "6")
+        time.sleep(0.2)
+        self.xdotool("click", "--repeat", "2", "--delay", "80", "1")
+
+    def press(self, window, *keys):
+        self.xdotool("windowfocus", "--sync", window)
+        for key in keys:
+            self.xdotool("key", "--clearmodifiers", key)
+            time.sleep(0.3)
+
+    def page_bytes(self):
+        try:
+            with open(self.raw_transcript, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return b""
+
+
+def next_due_minute(margin_seconds):
+    """The start of the next minute that leaves margin_seconds to get ready and
+    stays on today's date (so the item lies in today's day file)."""
+    now = datetime.datetime.now(datetime.timezone.utc).replace(tzinfo=None)
+    due = now.replace(second=0, microsecond=0) + datetime.timedelta(minutes=1)
+    if (due - now).total_seconds() < margin_seconds:
+        due += datetime.timedelta(minutes=1)
+    if due.date() != now.date() or (due + datetime.timedelta(minutes=1)).date() != now.date():
+        # Too close to midnight: wait for the new day.
+        time.sleep((due + datetime.timedelta(minutes=2) - now).total_seconds())
+        return next_due_minute(margin_seconds)
+    return due
+
+
+def seconds_until(when):
+    now = datetime.datetime.now(datetime.timezone.utc).replace(tzinfo=None)
+    return (when - now).total_seconds()
+
+
+def start_program(session, program):
+    output = open(session.path("program.log"), "wb")
+    started = time.monotonic()
+    process = session.spawn([program], stdout=output, stderr=subprocess.STDOUT)
+    return process, started
+
+
+def exit_through_menu(session, process, window):
+    session.press(window, "alt+f", "x")
+    try:
+        code = process.wait(20)
+    except subprocess.TimeoutExpired:
+        raise CheckFailed("File > Exit did not end the program")
+    check(code == 0, f"File > Exit ended the program (exit status {code})")
+    check(wait_for(lambda: not session.tray_icons(), 5, 0.1), "the tray icon is gone")
+
+
+def scenario_tray(session):
+    session.start_x()
+    session.start_tray_host()
+    program = session.install_program()
+    device = session.start_modem()
+    session.write_settings(device)
+
+    due = next_due_minute(margin_seconds=12)
+    past = due - datetime.timedelta(minutes=2)
+    later = due + datetime.timedelta(minutes=1)
+    items = [(due, MESSAGE), (later, "LATER")]
+    if past.date() == due.date():
+        items.append((past, "PAST"))
+    session.write_items(items)
+    log(f"item {MESSAGE!r} due at {due:%H:%M}, 'LATER' at {later:%H:%M}")
+
+    process, started = start_program(session, program)
+    icons = wait_for(session.tray_icons, 20)
+    check(bool(icons), "the tray icon is there")
+    log(f"start to tray icon: {(time.monotonic() - started) * 1000:.0f} ms")
+    check(wait_for(lambda: session.is_embedded(icons[0]), 5), "the icon is embedded in the tray")
+    time.sleep(1)
+    check(process.poll() is None, "the program runs")
+    check(not session.main_windows(only_visible=True), "no window is shown")
+    check(not (os.path.exists(session.path("config", "autostart"))
+               and os.listdir(session.path("config", "autostart"))),
+          "no autostart entry was written")
+
+    # The page, byte for byte, at its minute.
+    check(seconds_until(due) > 0.5, "the program was ready before the item's minute")
+    first_byte = wait_for(session.page_bytes, seconds_until(due) + 20, 0.02)
+    arrived = datetime.datetime.now(datetime.timezone.utc).replace(tzinfo=None)
+    check(first_byte is not None, "the modem was called")
+    lateness = (arrived - due).total_seconds()
+    check(0 <= lateness < 1.5, f"the page began in the first second of its minute ({lateness:+.2f} s)")
+    wait_for(lambda: session.page_bytes().endswith(b"ATH\r") or
+             len(session.page_bytes()) >= len(EXPECTED_PAGE), 30)
+    time.sleep(0.5)
+    got = session.page_bytes()
+    check(got == EXPECTED_PAGE, f"the modem received exactly {EXPECTED_PAGE!r} (got {got!r})")
+
+    # A double-click on the icon shows the main window and stops the schedule.
+    session.double_click(session.tray_icons()[0])
+    shown = wait_for(lambda: session.main_windows(only_visible=True), 10)
+    check(bool(shown), "a double-click on the tray icon shows the main window")
+    window = shown[0]
+    wait = seconds_until(later) + 4
+    log(f"waiting {wait:.0f} s past the next item's minute with the window shown")
+    time.sleep(max(0, wait))
+    check(session.page_bytes() == EXPECTED_PAGE,
+          "nothing is paged while the main window is shown")
+
+    # Esc presses Minimise: the window goes, the icon stays.
+    session.press(window, "Escape")
+    check(wait_for(lambda: not session.main_windows(only_visible=True), 5),
+          "Esc (Minimise) hides the main window")
+    check(bool(session.tray_icons()), "the tray icon stays")
+
+    # A second start asks the running copy for its window and ends.
+    second = session.spawn([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        code = second.wait(15)
+    except subprocess.TimeoutExpired:
+        raise CheckFailed("a second start of the program did not end")
+    check(code == 0, "a second start ends at once")
+    shown = wait_for(lambda: session.main_windows(only_visible=True), 10)
+    check(bool(shown), "the running copy shows its main window for the second start")
+    check(len(session.tray_icons()) == 1, "still one tray icon")
+
+    exit_through_menu(session, process, shown[0])
+
+
+def scenario_no_tray(session):
+    session.start_x()
+    program = session.install_program()
+    device = session.start_modem()
+    session.write_settings(device)
+
+    process, _ = start_program(session, program)
+    windows = wait_for(lambda: session.main_windows(only_visible=False), 20)
+    check(bool(windows), "the main window exists")
+    window = windows[0]
+    time.sleep(1)
+    check(process.poll() is None, "the program runs")
+    check(not session.tray_icons(), "there is no tray icon without a tray")
+    hints = session.x_tool("xprop", "-id", window, "WM_HINTS", "_NET_WM_STATE")
+    check("Iconic" in hints or "_NET_WM_STATE_HIDDEN" in hints,
+          "the window is minimised, not hidden (" + " ".join(hints.split()) + ")")
+
+    # A tray host arriving later gets the icon.
+    session.start_tray_host()
+    icons = wait_for(session.tray_icons, 20, 0.2)
+    check(bool(icons), "the icon appears when a tray host arrives")
+    check(wait_for(lambda: not session.main_windows(only_visible=True), 10),
+          "with the tray there, the window hides in it")
+
+    session.double_click(icons[0])
+    shown = wait_for(lambda: session.main_windows(only_visible=True), 10)
+    check(bool(shown), "a double-click on the late icon shows the main window")
+    exit_through_menu(session, process, shown[0])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build-dir", required=True)
+    parser.add_argument("--modem-sim", required=True)
+    parser.add_argument("--cmake", default="cmake")
+    parser.add_argument("--scenario", choices=["tray", "no-tray"], required=True)
+    parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
+    args = parser.parse_args()
+
+    missing = [tool for tool in TOOLS + (["trayer"]) if shutil.which(tool) is None]
+    if missing:
+        print("skipped: missing " + ", ".join(missing) + " (make check installs them)")
+        return 77
+
+    session = Session(args)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    try:
+        {"tray": scenario_tray, "no-tray": scenario_no_tray}[args.scenario](session)
+        log("passed")
+        return 0
+    except CheckFailed as failure:
+        log("FAILED: " + str(failure))
+        try:
+            with open(session.path("program.log"), "rb") as f:
+                text = f.read().decode(errors="replace")
+            if text:
+                print("--- program output ---\n" + text[-4000:])
+        except OSError:
+            pass
+        return 1
+    finally:
+        session.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
