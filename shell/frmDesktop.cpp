@@ -16,6 +16,7 @@
 #include "schedule/DayFileNames.h"
 #include "schedule/DayFileSet.h"
 #include "schedule/DayList.h"
+#include "schedule/Purge.h"
 #include "settings/SettingsStore.h"
 #include "settings/dialog/SettingDialogInputs.h"
 #include "shell/Calendar1Settings.h"
@@ -26,13 +27,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
@@ -409,21 +407,11 @@ void frmDesktop::cmdPurge_Click() {
     if (answer != MessageBoxes::Answer::Yes)
         return;
 
-    // Once day files are named by their date, so comparing names compares dates.
-    const QString cutoff = DayFileSet::forDate(selected).OnceFileName;
-    static const QRegularExpression onceName(QStringLiteral("^[0-9]{8}\\.pdt$"));
-    const QDir folder(m_services.programFolder);
-    const QStringList names =
-        folder.entryList({QStringLiteral("*.pdt")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
-    QStringList kept; // files that could not be deleted
-    for (const QString& name : names) {
-        G.CurrentFileName = name;
-        if (!onceName.match(name).hasMatch() || name.compare(cutoff) >= 0)
-            continue;
-        const QString filePath = folder.filePath(name);
-        if (!(m_services.removeFile ? m_services.removeFile(filePath) : QFile::remove(filePath)))
-            kept.append(name);
-    }
+    // Every Once day file of an earlier date; the purge goes on past a
+    // file that cannot be deleted.
+    const Purge::Outcome outcome =
+        Purge::purgeBefore(m_services.programFolder, selected, m_services.removeFile);
+    const QStringList& kept = outcome.kept;
     repaint();
 
     if (!kept.isEmpty()) {
