@@ -97,7 +97,7 @@ protected:
     void create() {
         window = std::make_unique<frmDesktop>(
             G,
-            DesktopServices{clock, boxes, pointer, help, store, modem, timer, tray, dialogs,
+            DesktopServices{clock, boxes, pointer, help, store, modem, timer, tray, *dialogsInUse,
                             folders.programFolder(), QStringLiteral("/opt/tq/bin/tamsel-quorvane"),
                             QStringLiteral("/opt/tq/share/help/Lumrik.html"),
                             [this] { return trayThere; }, removeFile});
@@ -156,7 +156,8 @@ protected:
     bool trayThere = true;
     SystemTray tray{[this] { return trayThere; }};
     RecordingDialogs dialogs;
-    std::function<bool(const QString&)>
-        removeFile; // Purge's file deletion; the real one when empty
+    DesktopDialogs* dialogsInUse = &dialogs; // the dialogs the window opens
+    // Purge's file deletion; the real one when empty.
+    std::function<bool(const QString&)> removeFile;
     std::unique_ptr<frmDesktop> window;
 };
