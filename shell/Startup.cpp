@@ -12,6 +12,7 @@
 #include "platform/serial/RegistryPortMap.h"
 #include "platform/serial/TermiosSerialControl.h"
 #include "platform/tray/SystemTray.h"
+#include "resources/ProgramIcons.h"
 #include "settings/KeyMapSeeder.h"
 #include "settings/SettingsStore.h"
 #include "shell/DesktopServices.h"
@@ -20,8 +21,10 @@
 #include "shell/frmDesktop.h"
 
 #include <QApplication>
-#include <QIcon>
 
+// Integration point: the help viewer and the one-copy check join the
+// program as soon as the platform library exposes them; until then help
+// calls open nothing and every start runs.
 #if __has_include("platform/HelpViewer.h")
 #include "platform/HelpViewer.h"
 #define TQ_HAVE_HELP_VIEWER 1
@@ -30,12 +33,6 @@
 #include "platform/SingleInstance.h"
 #define TQ_HAVE_SINGLE_INSTANCE 1
 #endif
-#if __has_include("resources/ProgramIcons.h")
-#include "resources/ProgramIcons.h"
-#define TQ_HAVE_PROGRAM_ICONS 1
-#endif
-
-#include <memory>
 
 namespace {
 
@@ -58,9 +55,7 @@ int main(int argc, char** argv) {
     // The program lives on with no window shown (in the tray); it ends when
     // the main window unloads, not when its last visible window closes.
     QApplication::setQuitOnLastWindowClosed(false);
-#ifdef TQ_HAVE_PROGRAM_ICONS
     QApplication::setWindowIcon(ProgramIcons::programIcon());
-#endif
 
 #ifdef TQ_HAVE_SINGLE_INSTANCE
     // One copy at a time: a second start asks the running copy for its window and ends.

@@ -13,6 +13,7 @@
 #include "platform/gdi/StdFont.h"
 #include "platform/host/Twips.h"
 #include "platform/tray/SystemTray.h"
+#include "resources/ProgramIcons.h"
 #include "schedule/DayFileNames.h"
 #include "schedule/DayFileSet.h"
 #include "schedule/DayList.h"
@@ -88,8 +89,8 @@ frmDesktop::frmDesktop(Global& global, DesktopServices services, QWidget* parent
     // Fixed single border with the close box only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    if (!QApplication::windowIcon().isNull())
-        setWindowIcon(QApplication::windowIcon());
+    // The form's icon, the same picture the tray shows.
+    setWindowIcon(ProgramIcons::programIcon());
     createControls();
     createMenus();
     placeControls();
