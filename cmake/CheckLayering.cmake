@@ -16,7 +16,8 @@ set(allowed_settings_dialog "platform/|schedule/|settings/|dispatch/")
 set(allowed_dispatch "${core_platform}|settings/[A-Za-z]*\\.h")
 set(allowed_calendar "platform/")
 set(allowed_editors "platform/|schedule/|calendar/")
-set(allowed_shell "platform/|schedule/|settings/|dispatch/|calendar/|editors/|shell/")
+set(allowed_cli "${core_platform}|schedule/|settings/[A-Za-z]*\\.h|dispatch/")
+set(allowed_shell "platform/|schedule/|settings/|dispatch/|calendar/|editors/|cli/|shell/")
 
 # The headers of the Qt-Core-only part of platform/.
 set(gui_platform_headers "platform/(Qt[A-Za-z]*|KeyHandlers|HelpViewer)\\.h|platform/(gdi|host|tray)/")
@@ -30,7 +31,7 @@ function(layer_of path out)
         set(${out} platform PARENT_SCOPE)
     elseif(path MATCHES "^platform/")
         set(${out} platform_core PARENT_SCOPE)
-    elseif(path MATCHES "^(schedule|settings|dispatch|calendar|editors|shell)/")
+    elseif(path MATCHES "^(schedule|settings|dispatch|calendar|editors|cli|shell)/")
         set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
     elseif(path MATCHES "^(tests|bench)/(settings/dialog|[a-z]+)/")
         # Tests and benchmarks of a folder may include what it may, and it.
@@ -51,6 +52,7 @@ file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
      ${SOURCE_DIR}/dispatch/*.h ${SOURCE_DIR}/dispatch/*.cpp
      ${SOURCE_DIR}/calendar/*.h ${SOURCE_DIR}/calendar/*.cpp
      ${SOURCE_DIR}/editors/*.h ${SOURCE_DIR}/editors/*.cpp
+     ${SOURCE_DIR}/cli/*.h ${SOURCE_DIR}/cli/*.cpp
      ${SOURCE_DIR}/shell/*.h ${SOURCE_DIR}/shell/*.cpp
      ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp
      ${SOURCE_DIR}/bench/*.h ${SOURCE_DIR}/bench/*.cpp)
@@ -62,7 +64,7 @@ foreach(path IN LISTS sources)
         continue()
     endif()
     set(allowed "${allowed_${layer}}")
-    if(path MATCHES "^(schedule|dispatch|calendar|editors|shell)/")
+    if(path MATCHES "^(schedule|dispatch|calendar|editors|cli|shell)/")
         set(allowed "${allowed}|${CMAKE_MATCH_1}/")
     elseif(path MATCHES "^settings/[A-Za-z]+\\.")
         set(allowed "${allowed}|settings/[A-Za-z]*\\.h")

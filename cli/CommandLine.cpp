@@ -1,0 +1,536 @@
+#include "cli/CommandLine.h"
+
+#include "ProgramIdentity.h"
+#include "cli/TerminalMessageBoxes.h"
+#include "cli/TerminalMousePointer.h"
+#include "dispatch/DialCommands.h"
+#include "dispatch/DispatchState.h"
+#include "dispatch/EncodeMessage.h"
+#include "dispatch/ModemDialogue.h"
+#include "dispatch/SplicePagingSequence.h"
+#include "platform/Clock.h"
+#include "platform/StandardFolders.h"
+#include "platform/SystemClock.h"
+#include "platform/TimeOfDay.h"
+#include "platform/registry/Registry.h"
+#include "platform/serial/RegistryPortMap.h"
+#include "platform/serial/TermiosSerialControl.h"
+#include "schedule/DayFileSet.h"
+#include "schedule/DayFiles.h"
+#include "schedule/DayList.h"
+#include "schedule/MessageAlphabet.h"
+#include "schedule/Purge.h"
+#include "schedule/RecordFormat.h"
+#include "schedule/RecordReader.h"
+#include "schedule/RowList.h"
+#include "schedule/ScheduleKind.h"
+#include "settings/KeyMapSeeder.h"
+#include "settings/SettingsState.h"
+#include "settings/SettingsStore.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <cstdio>
+
+namespace {
+
+const QString& Program = ProgramIdentity::ExecutableName;
+
+// The names of the kinds on the command line, by ScheduleKind value.
+const QStringList KindNames = {QStringLiteral("once"), QStringLiteral("weekly"),
+                               QStringLiteral("monthly"), QStringLiteral("yearly")};
+
+QString kindName(ScheduleKind kind) {
+    return KindNames.value(static_cast<int>(kind), QString::number(static_cast<int>(kind)));
+}
+
+std::optional<ScheduleKind> parseKind(const QString& text) {
+    const qsizetype index = KindNames.indexOf(text.trimmed().toLower());
+    if (index < 0)
+        return std::nullopt;
+    return static_cast<ScheduleKind>(index);
+}
+
+// The message box leaves leading and trailing blanks out of a message.
+QString withoutOuterBlanks(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+QString quoted(const QString& text) {
+    return u'"' + text + u'"';
+}
+
+// What the desktop toolkit takes from a program's arguments itself, with and
+// without a value; none of them asks for a command-line mode.
+const QSet<QString> ToolkitOptionsWithValue = {QStringLiteral("platform"),
+                                               QStringLiteral("platformpluginpath"),
+                                               QStringLiteral("platformtheme"),
+                                               QStringLiteral("plugin"),
+                                               QStringLiteral("qwindowgeometry"),
+                                               QStringLiteral("qwindowicon"),
+                                               QStringLiteral("qwindowtitle"),
+                                               QStringLiteral("display"),
+                                               QStringLiteral("geometry"),
+                                               QStringLiteral("style"),
+                                               QStringLiteral("stylesheet"),
+                                               QStringLiteral("session"),
+                                               QStringLiteral("title")};
+const QSet<QString> ToolkitFlags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                    QStringLiteral("nograb"), QStringLiteral("dograb"),
+                                    QStringLiteral("sync")};
+
+void writeLine(std::FILE* stream, const QString& line) {
+    std::fputs((line + u'\n').toLocal8Bit().constData(), stream);
+    // Lines keep their order when both streams go to one place.
+    std::fflush(stream);
+}
+
+} // namespace
+
+// One item as the New Item dialog would write it: a date, the kind, the
+// time as "hh:mm" and the message upper-cased.
+struct CommandLine::Item {
+    QDate date;
+    ScheduleKind kind = ScheduleKind::Once;
+    QString time;
+    QString message;
+
+    QString fileName() const { return DayFileSet::forDate(date).forKind(kind); }
+};
+
+CommandLine::CommandLine(Environment environment) : m_env(std::move(environment)) {}
+
+QStringList CommandLine::withoutToolkitOptions(const QStringList& arguments) {
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QStringLiteral("--")) {
+            kept.append(arguments.mid(i)); // no options after it
+            break;
+        }
+        if (i == 0 || !argument.startsWith(u'-')) {
+            kept.append(argument);
+            continue;
+        }
+        QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+        const qsizetype equals = name.indexOf(u'=');
+        const bool hasValue = equals >= 0;
+        if (hasValue)
+            name.truncate(equals);
+        if (ToolkitOptionsWithValue.contains(name)) {
+            if (!hasValue)
+                ++i; // its value follows
+            continue;
+        }
+        if (ToolkitFlags.contains(name) && !hasValue)
+            continue;
+        kept.append(argument);
+    }
+    return kept;
+}
+
+bool CommandLine::wanted(const QStringList& arguments) {
+    return withoutToolkitOptions(arguments).size() > 1;
+}
+
+QString CommandLine::helpText() {
+    // Every option with an example, as a manual page would give it.
+    return QStringLiteral(
+               "Usage: %1 [COMMAND] [OPTION]... [MESSAGE]\n"
+               "Pages scheduled messages through a modem.\n"
+               "\n"
+               "Without options the program starts on the desktop and lives in the system\n"
+               "tray. With one of the commands below it works on the same day files and\n"
+               "settings from a terminal or a script, prints its result and ends.\n"
+               "\n"
+               "Commands:\n"
+               "  --list [DATE]        Print the items that apply to DATE (YYYY-MM-DD,\n"
+               "                       default today) in the order of the day list, one a\n"
+               "                       line: kind, time, message.\n"
+               "                         %1 --list 2024-03-15\n"
+               "  --json               With --list: print a JSON array of objects with\n"
+               "                       \"kind\", \"time\" and \"message\".\n"
+               "                         %1 --list --json\n"
+               "  --add                Add an item to the day file of its kind and date.\n"
+               "                         %1 --add --date 2024-03-15 --time 08:30 \\\n"
+               "                             --kind weekly \"CALL HOME\"\n"
+               "  --remove             Remove every item of that day file with that time\n"
+               "                       and message (exit status 1 when there is none).\n"
+               "                         %1 --remove --date 2024-03-15 --time 08:30 \\\n"
+               "                             --kind weekly \"CALL HOME\"\n"
+               "  --purge-before DATE  Delete the files of one-time items of every date\n"
+               "                       before DATE, without asking, and print each file\n"
+               "                       deleted. Weekly, monthly and yearly items stay.\n"
+               "                         %1 --purge-before 2024-03-15\n"
+               "  --dial-plan MESSAGE  Print the commands a page of MESSAGE sends to the\n"
+               "                       modem with the stored settings, one a line, the\n"
+               "                       carriage return that ends each shown as \\r. Sends\n"
+               "                       nothing.\n"
+               "                         %1 --dial-plan \"HI 5 A\"\n"
+               "  --send MESSAGE       Page MESSAGE now through the stored settings, as the\n"
+               "                       Test button of the Setting dialog does, and print\n"
+               "                       the outcome and the device.\n"
+               "                         %1 --send \"TEST\"\n"
+               "  -h, --help           Show this text.\n"
+               "                         %1 --help\n"
+               "  -v, --version        Show the program's version.\n"
+               "                         %1 --version\n"
+               "\n"
+               "Options of --add and --remove:\n"
+               "  --date DATE          The date, YYYY-MM-DD; default today. The kind picks\n"
+               "                       the file: once on this date, weekly on its weekday,\n"
+               "                       monthly on its day number, yearly on its month and day.\n"
+               "                         --date 2024-03-15\n"
+               "  --time TIME          The time of day, as the New Item dialog takes it\n"
+               "                       (hh:mm, h:mm, h:mm:ss, with AM/PM); stored as hh:mm.\n"
+               "                         --time 8:30PM\n"
+               "  --kind KIND          once (default), weekly, monthly or yearly.\n"
+               "                         --kind monthly\n"
+               "\n"
+               "MESSAGE takes capital letters, digits, the blank and $ % & - . ?; small\n"
+               "letters are raised to capitals, any other character is refused. Quote a\n"
+               "message with blanks; put -- before a message that starts with -:\n"
+               "                         %1 --add --time 07:00 -- \"-5 DEGREES\"\n"
+               "\n"
+               "Exit status: 0 done; 1 refused input, no such item, a file that could not\n"
+               "be changed or a page that did not go through (one line on standard error\n"
+               "names the field and the reason); 2 a usage error.\n"
+               "\n"
+               "Files: the day files and KeyMap.dat in $XDG_DATA_HOME/%1/ (normally\n"
+               "~/.local/share/%1/), the settings in $XDG_CONFIG_HOME/%1/.")
+        .arg(Program);
+}
+
+int CommandLine::run(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    const QCommandLineOption listOption(QStringLiteral("list"), QString());
+    const QCommandLineOption jsonOption(QStringLiteral("json"), QString());
+    const QCommandLineOption addOption(QStringLiteral("add"), QString());
+    const QCommandLineOption removeOption(QStringLiteral("remove"), QString());
+    const QCommandLineOption purgeOption(QStringLiteral("purge-before"), QString(),
+                                         QStringLiteral("DATE"));
+    const QCommandLineOption dialPlanOption(QStringLiteral("dial-plan"), QString(),
+                                            QStringLiteral("MESSAGE"));
+    const QCommandLineOption sendOption(QStringLiteral("send"), QString(),
+                                        QStringLiteral("MESSAGE"));
+    const QCommandLineOption dateOption(QStringLiteral("date"), QString(), QStringLiteral("DATE"));
+    const QCommandLineOption timeOption(QStringLiteral("time"), QString(), QStringLiteral("TIME"));
+    const QCommandLineOption kindOption(QStringLiteral("kind"), QString(), QStringLiteral("KIND"));
+    parser.addOptions({help, version, listOption, jsonOption, addOption, removeOption, purgeOption,
+                       dialPlanOption, sendOption, dateOption, timeOption, kindOption});
+
+    if (!parser.parse(withoutToolkitOptions(arguments)))
+        return usage(parser.errorText());
+    if (parser.isSet(help)) {
+        m_env.out(helpText());
+        return Success;
+    }
+    if (parser.isSet(version)) {
+        m_env.out(Program + u' ' + ProgramIdentity::Version);
+        return Success;
+    }
+
+    const QList<const QCommandLineOption*> commands = {&listOption,   &addOption,      &purgeOption,
+                                                       &removeOption, &dialPlanOption, &sendOption};
+    QStringList given;
+    for (const QCommandLineOption* command : commands) {
+        if (parser.isSet(*command))
+            given.append(QStringLiteral("--") + command->names().constFirst());
+    }
+    if (given.isEmpty())
+        return usage(QStringLiteral("no command given"));
+    if (given.size() > 1)
+        return usage(QStringLiteral("one command at a time, not ") +
+                     given.join(QStringLiteral(" and ")));
+
+    const QStringList positional = parser.positionalArguments();
+    const bool itemCommand = parser.isSet(addOption) || parser.isSet(removeOption);
+    if (parser.isSet(jsonOption) && !parser.isSet(listOption))
+        return usage(QStringLiteral("--json goes with --list only"));
+    for (const QCommandLineOption* itemOption : {&dateOption, &timeOption, &kindOption}) {
+        if (parser.isSet(*itemOption) && !itemCommand)
+            return usage(QStringLiteral("--%1 goes with --add and --remove only")
+                             .arg(itemOption->names().constFirst()));
+    }
+    const bool takesPositional = itemCommand || parser.isSet(listOption);
+    if (!takesPositional && !positional.isEmpty())
+        return usage(QStringLiteral("unexpected argument ") + quoted(positional.constFirst()));
+    if (positional.size() > 1)
+        return usage(
+            QStringLiteral("one %1 only, got %2 arguments (quote a message with blanks)")
+                .arg(parser.isSet(listOption) ? QStringLiteral("DATE") : QStringLiteral("MESSAGE"))
+                .arg(positional.size()));
+
+    if (parser.isSet(listOption)) {
+        QDate date = m_env.clock.today();
+        if (!positional.isEmpty()) {
+            const auto checked = checkedDate(QStringLiteral("DATE"), positional.constFirst());
+            if (!checked)
+                return Refused;
+            date = *checked;
+        }
+        return list(date, parser.isSet(jsonOption));
+    }
+    if (parser.isSet(purgeOption)) {
+        const auto date = checkedDate(QStringLiteral("--purge-before"), parser.value(purgeOption));
+        return date ? purgeBefore(*date) : Refused;
+    }
+    if (parser.isSet(dialPlanOption)) {
+        const auto message =
+            checkedMessage(QStringLiteral("--dial-plan"), parser.value(dialPlanOption));
+        return message ? dialPlan(*message) : Refused;
+    }
+    if (parser.isSet(sendOption)) {
+        const auto message = checkedMessage(QStringLiteral("--send"), parser.value(sendOption));
+        return message ? send(*message) : Refused;
+    }
+
+    // --add and --remove: the fields in the order the dialog's boxes come.
+    Item item;
+    item.date = m_env.clock.today();
+    if (parser.isSet(dateOption)) {
+        const auto date = checkedDate(QStringLiteral("--date"), parser.value(dateOption));
+        if (!date)
+            return Refused;
+        item.date = *date;
+    }
+    if (parser.isSet(kindOption)) {
+        const auto kind = parseKind(parser.value(kindOption));
+        if (!kind)
+            return refuse(QStringLiteral("--kind"), quoted(parser.value(kindOption)) +
+                                                        QStringLiteral(" is not a kind: use ") +
+                                                        KindNames.join(QStringLiteral(", ")));
+        item.kind = *kind;
+    }
+    const QString timeText = parser.value(timeOption).trimmed();
+    if (timeText.isEmpty())
+        return refuse(QStringLiteral("--time"), QStringLiteral("Time cannot be blank."));
+    const auto time = TimeOfDay::normalise(timeText);
+    if (!time)
+        return refuse(QStringLiteral("--time"), QStringLiteral("Invalid Time! (") +
+                                                    quoted(timeText) +
+                                                    QStringLiteral(" is not a time of day)"));
+    item.time = *time;
+    const auto message = checkedMessage(QStringLiteral("MESSAGE"),
+                                        positional.isEmpty() ? QString() : positional.constFirst());
+    if (!message)
+        return Refused;
+    item.message = *message;
+    return parser.isSet(addOption) ? add(item) : remove(item);
+}
+
+int CommandLine::list(const QDate& date, bool json) {
+    RowList dayList;
+    DayList::LoadItemsForDate(dayList, m_env.programFolder, date);
+    if (json) {
+        QJsonArray items;
+        for (const RowList::Row& row : dayList.rows())
+            items.append(
+                QJsonObject{{QStringLiteral("kind"), kindName(static_cast<ScheduleKind>(row.icon))},
+                            {QStringLiteral("time"), row.text},
+                            {QStringLiteral("message"), row.subItem}});
+        m_env.out(QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact)).trimmed());
+        return Success;
+    }
+    for (const RowList::Row& row : dayList.rows())
+        m_env.out(QStringLiteral("%1  %2  %3")
+                      .arg(kindName(static_cast<ScheduleKind>(row.icon)).leftJustified(7), row.text,
+                           row.subItem));
+    return Success;
+}
+
+int CommandLine::add(const Item& item) {
+    StandardFolders::ensureFolder(m_env.programFolder);
+    const DayFiles files(m_env.programFolder);
+    const QString path = files.path(item.fileName());
+    files.AppendItem(item.fileName(), item.time, item.message);
+
+    // AppendItem reports nothing: the file must now end with the record.
+    const QByteArray record = RecordFormat::encode(item.time, item.message);
+    QFile file(path);
+    bool written = file.open(QIODevice::ReadOnly) && file.size() >= record.size() &&
+                   file.seek(file.size() - record.size()) && file.read(record.size()) == record;
+    if (!written)
+        return refuse(QStringLiteral("--add"), QStringLiteral("could not write ") + path);
+    m_env.out(QStringLiteral("Added to %1: %2 %3").arg(item.fileName(), item.time, item.message));
+    return Success;
+}
+
+int CommandLine::remove(const Item& item) {
+    const DayFiles files(m_env.programFolder);
+    const QString path = files.path(item.fileName());
+    const auto matches = [&] {
+        int count = 0;
+        RecordReader reader(path);
+        while (const auto record = reader.read()) {
+            if (record->first == item.time && record->second == item.message)
+                ++count;
+        }
+        return count;
+    };
+    const int found = matches();
+    if (found == 0)
+        return refuse(QStringLiteral("--remove"),
+                      QStringLiteral("no %1 item at %2 with the message %3 in %4")
+                          .arg(kindName(item.kind), item.time, quoted(item.message), path));
+    files.RemoveItem(item.fileName(), item.time, item.message);
+    if (matches() != 0)
+        return refuse(QStringLiteral("--remove"), QStringLiteral("could not rewrite ") + path);
+    m_env.out(QStringLiteral("Removed from %1: %2 %3%4")
+                  .arg(item.fileName(), item.time, item.message,
+                       found > 1 ? QStringLiteral(" (%1 records)").arg(found) : QString()));
+    return Success;
+}
+
+int CommandLine::purgeBefore(const QDate& date) {
+    const QDir folder(m_env.programFolder);
+    const Purge::Outcome outcome = Purge::purgeBefore(m_env.programFolder, date);
+    for (const QString& name : outcome.deleted)
+        m_env.out(folder.filePath(name));
+    // A purge that left files behind is never reported as done.
+    for (const QString& name : outcome.kept)
+        refuse(QStringLiteral("--purge-before"),
+               QStringLiteral("could not delete ") + folder.filePath(name));
+    return outcome.kept.isEmpty() ? Success : Refused;
+}
+
+void CommandLine::loadSettings(SettingsState& settings) {
+    StandardFolders::ensureFolder(m_env.programFolder);
+    KeyMapSeeder::seedKeyMap(m_env.programFolder);
+    Registry registry = Registry::forCurrentUser();
+    TerminalMessageBoxes boxes(m_env.err);
+    SettingsStore(settings, registry, m_env.programFolder, boxes).LoadSettings();
+}
+
+int CommandLine::dialPlan(const QString& message) {
+    SettingsState settings;
+    loadSettings(settings);
+    if (settings.PagingSequence.isEmpty())
+        return refuse(
+            QStringLiteral("PageSequence"),
+            QStringLiteral("Paging Sequence cannot be blank. (set it in the Setting dialog)"));
+    const PagingSplice splice =
+        SplicePagingSequence(settings.PagingSequence, EncodeMessage(message, settings.KeyMap));
+    if (!splice.ok())
+        return refuse(
+            QStringLiteral("PageSequence"),
+            splice.problem == PagingSplice::Problem::NoMessagePlace
+                ? QStringLiteral("there is no \"<M>\" for the message in ") +
+                      quoted(settings.PagingSequence)
+                : QStringLiteral("\"<M>\" stands before the number to dial (\"DT\") in ") +
+                      quoted(settings.PagingSequence));
+    for (const QString& command : DialCommands(splice))
+        m_env.out(command + QStringLiteral("\\r"));
+    return Success;
+}
+
+int CommandLine::send(const QString& message) {
+    SettingsState settings;
+    loadSettings(settings);
+    if (settings.ComPort.isEmpty())
+        return refuse(
+            QStringLiteral("COMPort"),
+            QStringLiteral("Modem COM Port cannot be blank. (set it in the Setting dialog)"));
+    if (settings.PagingSequence.isEmpty())
+        return refuse(
+            QStringLiteral("PageSequence"),
+            QStringLiteral("Paging Sequence cannot be blank. (set it in the Setting dialog)"));
+    // On a terminal every failure is told: nothing there waits for a box to close.
+    settings.NoMessages = QStringLiteral("0");
+
+    Registry registry = Registry::forCurrentUser();
+    TermiosSerialControl MSComm1(registryPortMap(registry));
+    TerminalMessageBoxes boxes(m_env.err);
+    TerminalMousePointer pointer;
+    DispatchState dispatch;
+    ModemDialogue modem(settings, dispatch, MSComm1, m_env.clock, boxes, pointer);
+    const bool ran = modem.SendPage(message);
+
+    const QString device = MSComm1.devicePath();
+    const QString port = QStringLiteral("COM%1 (%2)")
+                             .arg(settings.ComPort.trimmed(),
+                                  device.isEmpty() ? QStringLiteral("no device") : device);
+    if (!ran || dispatch.ModemAbort != 0)
+        return refuse(QStringLiteral("--send"),
+                      QStringLiteral("the page did not go through ") + port);
+    m_env.out(QStringLiteral("Page sent through ") + port + u'.');
+    return Success;
+}
+
+std::optional<QString> CommandLine::checkedMessage(const QString& field, const QString& text) {
+    const QString message = withoutOuterBlanks(text);
+    if (message.isEmpty()) {
+        refuse(field, QStringLiteral("Message cannot be blank."));
+        return std::nullopt;
+    }
+    int refusedAt = 0;
+    const auto normalised = MessageAlphabet::normalise(message, &refusedAt);
+    if (!normalised) {
+        const qsizetype position = text.indexOf(message) + refusedAt + 1;
+        refuse(field, QStringLiteral("%1 (character %2) cannot be part of a message: use A-Z, "
+                                     "0-9, the blank and $ % & - . ?")
+                          .arg(quoted(message.at(refusedAt)), QString::number(position)));
+        return std::nullopt;
+    }
+    return normalised;
+}
+
+std::optional<QDate> CommandLine::checkedDate(const QString& field, const QString& text) {
+    static const QRegularExpression iso(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
+    const QRegularExpressionMatch match = iso.match(text);
+    if (match.hasMatch()) {
+        const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
+                         match.captured(3).toInt());
+        if (date.isValid())
+            return date;
+    }
+    refuse(field, quoted(text) + QStringLiteral(" is not a date: use YYYY-MM-DD"));
+    return std::nullopt;
+}
+
+int CommandLine::refuse(const QString& field, const QString& reason) {
+    m_env.err(Program + QStringLiteral(": ") + field + QStringLiteral(": ") + reason);
+    return Refused;
+}
+
+int CommandLine::usage(const QString& problem) {
+    m_env.err(Program + QStringLiteral(": ") + problem + QStringLiteral(" (see ") + Program +
+              QStringLiteral(" --help)"));
+    return UsageError;
+}
+
+std::optional<int> runCommandLine(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (!CommandLine::wanted(arguments))
+        return std::nullopt;
+
+    // Only the core of the toolkit: the modes run without a display.
+    std::optional<QCoreApplication> application;
+    if (!QCoreApplication::instance())
+        application.emplace(argc, argv);
+    QCoreApplication::setApplicationName(ProgramIdentity::FolderName);
+    QCoreApplication::setApplicationVersion(ProgramIdentity::Version);
+
+    SystemClock clock;
+    CommandLine commandLine({StandardFolders::programFolder(), clock,
+                             [](const QString& line) { writeLine(stdout, line); },
+                             [](const QString& line) { writeLine(stderr, line); }});
+    return commandLine.run(arguments);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class Clock;
+struct SettingsState;
+
+// The program's command-line modes: the day list of a date, adding and
+// removing items, the purge of old data, the modem commands of a page and a
+// page sent now. They work on the same day files and settings as the desktop
+// program, through the same routines, and end with an exit status: 0 done,
+// 1 refused input or a failed page (one line on standard error naming the
+// field and the reason), 2 a usage error. Nothing here needs a display.
+class CommandLine {
+public:
+    enum ExitStatus : int { Success = 0, Refused = 1, UsageError = 2 };
+
+    using Writer = std::function<void(const QString& line)>;
+
+    struct Environment {
+        QString programFolder; // day files and KeyMap.dat
+        const Clock& clock;    // today's date and the modem's waits
+        Writer out;            // writes one line to standard output
+        Writer err;            // writes one line to standard error
+    };
+
+    explicit CommandLine(Environment environment);
+
+    // Runs what the arguments ask for (the first is the program) and gives the exit status.
+    int run(const QStringList& arguments);
+
+    // Whether the arguments ask for a command-line mode: they hold anything
+    // besides the desktop toolkit's own options (-platform, -style, ...).
+    static bool wanted(const QStringList& arguments);
+    // The arguments without the desktop toolkit's own options.
+    static QStringList withoutToolkitOptions(const QStringList& arguments);
+    // The --help text.
+    static QString helpText();
+
+private:
+    struct Item; // a date, kind, time and message checked as the New Item dialog checks them
+
+    int list(const QDate& date, bool json);
+    int add(const Item& item);
+    int remove(const Item& item);
+    int purgeBefore(const QDate& date);
+    int dialPlan(const QString& message);
+    int send(const QString& message);
+
+    // LoadSettings into `settings` as the desktop program does at start
+    // (with the delivered key map copied in when the folder has none).
+    void loadSettings(SettingsState& settings);
+    std::optional<QString> checkedMessage(const QString& field, const QString& text);
+    std::optional<QDate> checkedDate(const QString& field, const QString& text);
+    int refuse(const QString& field, const QString& reason);
+    int usage(const QString& problem);
+
+    Environment m_env;
+};
+
+// Runs a command-line mode when the program's arguments ask for one, before
+// any window-system object exists (a core application only), and gives its
+// exit status; nothing when the program should start on the desktop.
+std::optional<int> runCommandLine(int argc, char** argv);

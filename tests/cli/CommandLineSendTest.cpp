@@ -1,0 +1,71 @@
+#include "ModemSimulator.h"
+#include "ProgramRun.h"
+#include "QtPrinters.h"
+#include "TempFolders.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program pages through the modem simulator, which the machine's port
+// map puts behind COM1.
+class CommandLineSendTest : public ::testing::Test {
+protected:
+    void startModem(ModemSimulator::Script script = {}) {
+        modem = std::make_unique<ModemSimulator>(std::move(script));
+        modem->start();
+        storeMixedMessageSettings(folders);
+        mapPort(modem->devicePath(), 1);
+    }
+    QString port() const { return QStringLiteral("COM1 (") + modem->devicePath() + u')'; }
+
+    TempFolders folders;
+    std::unique_ptr<ModemSimulator> modem;
+};
+
+} // namespace
+
+TEST_F(CommandLineSendTest, APageThatGoesThroughEndsWithStatusZeroNamingTheDevice) {
+    startModem();
+    const ProgramRun run = runProgram({QStringLiteral("--send"), QStringLiteral("hi 5 a")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("Page sent through ") + port() + QStringLiteral(".\n"));
+    EXPECT_EQ(run.err, QString());
+    ASSERT_TRUE(modem->waitForLines(4, 5000));
+    EXPECT_EQ(modem->receivedLines(), MixedMessageCommands);
+    // Exactly what the dial plan prints, each command ended by a carriage return.
+    EXPECT_EQ(modem->receivedBytes(), (MixedMessageCommands.join(u'\r') + u'\r').toLatin1());
+}
+
+TEST_F(CommandLineSendTest, ASilentModemEndsWithStatusOneAfterTheTimeOut) {
+    ModemSimulator::Script script;
+    script.silent = true;
+    startModem(script);
+    const ProgramRun run = runProgram({QStringLiteral("--send"), QStringLiteral("HI")}, 60000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, QString());
+    EXPECT_EQ(run.errLines(),
+              (QStringList{QStringLiteral("tamsel-quorvane: Modem failed to respond. Please check "
+                                          "Modem Setting in your Window Control Panel."),
+                           QStringLiteral("tamsel-quorvane: --send: the page did not go through ") +
+                               port()}));
+    // Nothing was dialled after the unanswered check.
+    EXPECT_EQ(modem->receivedLines(), QStringList{QStringLiteral("AT")});
+}
+
+TEST_F(CommandLineSendTest, APortThatCannotBeOpenedIsToldWithTheSerialLayersReason) {
+    storeMixedMessageSettings(folders);
+    mapPort(QStringLiteral("/nonexistent/modem"), 1);
+    const ProgramRun run = runProgram({QStringLiteral("--send"), QStringLiteral("HI")});
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_EQ(run.errLines().size(), 2) << run.err.toStdString();
+    EXPECT_TRUE(
+        run.errLines().at(0).startsWith(QStringLiteral("tamsel-quorvane: /nonexistent/modem")))
+        << run.err.toStdString();
+    EXPECT_EQ(
+        run.errLines().at(1),
+        QStringLiteral(
+            "tamsel-quorvane: --send: the page did not go through COM1 (/nonexistent/modem)"));
+}

@@ -1,0 +1,284 @@
+#include "cli/CommandLine.h"
+#include "ProgramRun.h"
+#include "QtPrinters.h"
+#include "TempFolders.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList args(std::initializer_list<const char*> list) {
+    QStringList result;
+    for (const char* text : list)
+        result.append(QString::fromUtf8(text));
+    return result;
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return QDir(folders.programFolder()).filePath(name); }
+    QByteArray read(const char* name) const {
+        return TempFolders::readFile(path(QString::fromLatin1(name)));
+    }
+    QStringList dayFiles() const {
+        return QDir(folders.programFolder()).entryList({QStringLiteral("*.pdt")}, QDir::Files);
+    }
+    static QByteArray record(const char* time, const char* message) {
+        return RecordFormat::encode(QString::fromLatin1(time), QString::fromLatin1(message));
+    }
+    // Runs the program and expects it to succeed without a word on standard error.
+    ProgramRun succeed(const QStringList& arguments) {
+        const ProgramRun run = runProgram(arguments);
+        EXPECT_TRUE(run.finished) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(run.exitCode, 0) << arguments.join(u' ').toStdString() << "\n"
+                                   << run.err.toStdString();
+        EXPECT_EQ(run.err, QString()) << arguments.join(u' ').toStdString();
+        return run;
+    }
+
+    TempFolders folders;
+};
+
+} // namespace
+
+TEST(CommandLineWanted, OnlyTheToolkitsOwnOptionsLeaveTheDesktopStart) {
+    struct Case {
+        QStringList arguments;
+        bool wanted;
+    };
+    const Case cases[] = {
+        {args({"tamsel-quorvane"}), false},
+        {args({"tamsel-quorvane", "-platform", "offscreen"}), false},
+        {args({"tamsel-quorvane", "--platform", "xcb", "-reverse", "-style=fusion"}), false},
+        {args({"tamsel-quorvane", "-platform", "offscreen", "--list"}), true},
+        {args({"tamsel-quorvane", "--list"}), true},
+        {args({"tamsel-quorvane", "-h"}), true},
+        {args({"tamsel-quorvane", "--headless"}), true}, // refused as unknown for now
+        {args({"tamsel-quorvane", "2024-03-15"}), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommandLine::wanted(c.arguments), c.wanted)
+            << c.arguments.join(u' ').toStdString();
+}
+
+TEST_F(CommandLineTest, HelpListsEveryOptionWithAnExampleAndVersionNamesTheProgram) {
+    const ProgramRun help = succeed(args({"--help"}));
+    // Example lines: a whole command, or the option alone for those of --add and --remove.
+    QList<QStringList> examples;
+    for (const QString& line : help.outLines()) {
+        const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+        if (line.startsWith(QStringLiteral("                         ")) && !words.isEmpty() &&
+            (words.constFirst() == QStringLiteral("tamsel-quorvane") ||
+             words.constFirst().startsWith(QStringLiteral("--"))))
+            examples.append(words);
+    }
+    for (const char* option :
+         {"--list", "--json", "--add", "--remove", "--purge-before", "--dial-plan", "--send",
+          "--help", "--version", "--date", "--time", "--kind"}) {
+        const QString name = QString::fromLatin1(option);
+        EXPECT_TRUE(help.out.contains(QStringLiteral("\n  ") + name + u' ') ||
+                    help.out.contains(QStringLiteral(", ") + name + u' '))
+            << option << " is described";
+        EXPECT_TRUE(std::any_of(examples.begin(), examples.end(),
+                                [&](const QStringList& words) { return words.contains(name); }))
+            << option << " has an example";
+    }
+    EXPECT_EQ(succeed(args({"-h"})).out, help.out);
+    EXPECT_EQ(succeed(args({"--version"})).out, QStringLiteral("tamsel-quorvane 3.0.0\n"));
+}
+
+TEST_F(CommandLineTest, UsageErrorsEndWithStatusTwoAndOneLine) {
+    const QStringList cases[] = {
+        args({"--bogus"}),
+        args({"--list", "--add"}),
+        args({"--json"}),
+        args({"--purge-before"}), // its DATE is missing
+        args({"--list", "--time", "08:00"}),
+        args({"--add", "--json", "--time", "08:00", "A"}),
+        args({"--purge-before", "2024-01-01", "EXTRA"}),
+        args({"--add", "--time", "08:00", "CALL", "HOME"}),
+        args({"--list", "2024-03-15", "2024-03-16"}),
+        args({"STRAY"}),
+    };
+    for (const QStringList& arguments : cases) {
+        const ProgramRun run = runProgram(arguments);
+        const std::string what = arguments.join(u' ').toStdString();
+        EXPECT_EQ(run.exitCode, 2) << what;
+        EXPECT_EQ(run.errLines().size(), 1) << what << "\n" << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("tamsel-quorvane: "))) << what;
+        EXPECT_EQ(run.out, QString()) << what;
+    }
+    EXPECT_TRUE(dayFiles().isEmpty());
+}
+
+TEST_F(CommandLineTest, RefusedInputEndsWithStatusOneNamingTheFieldAndTheReason) {
+    TempFolders::writeFile(path(QStringLiteral("20240315.pdt")), record("08:30", "CALL HOME"));
+    struct Case {
+        QStringList arguments;
+        const char* error; // the whole line on standard error
+    };
+    const Case cases[] = {
+        {args({"--add", "--date", "2024-02-30", "--time", "08:00", "A"}),
+         R"(--date: "2024-02-30" is not a date: use YYYY-MM-DD)"},
+        {args({"--add", "--date", "15/03/2024", "--time", "08:00", "A"}),
+         R"(--date: "15/03/2024" is not a date: use YYYY-MM-DD)"},
+        {args({"--list", "2024-3-15"}), R"(DATE: "2024-3-15" is not a date: use YYYY-MM-DD)"},
+        {args({"--purge-before", "yesterday"}),
+         R"(--purge-before: "yesterday" is not a date: use YYYY-MM-DD)"},
+        {args({"--add", "--date", "2024-03-15", "--time", "25:00", "A"}),
+         R"(--time: Invalid Time! ("25:00" is not a time of day))"},
+        {args({"--add", "--time", "12:60", "A"}),
+         R"(--time: Invalid Time! ("12:60" is not a time of day))"},
+        {args({"--add", "--time", "830", "A"}),
+         R"(--time: Invalid Time! ("830" is not a time of day))"},
+        {args({"--add", "--time", "", "A"}), "--time: Time cannot be blank."},
+        {args({"--add", "A"}), "--time: Time cannot be blank."},
+        {args({"--add", "--time", "08:00", ""}), "MESSAGE: Message cannot be blank."},
+        {args({"--add", "--time", "08:00", "   "}), "MESSAGE: Message cannot be blank."},
+        {args({"--add", "--time", "08:00"}), "MESSAGE: Message cannot be blank."},
+        {args({"--add", "--time", "08:00", "CALL, HOME"}),
+         R"(MESSAGE: "," (character 5) cannot be part of a message: use A-Z, 0-9, the blank and $ % & - . ?)"},
+        {args({"--add", "--time", "08:00", " it's"}),
+         R"(MESSAGE: "'" (character 4) cannot be part of a message: use A-Z, 0-9, the blank and $ % & - . ?)"},
+        {args({"--add", "--kind", "daily", "--time", "08:00", "A"}),
+         R"(--kind: "daily" is not a kind: use once, weekly, monthly, yearly)"},
+        {args({"--remove", "--date", "2024-03-15", "--time", "08:30", "CALL HOMES"}),
+         R"(--remove: no once item at 08:30 with the message "CALL HOMES" in )"},
+        {args({"--remove", "--date", "2024-03-15", "--time", "08:30", "--kind", "weekly",
+               "CALL HOME"}),
+         R"(--remove: no weekly item at 08:30 with the message "CALL HOME" in )"},
+        {args({"--dial-plan", "A*B"}),
+         R"(--dial-plan: "*" (character 2) cannot be part of a message: use A-Z, 0-9, the blank and $ % & - . ?)"},
+        {args({"--send", " "}), "--send: Message cannot be blank."},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = runProgram(c.arguments);
+        const std::string what = c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(run.exitCode, 1) << what;
+        ASSERT_EQ(run.errLines().size(), 1) << what << "\n" << run.err.toStdString();
+        EXPECT_TRUE(
+            run.err.startsWith(QStringLiteral("tamsel-quorvane: ") + QString::fromUtf8(c.error)))
+            << what << "\n"
+            << run.err.toStdString();
+        EXPECT_EQ(run.out, QString()) << what;
+    }
+    // Nothing was written or taken away.
+    EXPECT_EQ(dayFiles(), QStringList{"20240315.pdt"});
+    EXPECT_EQ(read("20240315.pdt"), record("08:30", "CALL HOME"));
+}
+
+TEST_F(CommandLineTest, ItemsAddedOfTheFourKindsListInTheDayListsOrder) {
+    // Friday 15 March 2024: each kind's file, each time as the dialog writes it.
+    succeed(args({"--add", "--date", "2024-03-15", "--time", "9:00", "--kind", "once", "ONCE"}));
+    succeed(args(
+        {"--add", "--date", "2024-03-15", "--time", "07:30", "--kind", "weekly", "every friday"}));
+    succeed(args({"--add", "--date", "2024-03-15", "--time", "12:00:45", "--kind", "Monthly",
+                  "  DAY 15 $%&-.?  "}));
+    const ProgramRun added = succeed(args(
+        {"--add", "--date", "2024-03-15", "--time", "8:00AM", "--kind", "yearly", "BIRTHDAY"}));
+    EXPECT_EQ(added.out, QStringLiteral("Added to 0315.pdt: 08:00 BIRTHDAY\n"));
+
+    EXPECT_EQ(read("20240315.pdt"), record("09:00", "ONCE"));
+    EXPECT_EQ(read("Fridays.pdt"), record("07:30", "EVERY FRIDAY"));
+    EXPECT_EQ(read("Day_15.pdt"), record("12:00", "DAY 15 $%&-.?"));
+    EXPECT_EQ(read("0315.pdt"), record("08:00", "BIRTHDAY"));
+
+    EXPECT_EQ(succeed(args({"--list", "2024-03-15"})).outLines(),
+              (QStringList{"weekly   07:30  EVERY FRIDAY", "yearly   08:00  BIRTHDAY",
+                           "once     09:00  ONCE", "monthly  12:00  DAY 15 $%&-.?"}));
+    // The next Friday has the weekly item only; the next year's 15 March the
+    // monthly and yearly ones.
+    EXPECT_EQ(succeed(args({"--list", "2024-03-22"})).outLines(),
+              QStringList{"weekly   07:30  EVERY FRIDAY"});
+    EXPECT_EQ(succeed(args({"--list", "2025-03-15"})).outLines(),
+              (QStringList{"yearly   08:00  BIRTHDAY", "monthly  12:00  DAY 15 $%&-.?"}));
+    EXPECT_EQ(succeed(args({"--list", "2024-03-16"})).out, QString());
+
+    const ProgramRun json = succeed(args({"--list", "--json", "2024-03-15"}));
+    const QJsonArray items = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items.at(0).toObject(),
+              (QJsonObject{{"kind", "weekly"}, {"time", "07:30"}, {"message", "EVERY FRIDAY"}}));
+    EXPECT_EQ(items.at(3).toObject(),
+              (QJsonObject{{"kind", "monthly"}, {"time", "12:00"}, {"message", "DAY 15 $%&-.?"}}));
+    EXPECT_EQ(succeed(args({"--list", "2024-03-16", "--json"})).out, QStringLiteral("[]\n"));
+}
+
+TEST_F(CommandLineTest, AddAndListWithoutADateWorkOnToday) {
+    succeed(args({"--add", "--time", "20:30", "--", "-5 DEGREES"}));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    EXPECT_EQ(TempFolders::readFile(path(today + QStringLiteral(".pdt"))),
+              record("20:30", "-5 DEGREES"));
+    EXPECT_EQ(succeed(args({"--list"})).outLines(), QStringList{"once     20:30  -5 DEGREES"});
+}
+
+TEST_F(CommandLineTest, RemoveTakesEveryMatchingRecordOfTheKindsFile) {
+    TempFolders::writeFile(path(QStringLiteral("Fridays.pdt")), record("07:30", "RUN") +
+                                                                    record("08:00", "KEEP") +
+                                                                    record("07:30", "RUN"));
+    const ProgramRun removed = succeed(
+        args({"--remove", "--date", "2024-03-22", "--time", "7:30", "--kind", "weekly", "run"}));
+    EXPECT_EQ(removed.out, QStringLiteral("Removed from Fridays.pdt: 07:30 RUN (2 records)\n"));
+    EXPECT_EQ(read("Fridays.pdt"), record("08:00", "KEEP"));
+
+    succeed(
+        args({"--remove", "--date", "2024-03-15", "--time", "08:00", "--kind", "weekly", "KEEP"}));
+    // The last record gone leaves an empty file, as the Delete command does.
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("Fridays.pdt"))));
+    EXPECT_EQ(read("Fridays.pdt"), QByteArray());
+    EXPECT_EQ(succeed(args({"--list", "2024-03-15"})).out, QString());
+}
+
+TEST_F(CommandLineTest, PurgeDeletesTheOnceFilesBeforeTheDateAndPrintsEach) {
+    for (const char* name : {"20240314.pdt", "20231231.pdt", "20240315.pdt", "20240316.pdt",
+                             "Mondays.pdt", "Day_1.pdt", "1225.pdt", "0101.pdt", "Temp.pdt"})
+        TempFolders::writeFile(path(QString::fromLatin1(name)), record("08:00", "A"));
+    const ProgramRun run = succeed(args({"--purge-before", "2024-03-15"}));
+    EXPECT_EQ(run.outLines(), (QStringList{path(QStringLiteral("20231231.pdt")),
+                                           path(QStringLiteral("20240314.pdt"))}));
+    QStringList left = dayFiles();
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"0101.pdt", "1225.pdt", "20240315.pdt", "20240316.pdt",
+                                 "Day_1.pdt", "Mondays.pdt", "Temp.pdt"}));
+    // Nothing older left: nothing to print.
+    EXPECT_EQ(succeed(args({"--purge-before", "2024-03-15"})).out, QString());
+}
+
+TEST_F(CommandLineTest, DialPlanPrintsTheCommandsOfThePageAndSendsNothing) {
+    storeMixedMessageSettings(folders);
+    mapPort(QStringLiteral("/nonexistent/modem"), 1);
+    QStringList expected;
+    for (const QString& command : MixedMessageCommands)
+        expected.append(command + QStringLiteral("\\r"));
+    EXPECT_EQ(succeed(args({"--dial-plan", "HI 5 A"})).outLines(), expected);
+    // Lower case is raised as in the message boxes; the encoding ignores case anyway.
+    EXPECT_EQ(succeed(args({"--dial-plan", "hi 5 a"})).outLines(), expected);
+}
+
+TEST_F(CommandLineTest, DialPlanAndSendRefuseIncompleteSettings) {
+    const ProgramRun plan = runProgram(args({"--dial-plan", "HI"}));
+    EXPECT_EQ(plan.exitCode, 1);
+    EXPECT_TRUE(plan.err.endsWith(
+        QStringLiteral("PageSequence: Paging Sequence cannot be blank. (set it in the Setting "
+                       "dialog)\n")))
+        << plan.err.toStdString();
+    const ProgramRun send = runProgram(args({"--send", "HI"}));
+    EXPECT_EQ(send.exitCode, 1);
+    EXPECT_TRUE(send.err.endsWith(QStringLiteral(
+        "COMPort: Modem COM Port cannot be blank. (set it in the Setting dialog)\n")))
+        << send.err.toStdString();
+
+    storeUserValues({{QStringLiteral("PageSequence"), QStringLiteral("ATDT12345")}});
+    const ProgramRun noPlace = runProgram(args({"--dial-plan", "HI"}));
+    EXPECT_EQ(noPlace.exitCode, 1);
+    EXPECT_TRUE(noPlace.err.contains(
+        QStringLiteral("PageSequence: there is no \"<M>\" for the message in \"ATDT12345\"")))
+        << noPlace.err.toStdString();
+}
