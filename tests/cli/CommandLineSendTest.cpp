@@ -2,6 +2,10 @@
 #include "ProgramRun.h"
 #include "QtPrinters.h"
 #include "TempFolders.h"
+#include "platform/serial/TermiosSerialControl.h"
+#include "platform/serial/UucpLock.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -68,4 +72,26 @@ TEST_F(CommandLineSendTest, APortThatCannotBeOpenedIsToldWithTheSerialLayersReas
         run.errLines().at(1),
         QStringLiteral(
             "tamsel-quorvane: --send: the page did not go through COM1 (/nonexistent/modem)"));
+}
+
+TEST_F(CommandLineSendTest, APortInUseIsRefusedWithTheLocksMessage) {
+    // The lock the program honours lies in the machine's lock folder.
+    const QString lockFolder = UucpLock::defaultFolder();
+    if (lockFolder.isEmpty())
+        GTEST_SKIP() << "no writable lock folder on this machine";
+    startModem();
+    // Another program holds the port: this test process, through the same serial layer.
+    TermiosSerialControl holder([this](int) { return modem->devicePath(); }, lockFolder);
+    holder.setCommPort(1);
+    holder.setPortOpen(true);
+    const ProgramRun run = runProgram({QStringLiteral("--send"), QStringLiteral("HI")});
+    holder.setPortOpen(false);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errLines(),
+              (QStringList{QStringLiteral("tamsel-quorvane: %1: in use by process %2")
+                               .arg(modem->devicePath())
+                               .arg(QCoreApplication::applicationPid()),
+                           QStringLiteral("tamsel-quorvane: --send: the page did not go through ") +
+                               port()}));
+    EXPECT_TRUE(modem->receivedLines().isEmpty());
 }
