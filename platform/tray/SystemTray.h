@@ -38,8 +38,8 @@ enum : int {
 // The program's icons in the desktop's system tray. Mouse actions on an icon
 // reach its window as SendMessage(hWnd, uCallbackMessage, uID, mouse message):
 // a click as 513 then 514, a double-click as 515, a context click as 516 then
-// 517. An icon added while the desktop has no tray is kept and appears when a
-// tray host arrives. One object per program, living as long as the main window.
+// 517, a middle click as 519 then 520. An icon added while the desktop has no tray is kept and
+// appears when a tray host arrives. One object per program, living as long as the main window.
 class SystemTray : public QObject {
     Q_OBJECT
 
