@@ -409,17 +409,24 @@ int CommandLine::purgeBefore(const QDate& date) {
     return outcome.kept.isEmpty() ? Success : Refused;
 }
 
-void CommandLine::loadSettings(SettingsState& settings) {
+QString CommandLine::loadSettings(SettingsState& settings) {
     StandardFolders::ensureFolder(m_env.programFolder);
     KeyMapSeeder::seedKeyMap(m_env.programFolder);
     Registry registry = Registry::forCurrentUser();
-    TerminalMessageBoxes boxes(m_env.err);
-    SettingsStore(settings, registry, m_env.programFolder, boxes).LoadSettings();
+    QStringList failures; // what LoadSettings would have shown in boxes
+    TerminalMessageBoxes boxes([&failures](const QString& text) { failures.append(text); });
+    SettingsStore store(settings, registry, m_env.programFolder, boxes);
+    store.LoadSettings();
+    // A page keyed through a key map that could not be read would carry the
+    // wrong codes; unattended execution keeps LoadSettings quiet about it.
+    if (failures.isEmpty() && !RecordReader(store.keyMapPath()).isOpen())
+        failures.append(QStringLiteral("Unable to access ") + store.keyMapPath());
+    return failures.join(u' ');
 }
 
 int CommandLine::dialPlan(const QString& message) {
     SettingsState settings;
-    loadSettings(settings);
+    const QString keyMapFailure = loadSettings(settings);
     if (settings.PagingSequence.isEmpty())
         return refuse(
             QStringLiteral("PageSequence"),
@@ -434,6 +441,8 @@ int CommandLine::dialPlan(const QString& message) {
                       quoted(settings.PagingSequence)
                 : QStringLiteral("\"<M>\" stands before the number to dial (\"DT\") in ") +
                       quoted(settings.PagingSequence));
+    if (!keyMapFailure.isEmpty())
+        return refuse(QStringLiteral("KeyMap.dat"), keyMapFailure);
     for (const QString& command : DialCommands(splice))
         m_env.out(command + QStringLiteral("\\r"));
     return Success;
@@ -441,7 +450,7 @@ int CommandLine::dialPlan(const QString& message) {
 
 int CommandLine::send(const QString& message) {
     SettingsState settings;
-    loadSettings(settings);
+    const QString keyMapFailure = loadSettings(settings);
     if (settings.ComPort.isEmpty())
         return refuse(
             QStringLiteral("COMPort"),
@@ -450,12 +459,15 @@ int CommandLine::send(const QString& message) {
         return refuse(
             QStringLiteral("PageSequence"),
             QStringLiteral("Paging Sequence cannot be blank. (set it in the Setting dialog)"));
+    if (!keyMapFailure.isEmpty())
+        return refuse(QStringLiteral("KeyMap.dat"), keyMapFailure);
     // On a terminal every failure is told: nothing there waits for a box to close.
     settings.NoMessages = QStringLiteral("0");
 
     Registry registry = Registry::forCurrentUser();
     TermiosSerialControl MSComm1(registryPortMap(registry));
-    TerminalMessageBoxes boxes(m_env.err);
+    TerminalMessageBoxes boxes(
+        [this](const QString& text) { m_env.err(Program + QStringLiteral(": ") + text); });
     TerminalMousePointer pointer;
     DispatchState dispatch;
     ModemDialogue modem(settings, dispatch, MSComm1, m_env.clock, boxes, pointer);

@@ -52,8 +52,9 @@ private:
     int send(const QString& message);
 
     // LoadSettings into `settings` as the desktop program does at start
-    // (with the delivered key map copied in when the folder has none).
-    void loadSettings(SettingsState& settings);
+    // (with the delivered key map copied in when the folder has none); what
+    // went wrong reading the key map, or nothing.
+    QString loadSettings(SettingsState& settings);
     std::optional<QString> checkedMessage(const QString& field, const QString& text);
     std::optional<QDate> checkedDate(const QString& field, const QString& text);
     int refuse(const QString& field, const QString& reason);

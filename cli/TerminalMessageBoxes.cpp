@@ -1,14 +1,12 @@
 #include "cli/TerminalMessageBoxes.h"
 
-#include "ProgramIdentity.h"
-
 #include <QRegularExpression>
 
 TerminalMessageBoxes::TerminalMessageBoxes(Writer errorLine) : m_errorLine(std::move(errorLine)) {}
 
 MessageBoxes::Answer TerminalMessageBoxes::show(const QString& text, Icon, Buttons buttons,
                                                 const QString&) {
-    m_errorLine(ProgramIdentity::ExecutableName + QStringLiteral(": ") + oneLine(text));
+    m_errorLine(oneLine(text));
     switch (buttons) {
     case Buttons::Ok:
         return Answer::Ok;

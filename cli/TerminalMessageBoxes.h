@@ -6,10 +6,10 @@
 #include <functional>
 
 // Message boxes of a program run from a terminal: each box becomes one line
-// on standard error, "tamsel-quorvane: " and its text with line breaks
-// turned into blanks. Nothing waits for an answer: an OK box is taken as
-// read, and a question is declined (No, Cancel), since whatever the command
-// line does is asked for by its options, never by a box.
+// of text (line breaks turned into blanks) for standard error. Nothing waits
+// for an answer: an OK box is taken as read, and a question is declined (No,
+// Cancel), since whatever the command line does is asked for by its
+// options, never by a box.
 class TerminalMessageBoxes final : public MessageBoxes {
 public:
     using Writer = std::function<void(const QString& line)>;
@@ -22,5 +22,5 @@ public:
     static QString oneLine(const QString& text);
 
 private:
-    Writer m_errorLine; // writes one line to standard error
+    Writer m_errorLine; // takes the box's text as one line
 };

@@ -282,3 +282,20 @@ TEST_F(CommandLineTest, DialPlanAndSendRefuseIncompleteSettings) {
         QStringLiteral("PageSequence: there is no \"<M>\" for the message in \"ATDT12345\"")))
         << noPlace.err.toStdString();
 }
+
+TEST_F(CommandLineTest, AKeyMapThatCannotBeReadRefusesThePlan) {
+    storeMixedMessageSettings(folders);
+    QFile::remove(path(QStringLiteral("KeyMap.dat")));
+    // A folder in its place: there, but no file to read (nor to replace).
+    QDir(folders.programFolder()).mkdir(QStringLiteral("KeyMap.dat"));
+    for (const char* noMessages : {"0", "1"}) {
+        storeUserValues({{QStringLiteral("NoMessages"), QString::fromLatin1(noMessages)}});
+        const ProgramRun run = runProgram(args({"--dial-plan", "HI"}));
+        EXPECT_EQ(run.exitCode, 1) << noMessages;
+        EXPECT_EQ(run.out, QString()) << noMessages;
+        ASSERT_EQ(run.errLines().size(), 1) << noMessages << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("tamsel-quorvane: KeyMap.dat: ")))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("Unable to access "))) << run.err.toStdString();
+    }
+}
