@@ -131,6 +131,7 @@ class Bench:
                     "--height", "24", "--expand", "true", "--transparent", "false"])
         if not wait_for(lambda: self.x("xdotool", "search", "--class", "trayer"), 10, 0.1):
             raise RuntimeError("the tray host did not start")
+        time.sleep(1)  # the tray host takes the tray's selection after making its window
 
     def x(self, *argv):
         return subprocess.run(list(argv), env=self.env, capture_output=True, text=True,
@@ -167,9 +168,13 @@ class Bench:
             f.write('tamsel-quorvane-hive 1\nkey "HARDWARE\\DEVICEMAP\\SERIALCOMM" class ""\n'
                     + value(link, "COM1") + "end\n")
 
-    def embedded_icon(self, pid):
-        """The tray icon window of pid once it is embedded in the tray host."""
-        for window in self.x("xdotool", "search", "--class", "QSystemTrayIconSys").split():
+    def embedded_icon(self, program):
+        """The program's tray icon window once it is embedded in the tray host
+        (Qt names an icon made at start QSystemTrayIconSys, one made when the
+        tray host arrives later after the program)."""
+        name = os.path.basename(program)
+        for window in self.x("xdotool", "search", "--class",
+                             f"^(QSystemTrayIconSys|{name})$").split():
             tree = self.x("xwininfo", "-id", window, "-tree")
             ids = {line.split(":")[0].strip(): line.split()[3]
                    for line in tree.splitlines() if "window id:" in line}
@@ -180,7 +185,7 @@ class Bench:
     def measure(self, argv):
         started = time.monotonic()
         process = self.spawn(argv)
-        icon = wait_for(lambda: self.embedded_icon(process.pid), 30, 0.005)
+        icon = wait_for(lambda: self.embedded_icon(argv[0]), 30, 0.005)
         to_tray = time.monotonic() - started
         if not icon or process.poll() is not None:
             raise RuntimeError(f"{argv[0]}: no tray icon")

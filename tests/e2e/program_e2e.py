@@ -136,6 +136,7 @@ class Session:
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         check(wait_for(lambda: self.xdotool("search", "--class", "trayer"), 10),
               "the tray host runs")
+        time.sleep(0.5)  # it takes the tray's selection after making its window
 
     def x_tool(self, *argv):
         result = subprocess.run(list(argv), env=self.env, capture_output=True, text=True,
