@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -186,6 +187,14 @@ TEST_F(DesktopLoad, CompleteSettingsLeaveTheWindowHiddenInTheTrayWithTheTimerOn)
     QSystemTrayIcon* icon = tray.icon(window.get(), ShellTray::IconId);
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->toolTip(), ProgramIdentity::Title);
+    EXPECT_FALSE(icon->icon().isNull());
+    WindowProcedure::SendMessage(window.get(), ShellTray::CallbackMessage, ShellTray::IconId,
+                                 WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(timer.Enabled());
+    // Shown the first time, it stands in the middle of the screen.
+    const QPoint middle = window->screen()->availableGeometry().center();
+    EXPECT_LE((window->frameGeometry().center() - middle).manhattanLength(), 2);
 }
 
 TEST_F(DesktopLoad, IncompleteSettingsWarnThenShowTheWindowAndTheSettingDialog) {
