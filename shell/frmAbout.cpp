@@ -2,8 +2,8 @@
 
 #include "ProgramIdentity.h"
 #include "platform/host/Twips.h"
+#include "resources/ProgramIcons.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -14,9 +14,7 @@ frmAbout::frmAbout(QWidget* owner)
 
     picImage = new QLabel(this);
     picImage->setObjectName(QStringLiteral("picImage"));
-    const QIcon icon =
-        owner && !owner->windowIcon().isNull() ? owner->windowIcon() : QApplication::windowIcon();
-    picImage->setPixmap(icon.pixmap(32, 32));
+    picImage->setPixmap(ProgramIcons::programIcon().pixmap(32, 32));
     picImage->setGeometry(Twips::rect(240, 240, 480, 480));
     picImage->setAccessibleName(QStringLiteral("Program icon"));
 
