@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRect>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QUrl>
@@ -117,8 +118,15 @@ void HelpViewer::showAt(const QString& anchor) {
     if (m_window && modal && !isInside(m_window, modal)) {
         m_window->setParent(modal, Qt::Window);
     }
-    if (!m_window)
+    if (!m_window) {
         createWindow(parent);
+        // First shown over the window the user works in.
+        if (const QWidget* active = QApplication::activeWindow()) {
+            QRect frame = m_window->frameGeometry();
+            frame.moveCenter(active->frameGeometry().center());
+            m_window->move(qMax(0, frame.left()), qMax(0, frame.top()));
+        }
+    }
 
     if (!QFileInfo(m_helpFile).isFile()) {
         m_browser->setHtml(
