@@ -287,3 +287,28 @@ TEST_F(DesktopCommands, EscPressesMinimise) {
     EXPECT_TRUE(timer.Enabled());
     EXPECT_EQ(window->calendar().Value(), QDate(2026, 1, 5));
 }
+
+TEST_F(DesktopCommands, ClickingARowSelectsItForEditAndDelete) {
+    addItem(QStringLiteral("20260105.pdt"), QStringLiteral("10:00"), QStringLiteral("FIRST"));
+    addItem(QStringLiteral("20260105.pdt"), QStringLiteral("11:00"), QStringLiteral("SECOND"));
+    loadShown();
+    auto* list = control<DayListView>("ListView1");
+    QTreeWidgetItem* second = list->topLevelItem(1);
+    // A click anywhere on the row selects the whole row.
+    const QRect cell = list->visualItemRect(second);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(list->columnWidth(0) + 20, cell.center().y()));
+    EXPECT_EQ(window->DayList().selected(), 2);
+    EXPECT_TRUE(second->isSelected());
+
+    click("cmdDelete");
+    EXPECT_EQ(rows(), QStringList({"10:00 FIRST"}));
+    EXPECT_EQ(records(path(QStringLiteral("20260105.pdt"))), QStringList({"10:00 FIRST"}));
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+
+    // The list's own selection shows in the view.
+    window->DayList().setSelected(1);
+    EXPECT_TRUE(list->topLevelItem(0)->isSelected());
+    window->DayList().setSelected(0);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+}
