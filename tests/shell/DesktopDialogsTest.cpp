@@ -41,8 +41,6 @@ protected:
 };
 
 TEST_F(DesktopDialogs_, AddRunsTheNewItemDialogWhichAddsTheRow) {
-    if (!ModalDialogs::haveItemDialogs())
-        GTEST_SKIP() << "the item dialogs are not part of this build";
     loadShown();
     whenOpen([](QDialog* dialog) {
         dialog->findChild<QLineEdit*>(QStringLiteral("txtTime"))->setText(QStringLiteral("10:00"));
@@ -59,8 +57,6 @@ TEST_F(DesktopDialogs_, AddRunsTheNewItemDialogWhichAddsTheRow) {
 }
 
 TEST_F(DesktopDialogs_, EditRunsTheEditItemDialogOnTheSelectedRow) {
-    if (!ModalDialogs::haveItemDialogs())
-        GTEST_SKIP() << "the item dialogs are not part of this build";
     addItem(QStringLiteral("Mondays.pdt"), QStringLiteral("09:00"), QStringLiteral("WEEKLY"));
     loadShown();
     window->DayList().setSelected(1);
@@ -76,12 +72,10 @@ TEST_F(DesktopDialogs_, EditRunsTheEditItemDialogOnTheSelectedRow) {
 
 TEST_F(DesktopDialogs_, SettingAndAboutRunModallyOverTheWindow) {
     loadShown();
-    if (ModalDialogs::haveSettingDialog()) {
-        whenOpen([](QDialog*) {});
-        control<QAction>("mnuSetting")->trigger();
-        EXPECT_EQ(opened, "frmSetting");
-        EXPECT_EQ(owner, window.get());
-    }
+    whenOpen([](QDialog*) {});
+    control<QAction>("mnuSetting")->trigger();
+    EXPECT_EQ(opened, "frmSetting");
+    EXPECT_EQ(owner, window.get());
     whenOpen([](QDialog*) {});
     control<QAction>("mnuAbout")->trigger();
     EXPECT_EQ(opened, "frmAbout");
