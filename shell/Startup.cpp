@@ -3,6 +3,7 @@
 
 #include "ProgramIdentity.h"
 #include "dispatch/ModemDialogue.h"
+#include "platform/Help.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtMousePointer.h"
 #include "platform/QtTimer.h"
