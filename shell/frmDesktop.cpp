@@ -104,6 +104,8 @@ frmDesktop::~frmDesktop() {
     // The timer must not tick into a window being destroyed.
     m_schedule.stop();
     m_services.Timer1.setTimerHandler({});
+    // The controls go while the day list they show still exists.
+    delete takeCentralWidget();
 }
 
 void frmDesktop::createControls() {
