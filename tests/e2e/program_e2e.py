@@ -167,6 +167,11 @@ class Session:
             "LANG": "C.UTF-8",
             "QT_QPA_PLATFORM": "xcb",
         })
+        # In a sanitizer build: leaks inside system libraries are not ours.
+        suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+        env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"),
+                                                     "suppressions=" + suppressions,
+                                                     "print_suppressions=0"]))
         return env
 
     def install_program(self):
@@ -351,7 +356,9 @@ def scenario_tray(session):
     arrived = datetime.datetime.now(datetime.timezone.utc).replace(tzinfo=None)
     check(first_byte is not None, "the modem was called")
     lateness = (arrived - due).total_seconds()
-    check(0 <= lateness < 1.5, f"the page began in the first second of its minute ({lateness:+.2f} s)")
+    # One-second ticks stand anywhere in the second: the page starts at the
+    # first tick of its minute.
+    check(0 <= lateness < 2.0, f"the page began at the first tick of its minute ({lateness:+.2f} s)")
     wait_for(lambda: session.page_bytes().endswith(b"ATH\r") or
              len(session.page_bytes()) >= len(EXPECTED_PAGE), 30)
     time.sleep(0.5)
