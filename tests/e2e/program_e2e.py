@@ -182,9 +182,14 @@ class Session:
             raise CheckFailed("cmake --install failed:\n" + result.stdout + result.stderr)
         program = os.path.join(prefix, "bin", PROGRAM)
         check(os.access(program, os.X_OK), "the program is installed in bin/")
-        for delivered in ("KeyMap.dat", "help/Lumrik.html"):
+        for delivered in ("KeyMap.dat", "help/Lumrik.html", "help/help.css"):
             check(os.path.isfile(os.path.join(prefix, "share", PROGRAM, delivered)),
                   f"{delivered} is installed in share/{PROGRAM}/")
+        desktop = [f"applications/{PROGRAM}.desktop", f"icons/hicolor/scalable/apps/{PROGRAM}.svg"]
+        desktop += [f"icons/hicolor/{n}x{n}/apps/{PROGRAM}.png" for n in (16, 32, 48)]
+        for installed in desktop:
+            check(os.path.getsize(os.path.join(prefix, "share", installed)) > 0,
+                  f"share/{installed} is installed")
         return program
 
     def start_modem(self):
