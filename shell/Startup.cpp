@@ -3,10 +3,11 @@
 
 #include "ProgramIdentity.h"
 #include "dispatch/ModemDialogue.h"
-#include "platform/Help.h"
+#include "platform/HelpViewer.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtMousePointer.h"
 #include "platform/QtTimer.h"
+#include "platform/SingleInstance.h"
 #include "platform/StandardFolders.h"
 #include "platform/SystemClock.h"
 #include "platform/registry/Registry.h"
@@ -23,31 +24,6 @@
 
 #include <QApplication>
 
-// Integration point: the help viewer and the one-copy check join the
-// program as soon as the platform library exposes them; until then help
-// calls open nothing and every start runs.
-#if __has_include("platform/HelpViewer.h")
-#include "platform/HelpViewer.h"
-#define TQ_HAVE_HELP_VIEWER 1
-#endif
-#if __has_include("platform/SingleInstance.h")
-#include "platform/SingleInstance.h"
-#define TQ_HAVE_SINGLE_INSTANCE 1
-#endif
-
-namespace {
-
-#ifndef TQ_HAVE_HELP_VIEWER
-// Help calls while the program has no help viewer: nothing opens.
-class NoHelp final : public Help {
-public:
-    void ShowContents() override {}
-    void ShowContext(int) override {}
-};
-#endif
-
-} // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramIdentity::FolderName);
@@ -58,12 +34,10 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ProgramIcons::programIcon());
 
-#ifdef TQ_HAVE_SINGLE_INSTANCE
     // One copy at a time: a second start asks the running copy for its window and ends.
     SingleInstance instance(ProgramIdentity::FolderName);
     if (!instance.isPrimary())
         return 0;
-#endif
 
     // The program's folder, with the delivered key map when it has none yet.
     const QString programFolder = StandardFolders::programFolder();
@@ -72,7 +46,7 @@ int main(int argc, char** argv) {
 
     Global G;
     SystemClock clock;
-    QtMessageBoxes boxes;
+    QtMessageBoxes boxes; // over the dialog or window in use (the main window is mostly hidden)
     QtMousePointer pointer;
     Registry registry = Registry::forCurrentUser();
     TermiosSerialControl MSComm1(registryPortMap(registry));
@@ -84,19 +58,13 @@ int main(int argc, char** argv) {
     Timer1.qTimer().setObjectName(QStringLiteral("Timer1"));
     SystemTray tray;
     ModalDialogs dialogs;
-#ifdef TQ_HAVE_HELP_VIEWER
     const QString helpFile = HelpViewer::deliveredHelpFile();
     HelpViewer help(helpFile);
-#else
-    const QString helpFile;
-    NoHelp help;
-#endif
 
     frmDesktop window(G, DesktopServices{clock, boxes, pointer, help, settingsStore, modem, Timer1,
                                          tray, dialogs, programFolder,
                                          QCoreApplication::applicationFilePath(), helpFile,
                                          &SystemTray::available});
-    boxes.setParent(&window);
     // With the main window unloaded the program ends, also when that happens
     // before the event loop runs (Exit while the Setting dialog of the load
     // is open).
@@ -105,10 +73,8 @@ int main(int argc, char** argv) {
         unloaded = true;
         QCoreApplication::quit();
     });
-#ifdef TQ_HAVE_SINGLE_INSTANCE
     QObject::connect(&instance, &SingleInstance::showRequested, &window,
                      &frmDesktop::showRequested);
-#endif
     window.Form_Load();
     if (unloaded)
         return 0;
