@@ -2,6 +2,7 @@
 
 #include "DialCommands.h"
 #include "EncodeMessage.h"
+#include "PageRecorder.h"
 #include "ProgramIdentity.h"
 #include "SplicePagingSequence.h"
 #include "platform/Clock.h"
@@ -11,6 +12,7 @@
 #include "settings/SettingsState.h"
 
 #include <QCoreApplication>
+#include <QTime>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -49,6 +51,15 @@ QString sequenceProblemText(PagingSplice::Problem problem) {
            advice;
 }
 
+// The first line of a sequence problem's text: the problem without the advice.
+QString firstLine(const QString& text) {
+    return text.section(QStringLiteral("\r\n"), 0, 0);
+}
+
+QString quoted(const QString& text) {
+    return u'"' + text + u'"';
+}
+
 } // namespace
 
 ModemDialogue::ModemDialogue(const SettingsState& settings, DispatchState& state,
@@ -68,32 +79,50 @@ ModemDialogue::~ModemDialogue() {
     m_MSComm1.setOnComm(nullptr);
 }
 
-bool ModemDialogue::SendPage(const QString& PendingMessage) {
-    if (m_state.SendingBusy != 0)
+bool ModemDialogue::SendPage(const QString& PendingMessage, const PageRequest& request) {
+    if (m_state.SendingBusy != 0) {
+        // The running page keeps its own record; this call gets one of its own.
+        PageAttempt refused;
+        beginRecord(refused, PendingMessage, request);
+        refused.outcome = PageAttempt::Outcome::Busy;
+        refused.detail = QStringLiteral("another page was being sent");
+        endRecord(refused);
         return false;
+    }
     m_state.SendingBusy = -1;
     m_state.ModemAbort = 0;
+    m_attempt = {};
+    beginRecord(m_attempt, PendingMessage, request);
+    m_outcomeKnown = false;
+    m_lastCommand.clear();
 
     const QString encoded = EncodeMessage(PendingMessage, m_settings.KeyMap);
     const PagingSplice splice = SplicePagingSequence(m_settings.PagingSequence, encoded);
     if (!splice.ok()) {
         // A sequence that cannot be cut is a failed send: nothing reaches the modem.
+        const QString problem = sequenceProblemText(splice.problem);
+        noteFailure(PageAttempt::Outcome::BadSequence, firstLine(problem));
         if (m_settings.messagesShown())
-            showStop(sequenceProblemText(splice.problem));
+            showStop(problem);
         m_state.ModemAbort = 1;
         m_state.SendingBusy = 0;
+        endRecord(m_attempt);
         return true;
     }
 
     m_pointer.set(MousePointer::Shape::ArrowHourglass);
     QString failure;
     bool failed = false;
+    bool opened = false; // the port was opened: later failures are the line's, not the port's
     try {
         m_MSComm1.setCommPort(portNumber(m_settings.ComPort));
+        m_attempt.device = m_MSComm1.devicePath();
         m_MSComm1.setSettings(LineSettings);
         m_MSComm1.setInputMode(0);
         m_MSComm1.setInputLen(0);
         m_MSComm1.setPortOpen(true);
+        opened = true;
+        m_attempt.device = m_MSComm1.devicePath();
 
         // "AT" and the dial commands, each answered by "OK"; then "ATH" without a wait.
         const QStringList commands = DialCommands(splice);
@@ -116,6 +145,13 @@ bool ModemDialogue::SendPage(const QString& PendingMessage) {
     }
 
     if (failed) {
+        if (!opened)
+            noteFailure(PageAttempt::Outcome::PortUnavailable, failure);
+        else if (m_MSComm1.lineHungUp())
+            noteFailure(PageAttempt::Outcome::HungUp,
+                        QStringLiteral("%1 (after %2)").arg(failure, quoted(m_lastCommand)));
+        else
+            noteFailure(PageAttempt::Outcome::ModemError, failure);
         if (m_settings.messagesShown())
             showStop(failure);
         m_state.ModemAbort = 1;
@@ -128,6 +164,9 @@ bool ModemDialogue::SendPage(const QString& PendingMessage) {
     }
     m_pointer.set(MousePointer::Shape::Default);
     m_state.SendingBusy = 0;
+    if (m_state.ModemAbort != 0)
+        noteFailure(PageAttempt::Outcome::ModemError, QStringLiteral("the page was aborted"));
+    endRecord(m_attempt);
     return true;
 }
 
@@ -140,6 +179,21 @@ void ModemDialogue::WaitForModemOK() {
         yieldUntil(deadline, ReplyTimeout + ClockSlack);
         reply += m_MSComm1.input();
         if (now() > deadline || m_waitWatch.elapsed() > (ReplyTimeout + ClockSlack) * 1000) {
+            if (reply.contains(QStringLiteral("ERROR")))
+                noteFailure(PageAttempt::Outcome::ModemError,
+                            QStringLiteral("the modem answered \"ERROR\" to %1")
+                                .arg(quoted(m_lastCommand)));
+            else if (reply.trimmed().isEmpty())
+                noteFailure(PageAttempt::Outcome::NoAnswer,
+                            QStringLiteral("no \"OK\" to %1 within %2 seconds")
+                                .arg(quoted(m_lastCommand))
+                                .arg(ReplyTimeout));
+            else
+                noteFailure(PageAttempt::Outcome::NoAnswer,
+                            QStringLiteral("no \"OK\" to %1 within %2 seconds; the modem said %3")
+                                .arg(quoted(m_lastCommand))
+                                .arg(ReplyTimeout)
+                                .arg(quoted(reply.simplified())));
             m_state.ModemAbort = 1;
             // Shown even under unattended execution.
             showStop(QStringLiteral("Modem failed to respond. Please check Modem Setting in your "
@@ -159,6 +213,21 @@ void ModemDialogue::OnComm() {
     const int n = m_MSComm1.commEvent();
     if (n >= SerialControl::comEvSend && n <= SerialControl::comEvEOF)
         return;
+    if (m_state.SendingBusy != 0) {
+        const QString waitingFor = m_lastCommand.isEmpty()
+                                       ? QString()
+                                       : QStringLiteral(" (after %1)").arg(quoted(m_lastCommand));
+        if (n == SerialControl::comEventIOError && m_MSComm1.lineHungUp()) {
+            noteFailure(PageAttempt::Outcome::HungUp,
+                        QStringLiteral("the modem hung up") + waitingFor);
+        } else {
+            const QString reason = m_MSComm1.lineError();
+            noteFailure(PageAttempt::Outcome::ModemError,
+                        QStringLiteral("Modem Error - %1").arg(n) +
+                            (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) +
+                            waitingFor);
+        }
+    }
     if (m_settings.messagesShown())
         showStop(QStringLiteral("Modem Error - %1\r\nPlease check Modem setup in Control Panel.")
                      .arg(n));
@@ -195,10 +264,47 @@ void ModemDialogue::yieldUntil(double deadline, double monotonicLimit) {
 // happens before the command is queued, not after: a modem that answers at
 // once would otherwise have its "OK" thrown away with the old data.
 void ModemDialogue::send(const QString& command) {
+    m_lastCommand = command;
     m_MSComm1.setInBufferCount(0);
     m_MSComm1.setOutput(command + DialCommand::End);
 }
 
 void ModemDialogue::showStop(const QString& text) {
     m_boxes.show(text, MessageBoxes::Icon::Stop, MessageBoxes::Buttons::Ok, Title);
+}
+
+// The clock's local date and time, to the millisecond.
+QDateTime ModemDialogue::clockNow() const {
+    const QDate day = m_clock.today();
+    const double seconds = std::clamp(m_clock.secondsWithFractions(), 0.0, SecondsPerDay - 0.001);
+    return QDateTime(day, QTime::fromMSecsSinceStartOfDay(static_cast<int>(seconds * 1000)));
+}
+
+void ModemDialogue::beginRecord(PageAttempt& attempt, const QString& PendingMessage,
+                                const PageRequest& request) const {
+    attempt.began = clockNow();
+    attempt.origin = request.origin;
+    attempt.timeText = request.timeText;
+    attempt.lateSeconds = request.lateSeconds;
+    attempt.message = PendingMessage;
+    attempt.comPort = m_settings.ComPort;
+}
+
+void ModemDialogue::endRecord(PageAttempt& attempt) const {
+    attempt.durationMs = std::max<qint64>(0, attempt.began.msecsTo(clockNow()));
+    if (!m_recorder)
+        return;
+    try {
+        m_recorder->record(attempt);
+    } catch (...) {
+        // The page is over; a record that could not be kept changes nothing of it.
+    }
+}
+
+void ModemDialogue::noteFailure(PageAttempt::Outcome outcome, const QString& detail) {
+    if (m_outcomeKnown)
+        return;
+    m_outcomeKnown = true;
+    m_attempt.outcome = outcome;
+    m_attempt.detail = detail;
 }

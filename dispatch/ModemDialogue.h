@@ -2,6 +2,8 @@
 
 #include "DialCommands.h"
 #include "DispatchState.h"
+#include "PageAttempt.h"
+#include "PageRequest.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -11,6 +13,7 @@
 class Clock;
 class MessageBoxes;
 class MousePointer;
+class PageRecorder;
 class SerialControl;
 struct SettingsState;
 
@@ -39,7 +42,15 @@ public:
     // While a page is being sent (SendingBusy set) a further call returns
     // false at once: the port, SendingBusy and ModemAbort stay the running
     // page's. Otherwise it returns true once the page has ended.
-    bool SendPage(const QString& PendingMessage);
+    //
+    // The request says who asks for the page, for the record only. Every
+    // call, a refused one included, ends with one record handed to the
+    // recorder (when one is set): the outcome in the dialogue's own terms
+    // and the device the port resolved to.
+    bool SendPage(const QString& PendingMessage, const PageRequest& request = {});
+
+    // The page log, or nullptr for none. Not owned.
+    void setRecorder(PageRecorder* recorder) { m_recorder = recorder; }
 
     // Waits up to 30 seconds for "OK" after a command, then pauses about a
     // second; sets ModemAbort on time-out.
@@ -55,6 +66,12 @@ private:
     void yieldUntil(double deadline, double monotonicLimit);
     void send(const QString& command);
     void showStop(const QString& text);
+    QDateTime clockNow() const;
+    void beginRecord(PageAttempt& attempt, const QString& PendingMessage,
+                     const PageRequest& request) const;
+    void endRecord(PageAttempt& attempt) const;
+    // The first reason the running page stopped for is the one recorded.
+    void noteFailure(PageAttempt::Outcome outcome, const QString& detail);
 
     const SettingsState& m_settings;
     DispatchState& m_state;
@@ -65,4 +82,8 @@ private:
     QDate m_firstDay;          // the date the current wait began on; time counts on across midnight
     QTimer m_wake;             // ends a wait for events at its deadline
     QElapsedTimer m_waitWatch; // monotonic time since the current wait began
+    PageRecorder* m_recorder = nullptr; // receives the record of each call; not owned
+    PageAttempt m_attempt;              // the record of the running page
+    bool m_outcomeKnown = false;        // the running page's failure has been noted
+    QString m_lastCommand;              // the command last sent, without its carriage return
 };

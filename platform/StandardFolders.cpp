@@ -29,6 +29,11 @@ QString configFolder() {
            ProgramIdentity::FolderName;
 }
 
+QString stateFolder() {
+    return xdgBase("XDG_STATE_HOME", QStringLiteral(".local/state")) + QLatin1Char('/') +
+           ProgramIdentity::FolderName;
+}
+
 QString autostartFolder() {
     return xdgBase("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/autostart");
 }

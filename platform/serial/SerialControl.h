@@ -71,6 +71,15 @@ public:
     virtual int inBufferCount() const = 0;
     virtual int commEvent() const = 0; // the event being reported during OnComm
 
+    // What a record of the page can tell about the line; nothing the
+    // dialogue acts on. The device the port number stands for (the open one
+    // while open), empty when unknown.
+    virtual QString devicePath() const { return {}; }
+    // Whether the line went down because the far side hung up, and the
+    // reason it went down; both hold until the port is closed.
+    virtual bool lineHungUp() const { return false; }
+    virtual QString lineError() const { return {}; }
+
     // Raised from the event loop for each reported event.
     void setOnComm(std::function<void()> handler) { m_onComm = std::move(handler); }
     bool hasOnComm() const { return bool(m_onComm); }

@@ -396,6 +396,7 @@ void TermiosSerialControl::onReadable() {
 void TermiosSerialControl::lineFailed(int error) {
     stopNotifiers();
     m_lineDown = true;
+    m_hungUp = error == 0;
     m_lineError = error == 0 ? QStringLiteral("the line was hung up") : systemReason(error);
 }
 

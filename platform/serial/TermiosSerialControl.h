@@ -41,7 +41,9 @@ public:
     int commEvent() const override { return m_commEvent; }
 
     // The device of the open port, or the one the port number maps to.
-    QString devicePath() const;
+    QString devicePath() const override;
+    bool lineHungUp() const override { return m_lineDown && m_hungUp; }
+    QString lineError() const override { return m_lineError; }
     // Bytes queued by Output that the device has not taken yet.
     int outBufferCount() const { return static_cast<int>(m_outQueue.size()); }
 
@@ -73,6 +75,7 @@ private:
     QByteArray m_outQueue;   // queued by Output, not yet taken by the device
     bool m_lineDown = false; // the far side hung up or the device failed
     QString m_lineError;     // why the line is down
+    bool m_hungUp = false;   // the line is down because the far side hung up
     int m_commEvent = 0;     // the event being reported
     QSocketNotifier m_readNotifier{QSocketNotifier::Read};
     QSocketNotifier m_writeNotifier{QSocketNotifier::Write};

@@ -9,11 +9,14 @@
 TempFolders::TempFolders()
     : m_oldData(qgetenv("XDG_DATA_HOME")), m_oldConfig(qgetenv("XDG_CONFIG_HOME")),
       m_hadData(qEnvironmentVariableIsSet("XDG_DATA_HOME")),
-      m_hadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
+      m_hadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
+      m_oldState(qgetenv("XDG_STATE_HOME")),
+      m_hadState(qEnvironmentVariableIsSet("XDG_STATE_HOME")) {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary folder");
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/data")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/config")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/state")));
     StandardFolders::ensureFolder(programFolder());
 }
 
@@ -26,6 +29,10 @@ TempFolders::~TempFolders() {
         qputenv("XDG_CONFIG_HOME", m_oldConfig);
     else
         qunsetenv("XDG_CONFIG_HOME");
+    if (m_hadState)
+        qputenv("XDG_STATE_HOME", m_oldState);
+    else
+        qunsetenv("XDG_STATE_HOME");
 }
 
 QString TempFolders::programFolder() const {
@@ -34,6 +41,10 @@ QString TempFolders::programFolder() const {
 
 QString TempFolders::configFolder() const {
     return StandardFolders::configFolder();
+}
+
+QString TempFolders::stateFolder() const {
+    return StandardFolders::stateFolder();
 }
 
 QString TempFolders::autostartFolder() const {

@@ -4,9 +4,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A fresh temporary home for one test: $XDG_DATA_HOME and $XDG_CONFIG_HOME
-// point into it while the object lives, so the program's folder, the
-// registry hives and the autostart folder are all private to the test.
+// A fresh temporary home for one test: $XDG_DATA_HOME, $XDG_CONFIG_HOME and
+// $XDG_STATE_HOME point into it while the object lives, so the program's
+// folder, the registry hives, the autostart folder and the page log are all
+// private to the test.
 class TempFolders {
 public:
     TempFolders();
@@ -19,6 +20,7 @@ public:
     QString programFolder() const;
     QString configFolder() const;
     QString autostartFolder() const;
+    QString stateFolder() const; // not created
 
     // Whole-file helpers for fixtures and assertions.
     static void writeFile(const QString& path, const QByteArray& bytes);
@@ -30,4 +32,6 @@ private:
     QByteArray m_oldConfig;
     bool m_hadData;
     bool m_hadConfig;
+    QByteArray m_oldState;
+    bool m_hadState;
 };

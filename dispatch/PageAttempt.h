@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// One call of SendPage as the page log keeps it: when it began and how long
+// it took, who asked for it, what was paged through which port, and how it
+// ended in the dialogue's own terms.
+struct PageAttempt {
+    enum class Origin {
+        Schedule, // the schedule timer paged a due item
+        Test,     // the Setting dialog's test page
+        Other,    // any other caller
+    };
+    enum class Outcome {
+        Sent,            // every command answered, the modem hung up
+        NoAnswer,        // no "OK" within 30 seconds; the detail names the command
+        ModemError,      // the modem answered "ERROR", or the port reported an error event
+        HungUp,          // the line went down while the page was being sent
+        PortUnavailable, // the port could not be used; the serial layer's description
+        BadSequence,     // the paging sequence could not be cut; nothing was sent
+        Busy,            // refused at once: another page was being sent
+    };
+
+    QDateTime began;                // local date and time the call began
+    qint64 durationMs = 0;          // how long the call took
+    Origin origin = Origin::Other;  // who called
+    QString timeText;               // the item's time text; empty for a test page
+    std::optional<int> lateSeconds; // a scheduled page: how late against the item's time of day
+    QString message;                // the message as paged
+    QString comPort;                // ComPort as it stood
+    QString device;                 // the device the port resolved to; empty when not reached
+    Outcome outcome = Outcome::Sent;
+    QString detail; // what went wrong, naming the command or the device; empty when sent
+
+    bool failed() const { return outcome != Outcome::Sent; }
+
+    bool operator==(const PageAttempt&) const = default;
+};

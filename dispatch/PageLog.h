@@ -1,0 +1,95 @@
+#pragma once
+
+#include "PageAttempt.h"
+#include "PageRecorder.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class MessageBoxes;
+struct SettingsState;
+
+// The page log: one record for every call of SendPage, kept in the user's
+// state folder as JSON Lines ("page-log.jsonl", one JSON object a line, UTF-8),
+// so other tools can read it:
+//
+//   {"began":"2026-03-16T09:00:41Z","seconds":3.2,"origin":"schedule","time":"09:00",
+//    "late":41,"message":"HI 5","port":"1","device":"/dev/ttyS0","outcome":"sent","detail":""}
+//
+//   began    local date and time the call began, ISO 8601 with the offset from UTC
+//   seconds  how long the call took
+//   origin   "schedule", "test" or "other"
+//   time     the item's time text (scheduled pages; empty for a test page)
+//   late     scheduled pages only: seconds the page began after the item's time of day
+//   message  the message as paged
+//   port     the COM port setting; device: the device it resolved to ("" when not reached)
+//   outcome  "sent", "no-answer", "modem-error", "hung-up", "port-unavailable",
+//            "bad-sequence" or "busy" (refused while another page was being sent)
+//   detail   what went wrong, naming the unanswered command or the device
+//
+// Each record is appended in one write, so a crash leaves whole records
+// (and at worst a cut-off last line, which reading passes over). The log
+// keeps the newest records: past about 1 MB or 10,000 records it is
+// rewritten in one atomic step with the newest three quarters.
+//
+// Writing never delays or changes a page. A log that cannot be written is
+// reported once per run: a message box (shown from the event loop, after
+// the page) unless unattended execution keeps boxes away, else a line on
+// standard error.
+class PageLog : public QObject, public PageRecorder {
+    Q_OBJECT
+
+public:
+    struct Limits {
+        qint64 maxBytes = 1000 * 1000;
+        int maxRecords = 10000;
+    };
+
+    // `folder` is created when the first record is written. `errorLine`
+    // receives the report under unattended execution (standard error when empty).
+    PageLog(QString folder, const SettingsState& settings, MessageBoxes& boxes,
+            std::function<void(const QString&)> errorLine, Limits limits);
+    PageLog(QString folder, const SettingsState& settings, MessageBoxes& boxes,
+            std::function<void(const QString&)> errorLine = {});
+
+    static const QString FileName; // "page-log.jsonl"
+    QString filePath() const;
+    const Limits& limits() const { return m_limits; }
+
+    // Appends the record, keeps the log within its limits, and announces it.
+    void record(const PageAttempt& attempt) override;
+
+    // Every whole record of the log, oldest first; lines that are not a
+    // record (a line cut off by a crash) are passed over.
+    QList<PageAttempt> records() const;
+
+    // Whether a failure to write has been reported in this run.
+    bool failureReported() const { return m_reported; }
+
+    // One record as a line (with its line feed), and back.
+    static QByteArray toLine(const PageAttempt& attempt);
+    static std::optional<PageAttempt> fromLine(const QByteArray& line);
+
+    static QString originName(PageAttempt::Origin origin);
+    static QString outcomeName(PageAttempt::Outcome outcome);
+
+Q_SIGNALS:
+    // A record was made (whether or not it could be written).
+    void recorded(const PageAttempt& attempt);
+
+private:
+    bool append(const QByteArray& line, QString* error);
+    bool keepWithinLimits(QString* error);
+    void reportFailure(const QString& error);
+
+    QString m_folder;
+    const SettingsState& m_settings;
+    MessageBoxes& m_boxes;
+    std::function<void(const QString&)> m_errorLine;
+    Limits m_limits;
+    bool m_reported = false; // the one report of this run was given
+};

@@ -1,0 +1,187 @@
+#include "QtPrinters.h"
+// The page log's file: its line format, its size limits, and what reading
+// makes of a log a crash cut off.
+#include "PageAttemptPrinter.h"
+#include "ScriptedMessageBoxes.h"
+#include "TempFolders.h"
+#include "dispatch/PageLog.h"
+#include "settings/SettingsState.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+PageAttempt attempt(int n, PageAttempt::Outcome outcome = PageAttempt::Outcome::Sent) {
+    PageAttempt a;
+    a.began = QDateTime(QDate(2026, 3, 16), QTime(9, 0)).addSecs(n);
+    a.durationMs = 3200;
+    a.origin = PageAttempt::Origin::Schedule;
+    a.timeText = QStringLiteral("09:00");
+    a.lateSeconds = n;
+    a.message = QStringLiteral("PAGE %1").arg(n);
+    a.comPort = QStringLiteral("1");
+    a.device = QStringLiteral("/dev/ttyS0");
+    a.outcome = outcome;
+    return a;
+}
+
+class PageLogTest : public ::testing::Test {
+protected:
+    PageLog makeLog(PageLog::Limits limits = PageLog::Limits{}) {
+        return PageLog(
+            folder.path(), settings, boxes, [this](const QString& l) { errors << l; }, limits);
+    }
+    QByteArray fileBytes(const PageLog& log) const { return TempFolders::readFile(log.filePath()); }
+
+    QTemporaryDir folder;
+    SettingsState settings;
+    ScriptedMessageBoxes boxes;
+    QStringList errors;
+};
+
+TEST_F(PageLogTest, RecordIsOneJsonLineOtherToolsCanRead) {
+    PageAttempt a = attempt(41, PageAttempt::Outcome::NoAnswer);
+    a.detail = QStringLiteral("no \"OK\" to \"AT\"\twithin\\30 seconds\r\n");
+    const QByteArray line = PageLog::toLine(a);
+
+    EXPECT_TRUE(line.endsWith('\n'));
+    EXPECT_EQ(line.count('\n'), 1);
+    const QJsonObject object = QJsonDocument::fromJson(line).object();
+    EXPECT_EQ(object.value(u"began").toString(), QStringLiteral("2026-03-16T09:00:41Z")); // TZ=UTC
+    EXPECT_EQ(object.value(u"seconds").toDouble(), 3.2);
+    EXPECT_EQ(object.value(u"origin").toString(), QStringLiteral("schedule"));
+    EXPECT_EQ(object.value(u"time").toString(), QStringLiteral("09:00"));
+    EXPECT_EQ(object.value(u"late").toInt(), 41);
+    EXPECT_EQ(object.value(u"message").toString(), QStringLiteral("PAGE 41"));
+    EXPECT_EQ(object.value(u"port").toString(), QStringLiteral("1"));
+    EXPECT_EQ(object.value(u"device").toString(), QStringLiteral("/dev/ttyS0"));
+    EXPECT_EQ(object.value(u"outcome").toString(), QStringLiteral("no-answer"));
+    EXPECT_EQ(object.value(u"detail").toString(), a.detail);
+    EXPECT_EQ(PageLog::fromLine(line), a);
+
+    // A test page has no lateness; every outcome has its name.
+    PageAttempt test = attempt(0);
+    test.origin = PageAttempt::Origin::Test;
+    test.timeText.clear();
+    test.lateSeconds.reset();
+    for (auto outcome : {PageAttempt::Outcome::Sent, PageAttempt::Outcome::NoAnswer,
+                         PageAttempt::Outcome::ModemError, PageAttempt::Outcome::HungUp,
+                         PageAttempt::Outcome::PortUnavailable, PageAttempt::Outcome::BadSequence,
+                         PageAttempt::Outcome::Busy}) {
+        test.outcome = outcome;
+        EXPECT_FALSE(PageLog::outcomeName(outcome).isEmpty());
+        EXPECT_FALSE(PageLog::toLine(test).contains("\"late\""));
+        EXPECT_EQ(PageLog::fromLine(PageLog::toLine(test)), test);
+    }
+}
+
+TEST_F(PageLogTest, RecordsAreAppendedAndReadOldestFirst) {
+    PageLog log = makeLog();
+    int announced = 0;
+    QObject::connect(&log, &PageLog::recorded, [&] { ++announced; });
+
+    for (int n = 1; n <= 3; ++n)
+        log.record(attempt(n));
+
+    EXPECT_EQ(log.records(), (QList<PageAttempt>{attempt(1), attempt(2), attempt(3)}));
+    EXPECT_EQ(fileBytes(log), PageLog::toLine(attempt(1)) + PageLog::toLine(attempt(2)) +
+                                  PageLog::toLine(attempt(3)));
+    EXPECT_EQ(announced, 3);
+    EXPECT_FALSE(log.failureReported());
+}
+
+TEST_F(PageLogTest, LogInTheStateFolderIsCreatedWithTheFirstRecord) {
+    TempFolders home;
+    PageLog log(home.stateFolder(), settings, boxes);
+    EXPECT_TRUE(home.stateFolder().startsWith(home.root() + QStringLiteral("/state/")));
+    EXPECT_FALSE(QFile::exists(log.filePath()));
+
+    log.record(attempt(1));
+
+    EXPECT_EQ(log.filePath(),
+              home.root() + QStringLiteral("/state/tamsel-quorvane/page-log.jsonl"));
+    EXPECT_EQ(log.records().size(), 1);
+}
+
+// A crash while a record was written leaves its line cut off: reading
+// passes over it, and the next record starts a line of its own.
+TEST_F(PageLogTest, CutOffTailIsPassedOverAndTheNextRecordIsWhole) {
+    PageLog log = makeLog();
+    log.record(attempt(1));
+    const QByteArray whole = PageLog::toLine(attempt(2));
+    {
+        QFile file(log.filePath());
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(whole.left(whole.size() / 2));
+    }
+    EXPECT_EQ(log.records(), QList<PageAttempt>{attempt(1)});
+
+    log.record(attempt(3));
+
+    EXPECT_EQ(log.records(), (QList<PageAttempt>{attempt(1), attempt(3)}));
+    EXPECT_TRUE(fileBytes(log).endsWith("\n" + PageLog::toLine(attempt(3))));
+}
+
+TEST_F(PageLogTest, LogAtItsLimitsKeepsTheNewestRecords) {
+    const qint64 lineSize = PageLog::toLine(attempt(10)).size();
+    struct Case {
+        const char* name;
+        PageLog::Limits limits;
+    };
+    const Case cases[] = {
+        {"records", {1000 * 1000, 20}},       // 20 records at most
+        {"bytes", {20 * lineSize + 5, 1000}}, // 20 lines' worth of bytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder.filePath(PageLog::FileName));
+        PageLog log = makeLog(c.limits);
+        for (int n = 10; n < 30; ++n)
+            log.record(attempt(n));
+        ASSERT_EQ(log.records().size(), 20); // at the limit, nothing dropped yet
+
+        log.record(attempt(30));
+
+        // Three quarters of the limit are kept: the newest.
+        const QList<PageAttempt> kept = log.records();
+        ASSERT_EQ(kept.size(), 15);
+        EXPECT_EQ(kept.first(), attempt(16));
+        EXPECT_EQ(kept.last(), attempt(30));
+        EXPECT_LE(QFileInfo(log.filePath()).size(), c.limits.maxBytes);
+        EXPECT_FALSE(QFile::exists(log.filePath() + QStringLiteral(".new")));
+        EXPECT_FALSE(log.failureReported());
+    }
+}
+
+TEST_F(PageLogTest, ShorteningDropsACutOffLine) {
+    PageLog log = makeLog({1000 * 1000, 4});
+    log.record(attempt(1));
+    {
+        QFile file(log.filePath());
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("{\"began\":\"2026-03-");
+    }
+    // The cut-off line counts as a line until the log is shortened at the
+    // fourth record, which keeps three whole ones.
+    for (int n = 2; n <= 5; ++n)
+        log.record(attempt(n));
+
+    EXPECT_EQ(log.records(), (QList<PageAttempt>{attempt(2), attempt(3), attempt(4), attempt(5)}));
+    EXPECT_FALSE(fileBytes(log).contains("2026-03-\n"));
+}
+
+TEST_F(PageLogTest, LinesThatAreNoRecordsAreNotRead) {
+    for (const QByteArray& line :
+         {QByteArray(""), QByteArray("not json"), QByteArray("[1,2]"),
+          QByteArray("{\"began\":\"yesterday\",\"outcome\":\"sent\"}"),
+          QByteArray("{\"began\":\"2026-03-16T09:00:00Z\",\"outcome\":\"maybe\"}")}) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_FALSE(PageLog::fromLine(line).has_value());
+    }
+}
+
+} // namespace
