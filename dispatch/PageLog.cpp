@@ -120,6 +120,33 @@ QString PageLog::outcomeName(PageAttempt::Outcome outcome) {
     return QString();
 }
 
+QString PageLog::outcomeText(PageAttempt::Outcome outcome) {
+    switch (outcome) {
+    case PageAttempt::Outcome::Sent:
+        return QStringLiteral("Sent");
+    case PageAttempt::Outcome::NoAnswer:
+        return QStringLiteral("No answer");
+    case PageAttempt::Outcome::ModemError:
+        return QStringLiteral("Modem error");
+    case PageAttempt::Outcome::HungUp:
+        return QStringLiteral("Hung up");
+    case PageAttempt::Outcome::PortUnavailable:
+        return QStringLiteral("Port unavailable");
+    case PageAttempt::Outcome::BadSequence:
+        return QStringLiteral("Bad paging sequence");
+    case PageAttempt::Outcome::Busy:
+        return QStringLiteral("Refused, another page was being sent");
+    }
+    return QString();
+}
+
+QString PageLog::reasonText(const PageAttempt& attempt) {
+    const QString outcome = outcomeText(attempt.outcome);
+    if (attempt.detail.isEmpty() || attempt.outcome == PageAttempt::Outcome::Busy)
+        return outcome;
+    return outcome + QStringLiteral(": ") + attempt.detail;
+}
+
 QByteArray PageLog::toLine(const PageAttempt& attempt) {
     const QDateTime began = attempt.began.toOffsetFromUtc(attempt.began.offsetFromUtc());
     QByteArray line = "{\"began\":" + jsonString(began.toString(Qt::ISODate));

@@ -74,8 +74,12 @@ public:
     static QByteArray toLine(const PageAttempt& attempt);
     static std::optional<PageAttempt> fromLine(const QByteArray& line);
 
+    // The names the file uses.
     static QString originName(PageAttempt::Origin origin);
     static QString outcomeName(PageAttempt::Outcome outcome);
+    // Words for people: "No answer", and the outcome with its detail.
+    static QString outcomeText(PageAttempt::Outcome outcome);
+    static QString reasonText(const PageAttempt& attempt);
 
 Q_SIGNALS:
     // A record was made (whether or not it could be written).

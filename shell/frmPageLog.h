@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+
+class PageLog;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTreeView;
+struct PageAttempt;
+
+// The "Page Log" window: every recorded page, newest first, in a table the
+// user can sort by any column (date and time, origin, time text, message,
+// port, outcome). Failed pages carry a stop icon; "Failures only" hides the
+// pages that went out; "Copy" puts the selected records on the clipboard as
+// text, one tab-separated line each. Records made while the window is open
+// (a test page from the Setting dialog) appear at once.
+class frmPageLog : public QDialog {
+    Q_OBJECT
+
+public:
+    enum Column { DateAndTime, Origin, TimeText, Message, Port, Outcome, ColumnCount };
+
+    frmPageLog(QWidget* owner, PageLog& log);
+
+    // The rows as shown (sorted and filtered), for the window's users and tests.
+    int rowCount() const;
+    QString cellText(int row, int column) const;
+    bool rowMarkedFailed(int row) const;
+    // The selected rows as the text Copy puts on the clipboard.
+    QString selectedText() const;
+
+private:
+    void addRecord(const PageAttempt& attempt);
+    void chkFailuresOnly_Toggled(bool checked);
+    void cmdCopy_Click();
+
+    QStandardItemModel m_records;    // one row per record, in the order recorded
+    QSortFilterProxyModel m_visible; // sorted, and filtered to failures when asked
+    qint64 m_sequence = 0;           // keeps records of the same second in their order
+
+    QLabel* lblLogFile = nullptr;
+    QTreeView* lsvPageLog = nullptr;
+    QCheckBox* chkFailuresOnly = nullptr;
+    QPushButton* cmdCopy = nullptr;
+    QPushButton* cmdClose = nullptr;
+};

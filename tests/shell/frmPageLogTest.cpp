@@ -1,0 +1,173 @@
+#include "QtPrinters.h"
+// The "Page Log" window over a real log file: its rows newest first, the
+// failure mark and filter, sorting, Copy, and records made while it is open.
+#include "ScriptedMessageBoxes.h"
+#include "dispatch/PageLog.h"
+#include "settings/SettingsState.h"
+#include "shell/frmPageLog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+PageAttempt page(int minute, const QString& message,
+                 PageAttempt::Outcome outcome = PageAttempt::Outcome::Sent) {
+    PageAttempt a;
+    a.began = QDateTime(QDate(2026, 3, 16), QTime(9, minute, 5));
+    a.durationMs = 3000;
+    a.origin = PageAttempt::Origin::Schedule;
+    a.timeText = QStringLiteral("09:%1").arg(minute, 2, 10, QLatin1Char('0'));
+    a.lateSeconds = 5;
+    a.message = message;
+    a.comPort = QStringLiteral("1");
+    a.device = QStringLiteral("/dev/ttyS0");
+    a.outcome = outcome;
+    if (outcome == PageAttempt::Outcome::NoAnswer)
+        a.detail = QStringLiteral("no \"OK\" to \"AT\" within 30 seconds");
+    return a;
+}
+
+class frmPageLogTest : public ::testing::Test {
+protected:
+    frmPageLogTest() : log(folder.path(), settings, boxes) {
+        log.record(page(0, QStringLiteral("FIRST")));
+        log.record(page(10, QStringLiteral("SECOND"), PageAttempt::Outcome::NoAnswer));
+        log.record(page(20, QStringLiteral("THIRD")));
+    }
+
+    QStringList column(const frmPageLog& window, int c) const {
+        QStringList texts;
+        for (int row = 0; row < window.rowCount(); ++row)
+            texts << window.cellText(row, c);
+        return texts;
+    }
+
+    QTemporaryDir folder;
+    SettingsState settings;
+    ScriptedMessageBoxes boxes;
+    PageLog log;
+};
+
+TEST_F(frmPageLogTest, RowsAreTheRecordsNewestFirstWithFailuresMarked) {
+    frmPageLog window(nullptr, log);
+
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Page Log"));
+    auto* view = window.findChild<QTreeView*>(QStringLiteral("lsvPageLog"));
+    ASSERT_NE(view, nullptr);
+    QStringList headers;
+    for (int c = 0; c < frmPageLog::ColumnCount; ++c)
+        headers << view->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headers,
+              (QStringList{"Date and Time", "Origin", "Time", "Message", "Port", "Outcome"}));
+
+    ASSERT_EQ(window.rowCount(), 3);
+    EXPECT_EQ(column(window, frmPageLog::Message), (QStringList{"THIRD", "SECOND", "FIRST"}));
+    EXPECT_EQ(window.cellText(0, frmPageLog::DateAndTime), QStringLiteral("2026-03-16 09:20:05"));
+    EXPECT_EQ(window.cellText(0, frmPageLog::Origin), QStringLiteral("Schedule"));
+    EXPECT_EQ(window.cellText(0, frmPageLog::TimeText), QStringLiteral("09:20 (5 s late)"));
+    EXPECT_EQ(window.cellText(0, frmPageLog::Port), QStringLiteral("COM1 (/dev/ttyS0)"));
+    EXPECT_EQ(window.cellText(0, frmPageLog::Outcome), QStringLiteral("Sent"));
+    EXPECT_EQ(window.cellText(1, frmPageLog::Outcome),
+              QStringLiteral("No answer: no \"OK\" to \"AT\" within 30 seconds"));
+    EXPECT_FALSE(window.rowMarkedFailed(0));
+    EXPECT_TRUE(window.rowMarkedFailed(1));
+    EXPECT_FALSE(window.rowMarkedFailed(2));
+
+    // Any column sorts; a click on the header sorts by it.
+    view->sortByColumn(frmPageLog::Message, Qt::AscendingOrder);
+    EXPECT_EQ(column(window, frmPageLog::Message), (QStringList{"FIRST", "SECOND", "THIRD"}));
+    view->sortByColumn(frmPageLog::DateAndTime, Qt::AscendingOrder);
+    EXPECT_EQ(column(window, frmPageLog::Message), (QStringList{"FIRST", "SECOND", "THIRD"}));
+}
+
+TEST_F(frmPageLogTest, FailuresOnlyHidesThePagesThatWentOut) {
+    frmPageLog window(nullptr, log);
+    auto* chkFailuresOnly = window.findChild<QCheckBox*>(QStringLiteral("chkFailuresOnly"));
+    ASSERT_NE(chkFailuresOnly, nullptr);
+
+    chkFailuresOnly->setChecked(true);
+    EXPECT_EQ(column(window, frmPageLog::Message), QStringList{"SECOND"});
+
+    // A failure recorded meanwhile shows; a page that went out does not.
+    log.record(page(30, QStringLiteral("FOURTH"), PageAttempt::Outcome::PortUnavailable));
+    log.record(page(40, QStringLiteral("FIFTH")));
+    EXPECT_EQ(column(window, frmPageLog::Message), (QStringList{"FOURTH", "SECOND"}));
+
+    chkFailuresOnly->setChecked(false);
+    EXPECT_EQ(column(window, frmPageLog::Message),
+              (QStringList{"FIFTH", "FOURTH", "THIRD", "SECOND", "FIRST"}));
+}
+
+TEST_F(frmPageLogTest, CopyPutsTheSelectedRecordsOnTheClipboardAsText) {
+    frmPageLog window(nullptr, log);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* view = window.findChild<QTreeView*>(QStringLiteral("lsvPageLog"));
+    auto* cmdCopy = window.findChild<QPushButton*>(QStringLiteral("cmdCopy"));
+    ASSERT_NE(cmdCopy, nullptr);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+
+    // Nothing selected: the clipboard keeps what it had.
+    cmdCopy->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+
+    // The newest and the oldest row, with the control key.
+    const QRect first = view->visualRect(view->model()->index(0, 1));
+    const QRect last = view->visualRect(view->model()->index(2, 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first.center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, last.center());
+    cmdCopy->click();
+
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("2026-03-16 09:20:05\tSchedule\t09:20 (5 s late)\tTHIRD\t"
+                             "COM1 (/dev/ttyS0)\tSent\n"
+                             "2026-03-16 09:00:05\tSchedule\t09:00 (5 s late)\tFIRST\t"
+                             "COM1 (/dev/ttyS0)\tSent\n"));
+
+    // Ctrl+C in the table does the same.
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("THIRD")));
+}
+
+TEST_F(frmPageLogTest, TestPageRecordedWhileOpenAppearsOnTop) {
+    frmPageLog window(nullptr, log);
+    PageAttempt test = page(59, QStringLiteral("123"), PageAttempt::Outcome::HungUp);
+    test.origin = PageAttempt::Origin::Test;
+    test.timeText.clear();
+    test.lateSeconds.reset();
+    test.detail = QStringLiteral("the modem hung up");
+
+    log.record(test);
+
+    ASSERT_EQ(window.rowCount(), 4);
+    EXPECT_EQ(window.cellText(0, frmPageLog::Message), QStringLiteral("123"));
+    EXPECT_EQ(window.cellText(0, frmPageLog::Origin), QStringLiteral("Test"));
+    EXPECT_EQ(window.cellText(0, frmPageLog::TimeText), QString());
+    EXPECT_EQ(window.cellText(0, frmPageLog::Outcome),
+              QStringLiteral("Hung up: the modem hung up"));
+    EXPECT_TRUE(window.rowMarkedFailed(0));
+}
+
+// Records of the same second keep the order they were made in.
+TEST_F(frmPageLogTest, RecordsOfTheSameSecondStayInTheirOrder) {
+    QTemporaryDir other;
+    PageLog sameSecond(other.path(), settings, boxes);
+    for (const char* message : {"A", "B", "C"})
+        sameSecond.record(page(0, QString::fromLatin1(message)));
+
+    frmPageLog window(nullptr, sameSecond);
+
+    EXPECT_EQ(column(window, frmPageLog::Message), (QStringList{"C", "B", "A"}));
+}
+
+} // namespace
