@@ -9,6 +9,8 @@ class Help;
 class MessageBoxes;
 class ModemDialogue;
 class MousePointer;
+class Notifications;
+class PageLog;
 class SettingsStore;
 class SystemTray;
 class Timer;
@@ -32,4 +34,9 @@ struct DesktopServices {
     std::function<bool()> trayAvailable;
     // Deletes a file (Purge); QFile::remove when empty.
     std::function<bool(const QString& path)> removeFile = {};
+    // The page log every page is recorded in ("Page Log..."); none when null.
+    PageLog* pageLog = nullptr;
+    // Where a failed page is announced while the window is hidden; the tray
+    // icon's balloon message when null.
+    Notifications* notifications = nullptr;
 };

@@ -63,11 +63,15 @@ void ScheduleTimer::Timer1_Timer() {
         return;
     const std::optional<int> time = timeOfDay(m_cursor.PendingTime);
     if (time) {
-        if (*time > m_clock.timeOfDaySeconds())
+        const int now = m_clock.timeOfDaySeconds();
+        if (*time > now)
             return;
         // Off while the page is sent, so no second tick starts a second page.
         m_Timer1.setEnabled(false);
-        const bool sent = m_window.SendPage(m_cursor.PendingMessage);
+        // How late against the item's time of day, for the page log: a page
+        // that waited behind another one, or for a computer that slept.
+        const bool sent = m_window.SendPage(
+            m_cursor.PendingMessage, PageRequest::scheduled(m_cursor.PendingTime, now - *time));
         m_Timer1.setEnabled(true);
         // A page refused because another one was being sent never reached
         // the modem: the row stays pending and is paged at a later tick.

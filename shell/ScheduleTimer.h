@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dispatch/PageRequest.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -30,8 +32,9 @@ public:
         std::function<void(const QDate&)> setCalendarValue;
         // Pages the message through the run's one modem dialogue and returns
         // once the dialogue is over, whatever its outcome; false when it was
-        // refused at once because another page is being sent.
-        std::function<bool(const QString& PendingMessage)> SendPage;
+        // refused at once because another page is being sent. The request
+        // tells the page log the item's time text and how late the page is.
+        std::function<bool(const QString& PendingMessage, const PageRequest& request)> SendPage;
     };
 
     // Takes over Timer1: interval 1000 ms, off, its tick handler set here.

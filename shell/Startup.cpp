@@ -3,6 +3,7 @@
 
 #include "ProgramIdentity.h"
 #include "dispatch/ModemDialogue.h"
+#include "dispatch/PageLog.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtMousePointer.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
     // The one modem dialogue of the run: the schedule and the Setting
     // dialog's test page both page through it.
     ModemDialogue modem(G.Settings, G.Dispatch, MSComm1, clock, boxes, pointer);
+    // Every page, scheduled or a test, leaves a record in the user's state folder.
+    PageLog pageLog(StandardFolders::stateFolder(), G.Settings, boxes);
+    modem.setRecorder(&pageLog);
     QtTimer Timer1(1000);
     Timer1.qTimer().setObjectName(QStringLiteral("Timer1"));
     SystemTray tray;
@@ -64,7 +68,7 @@ int main(int argc, char** argv) {
     frmDesktop window(G, DesktopServices{clock, boxes, pointer, help, settingsStore, modem, Timer1,
                                          tray, dialogs, programFolder,
                                          QCoreApplication::applicationFilePath(), helpFile,
-                                         &SystemTray::available});
+                                         &SystemTray::available, nullptr, &pageLog});
     // With the main window unloaded the program ends, also when that happens
     // before the event loop runs (Exit while the Setting dialog of the load
     // is open).

@@ -4,6 +4,7 @@
 #include "calendar/Calendar.h"
 #include "calendar/CalendarPersistence.h"
 #include "dispatch/ModemDialogue.h"
+#include "dispatch/PageLog.h"
 #include "editors/ItemEditorInputs.h"
 #include "platform/Clock.h"
 #include "platform/DateFormat.h"
@@ -24,6 +25,8 @@
 #include "shell/DayListView.h"
 #include "shell/DesktopDialogs.h"
 #include "shell/Global.h"
+#include "shell/Notifications.h"
+#include "shell/frmPageLog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,12 +82,13 @@ frmDesktop::frmDesktop(Global& global, DesktopServices services, QWidget* parent
       m_schedule(G.Pending, m_dayList, m_services.clock, m_services.Timer1,
                  ScheduleTimer::Window{[this] { return Calendar1->Value(); },
                                        [this](const QDate& date) { Calendar1->setValue(date); },
-                                       [this](const QString& message) {
-                                           return m_services.modem.SendPage(message);
+                                       [this](const QString& message, const PageRequest& request) {
+                                           return m_services.modem.SendPage(message, request);
                                        }}),
       m_shellTray(m_services.tray),
       m_subclass(G.Dispatch, m_services.boxes,
-                 Subclass::Window{[this] { m_schedule.stop(); }, [this] { showWindow(); }}) {
+                 Subclass::Window{[this] { m_schedule.stop(); }, [this] { showWindow(); }}),
+      m_trayNotifications(m_services.tray, m_shellTray) {
     setObjectName(QStringLiteral("frmDesktop"));
     // Fixed single border with the close box only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -98,6 +102,8 @@ frmDesktop::frmDesktop(Global& global, DesktopServices services, QWidget* parent
     m_trayAvailable = m_services.trayAvailable ? m_services.trayAvailable() : false;
     connect(&m_services.tray, &SystemTray::availabilityChanged, this,
             &frmDesktop::trayAvailabilityChanged);
+    if (m_services.pageLog)
+        connect(m_services.pageLog, &PageLog::recorded, this, &frmDesktop::pageRecorded);
 }
 
 frmDesktop::~frmDesktop() {
@@ -178,6 +184,10 @@ void frmDesktop::createControls() {
 void frmDesktop::createMenus() {
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuPageLog = mnuFile->addAction(QStringLiteral("Page &Log..."));
+    mnuPageLog->setObjectName(QStringLiteral("mnuPageLog"));
+    mnuPageLog->setEnabled(m_services.pageLog != nullptr);
+    connect(mnuPageLog, &QAction::triggered, this, &frmDesktop::mnuPageLog_Click);
     mnuExit = mnuFile->addAction(QStringLiteral("E&xit"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
     connect(mnuExit, &QAction::triggered, this, &frmDesktop::mnuExit_Click);
@@ -439,6 +449,33 @@ void frmDesktop::cmdMinimise_Click() {
     // The calendar back to today, the cursor placed, the timer on; then hidden.
     m_schedule.startForToday();
     hideWindow();
+}
+
+// The log's window is not modal: it stays open beside the main window and
+// shows the pages recorded meanwhile (a test page from the Setting dialog).
+void frmDesktop::mnuPageLog_Click() {
+    if (!m_services.pageLog)
+        return;
+    if (!m_pageLogWindow)
+        m_pageLogWindow = new frmPageLog(this, *m_services.pageLog);
+    m_pageLogWindow->show();
+    m_pageLogWindow->raise();
+    m_pageLogWindow->activateWindow();
+}
+
+// A failed page while nobody sees the window: the tray icon's balloon says
+// so, also under unattended execution (nothing waits for an answer). Without
+// a tray there is no balloon; the log has the record either way.
+void frmDesktop::pageRecorded(const PageAttempt& attempt) {
+    if (!attempt.failed() || attempt.outcome == PageAttempt::Outcome::Busy)
+        return;
+    if (!isHiddenToTray() || !m_trayAvailable)
+        return;
+    Notifications& notifications =
+        m_services.notifications ? *m_services.notifications : m_trayNotifications;
+    notifications.showMessage(ProgramIdentity::Title, QStringLiteral("Page not sent: ") +
+                                                          attempt.message + u'\n' +
+                                                          PageLog::reasonText(attempt));
 }
 
 void frmDesktop::mnuExit_Click() {

@@ -7,6 +7,7 @@
 #include "shell/ScheduleTimer.h"
 #include "shell/ShellTray.h"
 #include "shell/Subclass.h"
+#include "shell/TrayNotifications.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -18,7 +19,9 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class frmPageLog;
 struct Global;
+struct PageAttempt;
 struct ItemEditorInputs;
 
 // The main window. Created once, hidden, by the start routine; it normally
@@ -89,6 +92,7 @@ private:
     void cmdPurge_Click();
     void cmdHelp_Click();
     void cmdMinimise_Click();
+    void mnuPageLog_Click();
     void mnuExit_Click();
     void mnuSetting_Click();
     void mnuHelpContent_Click();
@@ -101,6 +105,8 @@ private:
     // Hides the window: withdrawn, or minimised where there is no tray.
     void hideWindow();
     void trayAvailabilityChanged(bool available);
+    // A page was recorded: a failure while the window is hidden is announced.
+    void pageRecorded(const PageAttempt& attempt);
     void Form_Unload();
 
     Global& G;
@@ -111,7 +117,9 @@ private:
     ScheduleTimer m_schedule;
     ShellTray m_shellTray;
     Subclass m_subclass;
-    bool m_trayAvailable = false;     // the desktop has a system tray
+    TrayNotifications m_trayNotifications; // balloon messages of the tray icon
+    frmPageLog* m_pageLogWindow = nullptr; // the "Page Log" window once opened
+    bool m_trayAvailable = false;          // the desktop has a system tray
     bool m_centred = false;           // placed in the middle of the screen at its first showing
     bool m_unloaded = false;          // the unload steps ran
     bool m_minimisedAsHidden = false; // minimised for hidden: restoring asks for the window
@@ -131,6 +139,7 @@ private:
 
     // Menus.
     QMenu* mnuFile = nullptr;
+    QAction* mnuPageLog = nullptr;
     QAction* mnuExit = nullptr;
     QAction* mnuSetting = nullptr;
     QMenu* mnuHelp = nullptr;

@@ -477,7 +477,7 @@ void frmSetting::cmdTest_Click() {
     // dialogue shows the busy pointer itself.
     const QPointer<QWidget> focused = focusWidget();
     setEnabled(false);
-    const bool ran = m_inputs.Modem.SendPage(txtMessage->text());
+    const bool ran = m_inputs.Modem.SendPage(txtMessage->text(), PageRequest::test());
     setEnabled(true);
     activateWindow();
     if (focused)

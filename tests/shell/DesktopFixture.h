@@ -100,7 +100,7 @@ protected:
             DesktopServices{clock, boxes, pointer, help, store, modem, timer, tray, *dialogsInUse,
                             folders.programFolder(), QStringLiteral("/opt/tq/bin/tamsel-quorvane"),
                             QStringLiteral("/opt/tq/share/help/Lumrik.html"),
-                            [this] { return trayThere; }, removeFile});
+                            [this] { return trayThere; }, removeFile, pageLog, notifications});
     }
     void load() {
         if (!window)
@@ -159,5 +159,7 @@ protected:
     DesktopDialogs* dialogsInUse = &dialogs; // the dialogs the window opens
     // Purge's file deletion; the real one when empty.
     std::function<bool(const QString&)> removeFile;
+    PageLog* pageLog = nullptr;             // the page log, when the test keeps one
+    Notifications* notifications = nullptr; // the balloon messages; the tray's when null
     std::unique_ptr<frmDesktop> window;
 };

@@ -122,9 +122,11 @@ TEST_F(DesktopLoad, MenusInTheirOrder) {
     EXPECT_EQ(bar[2]->menu()->objectName(), "mnuHelp");
 
     const QList<QAction*> file = bar[0]->menu()->actions();
-    ASSERT_EQ(file.size(), 1);
-    EXPECT_EQ(file[0]->objectName(), "mnuExit");
-    EXPECT_EQ(file[0]->text(), "E&xit");
+    ASSERT_EQ(file.size(), 2);
+    EXPECT_EQ(file[0]->objectName(), "mnuPageLog");
+    EXPECT_EQ(file[0]->text(), "Page &Log...");
+    EXPECT_EQ(file[1]->objectName(), "mnuExit");
+    EXPECT_EQ(file[1]->text(), "E&xit");
     const QList<QAction*> helpMenu = bar[2]->menu()->actions();
     ASSERT_EQ(helpMenu.size(), 2);
     EXPECT_EQ(helpMenu[0]->objectName(), "mnuHelpContent");

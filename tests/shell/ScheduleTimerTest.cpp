@@ -43,11 +43,12 @@ class ScheduleTimerTest : public ::testing::Test {
 protected:
     ScheduleTimerTest()
         : clock(Monday, 6 * 3600),
-          schedule(
-              cursor, dayList, clock, Timer1,
-              ScheduleTimer::Window{[this] { return calendar; },
-                                    [this](const QDate& date) { setCalendar(date); },
-                                    [this](const QString& message) { return sendPage(message); }}) {
+          schedule(cursor, dayList, clock, Timer1,
+                   ScheduleTimer::Window{[this] { return calendar; },
+                                         [this](const QDate& date) { setCalendar(date); },
+                                         [this](const QString& message, const PageRequest&) {
+                                             return sendPage(message);
+                                         }}) {
         setCalendar(Monday);
     }
 

@@ -145,7 +145,7 @@ TEST_F(SubclassTest, DoubleClickDuringAPageOfTheScheduleLeavesTheScheduleRunning
     QStringList paged;
     ScheduleTimer schedule(cursor, dayList, clock, Timer1,
                            {[&] { return clock.today(); }, [](const QDate&) {},
-                            [&](const QString& message) {
+                            [&](const QString& message, const PageRequest&) {
                                 dispatch.SendingBusy = -1;
                                 activate(QSystemTrayIcon::DoubleClick);
                                 paged.append(message);
