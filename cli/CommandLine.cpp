@@ -7,6 +7,8 @@
 #include "dispatch/DispatchState.h"
 #include "dispatch/EncodeMessage.h"
 #include "dispatch/ModemDialogue.h"
+#include "dispatch/PageLog.h"
+#include "dispatch/PageRequest.h"
 #include "dispatch/SplicePagingSequence.h"
 #include "platform/Clock.h"
 #include "platform/StandardFolders.h"
@@ -184,6 +186,15 @@ QString CommandLine::helpText() {
                "                       Test button of the Setting dialog does, and print\n"
                "                       the outcome and the device.\n"
                "                         %1 --send \"TEST\"\n"
+               "  --headless           Run today's schedule without any window or tray, as\n"
+               "                       the desktop program does hidden: page each item at\n"
+               "                       its time through the stored settings, go on to the\n"
+               "                       next day at midnight, and write one line a page with\n"
+               "                       its outcome to standard error. Follows changes other\n"
+               "                       programs make to today's items. Ends cleanly on\n"
+               "                       SIGTERM or SIGINT; refused while another copy of the\n"
+               "                       program runs.\n"
+               "                         %1 --headless 2>>pages.log\n"
                "  -h, --help           Show this text.\n"
                "                         %1 --help\n"
                "  -v, --version        Show the program's version.\n"
@@ -231,8 +242,12 @@ int CommandLine::run(const QStringList& arguments) {
     const QCommandLineOption dateOption(QStringLiteral("date"), QString(), QStringLiteral("DATE"));
     const QCommandLineOption timeOption(QStringLiteral("time"), QString(), QStringLiteral("TIME"));
     const QCommandLineOption kindOption(QStringLiteral("kind"), QString(), QStringLiteral("KIND"));
+    // Run by the program's start routine itself; known here for the help
+    // text and so that it is refused together with another command.
+    const QCommandLineOption headlessOption(QStringLiteral("headless"), QString());
     parser.addOptions({help, version, listOption, jsonOption, addOption, removeOption, purgeOption,
-                       dialPlanOption, sendOption, dateOption, timeOption, kindOption});
+                       dialPlanOption, sendOption, dateOption, timeOption, kindOption,
+                       headlessOption});
 
     if (!parser.parse(withoutToolkitOptions(arguments)))
         return usage(parser.errorText());
@@ -245,8 +260,9 @@ int CommandLine::run(const QStringList& arguments) {
         return Success;
     }
 
-    const QList<const QCommandLineOption*> commands = {&listOption,   &addOption,      &purgeOption,
-                                                       &removeOption, &dialPlanOption, &sendOption};
+    const QList<const QCommandLineOption*> commands = {
+        &listOption,     &addOption,  &purgeOption,   &removeOption,
+        &dialPlanOption, &sendOption, &headlessOption};
     QStringList given;
     for (const QCommandLineOption* command : commands) {
         if (parser.isSet(*command))
@@ -270,6 +286,9 @@ int CommandLine::run(const QStringList& arguments) {
     const bool takesPositional = itemCommand || parser.isSet(listOption);
     if (!takesPositional && !positional.isEmpty())
         return usage(QStringLiteral("unexpected argument ") + quoted(positional.constFirst()));
+    // --headless alone never comes here: the start routine runs it.
+    if (parser.isSet(headlessOption))
+        return usage(QStringLiteral("--headless takes no other options"));
     if (positional.size() > 1)
         return usage(
             QStringLiteral("one %1 only, got %2 arguments (quote a message with blanks)")
@@ -471,7 +490,17 @@ int CommandLine::send(const QString& message) {
     TerminalMousePointer pointer;
     DispatchState dispatch;
     ModemDialogue modem(settings, dispatch, MSComm1, m_env.clock, boxes, pointer);
-    const bool ran = modem.SendPage(message);
+    // The page leaves its record in the page log as a test page of the
+    // Setting dialog does. A log that cannot be written is told at once on
+    // standard error (as under unattended execution): no event loop runs
+    // after the page to show a box.
+    SettingsState logSettings;
+    logSettings.NoMessages = QStringLiteral("1");
+    PageLog pageLog(
+        StandardFolders::stateFolder(), logSettings, boxes,
+        [this](const QString& text) { m_env.err(Program + QStringLiteral(": ") + text); });
+    modem.setRecorder(&pageLog);
+    const bool ran = modem.SendPage(message, PageRequest::test());
 
     const QString device = MSComm1.devicePath();
     const QString port = QStringLiteral("COM%1 (%2)")

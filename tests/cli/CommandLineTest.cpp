@@ -81,7 +81,7 @@ TEST_F(CommandLineTest, HelpListsEveryOptionWithAnExampleAndVersionNamesTheProgr
     }
     for (const char* option :
          {"--list", "--json", "--add", "--remove", "--purge-before", "--dial-plan", "--send",
-          "--help", "--version", "--date", "--time", "--kind"}) {
+          "--headless", "--help", "--version", "--date", "--time", "--kind"}) {
         const QString name = QString::fromLatin1(option);
         EXPECT_TRUE(help.out.contains(QStringLiteral("\n  ") + name + u' ') ||
                     help.out.contains(QStringLiteral(", ") + name + u' '))
@@ -106,6 +106,8 @@ TEST_F(CommandLineTest, UsageErrorsEndWithStatusTwoAndOneLine) {
         args({"--add", "--time", "08:00", "CALL", "HOME"}),
         args({"--list", "2024-03-15", "2024-03-16"}),
         args({"STRAY"}),
+        args({"--headless", "--list"}),
+        args({"--headless", "STRAY"}),
     };
     for (const QStringList& arguments : cases) {
         const ProgramRun run = runProgram(arguments);
