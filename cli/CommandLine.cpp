@@ -7,6 +7,8 @@
 #include "dispatch/DispatchState.h"
 #include "dispatch/EncodeMessage.h"
 #include "dispatch/ModemDialogue.h"
+#include "dispatch/PageLog.h"
+#include "dispatch/PageRequest.h"
 #include "dispatch/SplicePagingSequence.h"
 #include "platform/Clock.h"
 #include "platform/StandardFolders.h"
@@ -488,7 +490,17 @@ int CommandLine::send(const QString& message) {
     TerminalMousePointer pointer;
     DispatchState dispatch;
     ModemDialogue modem(settings, dispatch, MSComm1, m_env.clock, boxes, pointer);
-    const bool ran = modem.SendPage(message);
+    // The page leaves its record in the page log as a test page of the
+    // Setting dialog does. A log that cannot be written is told at once on
+    // standard error (as under unattended execution): no event loop runs
+    // after the page to show a box.
+    SettingsState logSettings;
+    logSettings.NoMessages = QStringLiteral("1");
+    PageLog pageLog(
+        StandardFolders::stateFolder(), logSettings, boxes,
+        [this](const QString& text) { m_env.err(Program + QStringLiteral(": ") + text); });
+    modem.setRecorder(&pageLog);
+    const bool ran = modem.SendPage(message, PageRequest::test());
 
     const QString device = MSComm1.devicePath();
     const QString port = QStringLiteral("COM%1 (%2)")

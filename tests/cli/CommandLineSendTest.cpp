@@ -1,9 +1,12 @@
 #include "ModemSimulator.h"
 #include "ProgramRun.h"
 #include "QtPrinters.h"
+#include "ScriptedMessageBoxes.h"
 #include "TempFolders.h"
+#include "dispatch/PageLog.h"
 #include "platform/serial/TermiosSerialControl.h"
 #include "platform/serial/UucpLock.h"
+#include "settings/SettingsState.h"
 
 #include <QCoreApplication>
 
@@ -25,6 +28,7 @@ protected:
 
     TempFolders folders;
     std::unique_ptr<ModemSimulator> modem;
+    ScriptedMessageBoxes boxes; // the page log's reader needs some
 };
 
 } // namespace
@@ -38,6 +42,13 @@ TEST_F(CommandLineSendTest, APageThatGoesThroughEndsWithStatusZeroNamingTheDevic
     EXPECT_EQ(run.err, QString());
     ASSERT_TRUE(modem->waitForLines(4, 5000));
     EXPECT_EQ(modem->receivedLines(), MixedMessageCommands);
+    // The page log holds the page as a test page.
+    const QList<PageAttempt> log = PageLog(folders.stateFolder(), SettingsState(), boxes).records();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log.at(0).origin, PageAttempt::Origin::Test);
+    EXPECT_EQ(log.at(0).message, QStringLiteral("HI 5 A"));
+    EXPECT_EQ(log.at(0).device, modem->devicePath());
+    EXPECT_EQ(log.at(0).outcome, PageAttempt::Outcome::Sent);
     // Exactly what the dial plan prints, each command ended by a carriage return.
     EXPECT_EQ(modem->receivedBytes(), (MixedMessageCommands.join(u'\r') + u'\r').toLatin1());
 }
@@ -57,6 +68,9 @@ TEST_F(CommandLineSendTest, ASilentModemEndsWithStatusOneAfterTheTimeOut) {
                                port()}));
     // Nothing was dialled after the unanswered check.
     EXPECT_EQ(modem->receivedLines(), QStringList{QStringLiteral("AT")});
+    const QList<PageAttempt> log = PageLog(folders.stateFolder(), SettingsState(), boxes).records();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log.at(0).outcome, PageAttempt::Outcome::NoAnswer);
 }
 
 TEST_F(CommandLineSendTest, APortThatCannotBeOpenedIsToldWithTheSerialLayersReason) {
@@ -94,4 +108,17 @@ TEST_F(CommandLineSendTest, APortInUseIsRefusedWithTheLocksMessage) {
                            QStringLiteral("tamsel-quorvane: --send: the page did not go through ") +
                                port()}));
     EXPECT_TRUE(modem->receivedLines().isEmpty());
+}
+
+TEST_F(CommandLineSendTest, APageLogThatCannotBeWrittenIsToldButThePageGoesThrough) {
+    startModem();
+    // A file where the log's folder should be.
+    TempFolders::writeFile(folders.stateFolder(), "not a folder");
+    const ProgramRun run = runProgram({QStringLiteral("--send"), QStringLiteral("HI")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QStringLiteral("Page sent through ") + port() + QStringLiteral(".\n"));
+    ASSERT_EQ(run.errLines().size(), 1) << run.err.toStdString();
+    EXPECT_TRUE(
+        run.err.startsWith(QStringLiteral("tamsel-quorvane: The page log could not be written: ")))
+        << run.err.toStdString();
 }
