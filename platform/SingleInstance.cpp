@@ -1,5 +1,6 @@
 #include "SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -8,9 +9,10 @@
 
 namespace {
 
-// The request a later start sends, and the running copy's answer.
+// The requests a later start sends; the running copy answers "ok PID ROLE".
 const QByteArray kShowRequest = QByteArrayLiteral("show\n");
-const QByteArray kAnswer = QByteArrayLiteral("ok\n");
+const QByteArray kQueryRequest = QByteArrayLiteral("query\n");
+const QByteArray kAnswer = QByteArrayLiteral("ok");
 
 constexpr int kConnectMs = 2000;
 constexpr int kAnswerMs = 3000;
@@ -23,7 +25,14 @@ QString SingleInstance::runtimeFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
-SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent) {
+SingleInstance::SingleInstance(const QString& name, QObject* parent)
+    : SingleInstance(name, QString(), Request::Show, parent) {}
+
+SingleInstance::SingleInstance(const QString& name, const QString& role, Request request,
+                               QObject* parent)
+    : QObject(parent) {
+    // One word on the answer's line.
+    m_role = role.simplified().replace(u' ', u'-');
     const QString folder = runtimeFolder();
     QDir().mkpath(folder);
     m_socketPath = folder + QLatin1Char('/') + name;
@@ -33,14 +42,14 @@ SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(p
     QLockFile election(m_socketPath + QStringLiteral(".lock"));
     const bool locked = election.tryLock(kElectionLockMs);
 
-    if (askRunningCopy()) {
+    if (askRunningCopy(request)) {
         m_primary = false;
         return;
     }
     m_primary = listen();
     if (!m_primary && !locked) {
         // Without the lock a copy starting at the same moment may have won.
-        m_primary = !askRunningCopy();
+        m_primary = !askRunningCopy(request);
     } else if (!m_primary) {
         // No socket can be made: run all the same rather than not at all.
         m_primary = true;
@@ -52,18 +61,23 @@ SingleInstance::~SingleInstance() {
         m_server->close(); // removes the socket file
 }
 
-bool SingleInstance::askRunningCopy() {
+bool SingleInstance::askRunningCopy(Request request) {
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(kConnectMs))
         return false;
-    socket.write(kShowRequest);
+    socket.write(request == Request::Show ? kShowRequest : kQueryRequest);
     socket.waitForBytesWritten(kConnectMs);
     // A copy that accepted the connection runs, whether or not it answers in time.
     QByteArray answer;
     while (!answer.contains('\n') && socket.waitForReadyRead(kAnswerMs))
         answer += socket.readAll();
     socket.disconnectFromServer();
+    const QList<QByteArray> words = answer.left(answer.indexOf('\n')).split(' ');
+    if (words.value(0) == kAnswer) {
+        m_runningProcessId = words.value(1).toLongLong();
+        m_runningRole = QString::fromUtf8(words.value(2));
+    }
     return true;
 }
 
@@ -89,7 +103,8 @@ void SingleInstance::serveConnection() {
             if (!socket->canReadLine())
                 return;
             const QByteArray request = socket->readLine();
-            socket->write(kAnswer);
+            socket->write(kAnswer + ' ' + QByteArray::number(QCoreApplication::applicationPid()) +
+                          ' ' + m_role.toUtf8() + '\n');
             socket->flush();
             if (request == kShowRequest)
                 Q_EMIT showRequested();

@@ -22,13 +22,14 @@ protected:
         }
     }
 
-    QProcess* start(const QString& name = QStringLiteral("tq-probe")) {
+    QProcess* start(const QString& name = QStringLiteral("tq-probe"),
+                    const QStringList& roleAndRequest = {}) {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         process->setProcessEnvironment(environment);
         process->setProgram(QStringLiteral(TQ_SINGLE_INSTANCE_PROBE));
-        process->setArguments({name});
+        process->setArguments(QStringList{name} + roleAndRequest);
         process->start();
         EXPECT_TRUE(process->waitForStarted(5000));
         m_processes.push_back(std::move(process));
@@ -65,6 +66,27 @@ TEST_F(SingleInstanceTest, ASecondStartAsksTheRunningCopyToShowItselfAndEnds) {
         EXPECT_EQ(nextLine(first), "show") << "round " << round;
     }
     EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(SingleInstanceTest, ALaterStartLearnsTheRunningCopysProcessAndRoleAndAQueryShowsNothing) {
+    const QString name = QStringLiteral("tq-probe");
+    QProcess* first = start(name, {QStringLiteral("headless")});
+    ASSERT_EQ(nextLine(first), "primary");
+    const QByteArray running = "running " + QByteArray::number(first->processId()) + " headless";
+
+    // Asking only who runs: the running copy is told nothing to show.
+    QProcess* query = start(name, {QStringLiteral("desktop"), QStringLiteral("query")});
+    EXPECT_EQ(nextLine(query), "secondary");
+    EXPECT_EQ(nextLine(query), running);
+    ASSERT_TRUE(query->waitForFinished(10000));
+    // The running copy handles a request before its answer leaves.
+    EXPECT_FALSE(first->waitForReadyRead(300)) << first->readAll().toStdString();
+
+    // A start that asks for the window learns the same; the running copy hears it.
+    QProcess* show = start(name, {QStringLiteral("desktop")});
+    EXPECT_EQ(nextLine(show), "secondary");
+    EXPECT_EQ(nextLine(show), running);
+    EXPECT_EQ(nextLine(first), "show");
 }
 
 TEST_F(SingleInstanceTest, OtherNamesAreOtherPrograms) {
