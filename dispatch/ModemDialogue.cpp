@@ -93,7 +93,7 @@ bool ModemDialogue::SendPage(const QString& PendingMessage, const PageRequest& r
     m_state.ModemAbort = 0;
     m_attempt = {};
     beginRecord(m_attempt, PendingMessage, request);
-    m_outcomeKnown = false;
+    m_recorded = false;
     m_lastCommand.clear();
 
     const QString encoded = EncodeMessage(PendingMessage, m_settings.KeyMap);
@@ -106,7 +106,6 @@ bool ModemDialogue::SendPage(const QString& PendingMessage, const PageRequest& r
             showStop(problem);
         m_state.ModemAbort = 1;
         m_state.SendingBusy = 0;
-        endRecord(m_attempt);
         return true;
     }
 
@@ -162,11 +161,14 @@ bool ModemDialogue::SendPage(const QString& PendingMessage, const PageRequest& r
             // The port is given up either way; the failure was reported above.
         }
     }
-    m_pointer.set(MousePointer::Shape::Default);
-    m_state.SendingBusy = 0;
     if (m_state.ModemAbort != 0)
         noteFailure(PageAttempt::Outcome::ModemError, QStringLiteral("the page was aborted"));
-    endRecord(m_attempt);
+    m_pointer.set(MousePointer::Shape::Default);
+    m_state.SendingBusy = 0;
+    if (!m_recorded) {
+        m_recorded = true;
+        endRecord(m_attempt); // every command answered: sent
+    }
     return true;
 }
 
@@ -301,10 +303,15 @@ void ModemDialogue::endRecord(PageAttempt& attempt) const {
     }
 }
 
+// The record of a failed page is handed over as soon as the failure is
+// known, before its message box: a box that waits all night for somebody
+// (the time-out box is shown even under unattended execution) holds up
+// neither the record nor the notice of the failure.
 void ModemDialogue::noteFailure(PageAttempt::Outcome outcome, const QString& detail) {
-    if (m_outcomeKnown)
+    if (m_recorded || m_state.SendingBusy == 0)
         return;
-    m_outcomeKnown = true;
+    m_recorded = true;
     m_attempt.outcome = outcome;
     m_attempt.detail = detail;
+    endRecord(m_attempt);
 }

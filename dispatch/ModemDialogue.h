@@ -44,9 +44,10 @@ public:
     // page's. Otherwise it returns true once the page has ended.
     //
     // The request says who asks for the page, for the record only. Every
-    // call, a refused one included, ends with one record handed to the
-    // recorder (when one is set): the outcome in the dialogue's own terms
-    // and the device the port resolved to.
+    // call, a refused one included, gives one record to the recorder (when
+    // one is set): the outcome in the dialogue's own terms and the device the
+    // port resolved to. A failure is recorded when it happens, before its
+    // message box; a page that went through when it has ended.
     bool SendPage(const QString& PendingMessage, const PageRequest& request = {});
 
     // The page log, or nullptr for none. Not owned.
@@ -70,7 +71,7 @@ private:
     void beginRecord(PageAttempt& attempt, const QString& PendingMessage,
                      const PageRequest& request) const;
     void endRecord(PageAttempt& attempt) const;
-    // The first reason the running page stopped for is the one recorded.
+    // The first reason the running page stopped for is the one recorded, at once.
     void noteFailure(PageAttempt::Outcome outcome, const QString& detail);
 
     const SettingsState& m_settings;
@@ -84,6 +85,6 @@ private:
     QElapsedTimer m_waitWatch; // monotonic time since the current wait began
     PageRecorder* m_recorder = nullptr; // receives the record of each call; not owned
     PageAttempt m_attempt;              // the record of the running page
-    bool m_outcomeKnown = false;        // the running page's failure has been noted
+    bool m_recorded = false;            // the running page's record has been handed over
     QString m_lastCommand;              // the command last sent, without its carriage return
 };

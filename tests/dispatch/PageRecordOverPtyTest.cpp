@@ -97,11 +97,17 @@ TEST(PageRecordOverPty, EachOutcomeGivesOneRecordWithItsDevice) {
     }
 }
 
-TEST(PageRecordOverPty, TimedOutPageRecordsHowLongItTook) {
+TEST(PageRecordOverPty, TimedOutPageIsRecordedBeforeItsBoxWithHowLongItTook) {
     FakeClock clock(QDate(2026, 3, 2), 8 * 3600);
     ClockDriver driver(clock, Tick);
     SimulatedModemPort simulated(scripted(&ModemSimulator::Script::silent, true));
     LoggedModem logged(simulated.control, clock);
+
+    // The time-out box waits for somebody even when unattended: the record
+    // is there while it is open.
+    qsizetype recordsAtTheBox = -1;
+    logged.boxes.onShow(
+        [&](const ScriptedMessageBoxes::Shown&) { recordsAtTheBox = logged.log.records().size(); });
 
     logged.dialogue.SendPage(QStringLiteral("HI"));
 
@@ -111,6 +117,8 @@ TEST(PageRecordOverPty, TimedOutPageRecordsHowLongItTook) {
     EXPECT_LE(records[0].durationMs, 36000);
     EXPECT_EQ(records[0].origin, PageAttempt::Origin::Other);
     EXPECT_FALSE(records[0].lateSeconds.has_value());
+    EXPECT_TRUE(logged.boxes.showedOne(ModemTimeoutText));
+    EXPECT_EQ(recordsAtTheBox, 1);
 }
 
 TEST(PageRecordOverPty, PortsThatCannotBeUsedAreRecordedWithTheSerialLayersDescription) {
