@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The whole program as a user gets it, in a private X session.
 
-    program_e2e.py --build-dir DIR --modem-sim PATH --cmake PATH --scenario tray|no-tray
+    program_e2e.py --build-dir DIR --modem-sim PATH --cmake PATH
+                   --scenario tray|no-tray|silent-modem
 
 The program is installed from the build tree into a temporary prefix and
 started from there with complete settings in temporary XDG folders: COM port 1
@@ -14,17 +15,24 @@ Scenario "tray" (Xvfb with the tray host trayer):
   double-click on the icon shows the main window and stops the schedule (an
   item of the next minute is not paged while it is shown), Esc (Minimise)
   hides it again, a second start of the program shows the running copy's
-  window and ends, and File > Exit ends the program with the icon gone.
+  window and ends, and File > Exit ends the program with the icon gone. The
+  page log in the state folder holds the page's record.
 
 Scenario "no-tray" (Xvfb alone):
   the window starts minimised instead of hidden and no tray icon exists; when
   a tray host arrives later the icon appears in it.
+
+Scenario "silent-modem" (Xvfb with trayer, a modem that never answers,
+Unattended Execution): the page times out and the time-out box is shown all
+the same; once it is closed the page log holds the failure with the device,
+and the tray icon shows its notice.
 
 Exit status 0 on success, 1 on a failed check, 77 when the X tools are missing.
 """
 
 import argparse
 import datetime
+import json
 import os
 import select
 import shutil
@@ -192,18 +200,18 @@ class Session:
                   f"share/{installed} is installed")
         return program
 
-    def start_modem(self):
+    def start_modem(self, *script):
         link = self.path("modem")
         self.raw_transcript = self.path("modem.raw")
         modem = self.spawn([self.args.modem_sim, "--link", link,
-                            "--raw-transcript", self.raw_transcript],
+                            "--raw-transcript", self.raw_transcript, *script],
                            stdout=subprocess.PIPE, text=True)
         device = modem.stdout.readline().strip()
         check(device.startswith("/dev/") and os.path.islink(link),
               f"the modem simulator answers on {device} behind {link}")
         return link
 
-    def write_settings(self, modem_device):
+    def write_settings(self, modem_device, no_messages="0"):
         """Complete settings: COM port 1, the usual paging sequence, boxes
         shown; the port map puts the simulated modem behind COM1."""
         folder = self.path("config", PROGRAM)
@@ -230,7 +238,7 @@ class Session:
             'key "Software\\Tamsel Quorvane" class "Quorvane"',
             value("PageSequence", SEQUENCE),
             value("COMPort", "1"),
-            value("NoMessages", "0"),
+            value("NoMessages", no_messages),
         ])
         hive("HKEY_LOCAL_MACHINE", [
             'key "HARDWARE\\DEVICEMAP\\SERIALCOMM" class ""',
@@ -282,6 +290,19 @@ class Session:
         for key in keys:
             self.xdotool("key", "--clearmodifiers", key)
             time.sleep(0.3)
+
+    def page_log(self):
+        """The records of the page log, oldest first (None while there is no log)."""
+        try:
+            with open(self.path("state", PROGRAM, "page-log.jsonl"), encoding="utf-8") as f:
+                return [json.loads(line) for line in f.read().splitlines()]
+        except FileNotFoundError:
+            return None
+
+    def visible_program_windows(self):
+        """Every visible top-level window of the program: the main window,
+        message boxes, the tray icon's notice."""
+        return set(self.xdotool("search", "--onlyvisible", "--class", "^" + PROGRAM + "$").split())
 
     def page_bytes(self):
         try:
@@ -369,6 +390,14 @@ def scenario_tray(session):
     time.sleep(0.5)
     got = session.page_bytes()
     check(got == EXPECTED_PAGE, f"the modem received exactly {EXPECTED_PAGE!r} (got {got!r})")
+    records = wait_for(session.page_log, 5)
+    check(records is not None and len(records) == 1, f"the page log holds one record ({records})")
+    record = records[0]
+    check(record["outcome"] == "sent" and record["origin"] == "schedule"
+          and record["message"] == MESSAGE and record["time"] == f"{due:%H:%M}"
+          and record["port"] == "1" and record["device"] == device
+          and 0 <= record["late"] < 2,
+          f"the record tells the page went out through {device}: {record}")
 
     # A double-click on the icon shows the main window and stops the schedule.
     session.double_click(session.tray_icons()[0])
@@ -398,6 +427,54 @@ def scenario_tray(session):
     check(bool(shown), "the running copy shows its main window for the second start")
     check(len(session.tray_icons()) == 1, "still one tray icon")
 
+    exit_through_menu(session, process, shown[0])
+
+
+def scenario_silent_modem(session):
+    session.start_x()
+    session.start_tray_host()
+    program = session.install_program()
+    device = session.start_modem("--silent")
+    session.write_settings(device, no_messages="1")
+    due = next_due_minute(margin_seconds=12)
+    session.write_items([(due, MESSAGE)])
+    log(f"item {MESSAGE!r} due at {due:%H:%M}; the modem stays silent")
+
+    process, _ = start_program(session, program)
+    icons = wait_for(session.tray_icons, 20)
+    check(bool(icons), "the tray icon is there")
+    check(seconds_until(due) > 0.5, "the program was ready before the item's minute")
+    check(wait_for(session.page_bytes, seconds_until(due) + 20, 0.05) == b"AT\r",
+          "the page began with AT")
+
+    # The time-out box is shown even under Unattended Execution. While it
+    # waits for somebody, the failure is in the log and the tray icon's
+    # balloon tells of it.
+    boxes = wait_for(lambda: session.main_windows(only_visible=True), 45, 0.2)
+    check(bool(boxes), "the modem's time-out box is shown after 30 seconds")
+    records = wait_for(session.page_log, 5)
+    check(records is not None and len(records) == 1, f"the page log holds one record ({records})")
+    record = records[0]
+    check(record["outcome"] == "no-answer" and '"AT"' in record["detail"]
+          and record["origin"] == "schedule" and record["message"] == MESSAGE
+          and record["device"] == device and 29 <= record["seconds"] < 35,
+          f"the record tells nobody answered AT on {device}: {record}")
+    # Without a notification service Qt draws the tray icon's balloon itself:
+    # a tooltip window of the program beside the tray.
+    notices = wait_for(lambda: [w for w in session.visible_program_windows()
+                                if "_NET_WM_WINDOW_TYPE_TOOLTIP" in session.x_tool(
+                                    "xprop", "-id", w, "_NET_WM_WINDOW_TYPE")], 5)
+    check(bool(notices), "the tray icon shows its balloon for the failed page")
+
+    session.press(boxes[0], "Return")
+    check(wait_for(lambda: not session.main_windows(only_visible=True), 5),
+          "Enter closes the box; the main window stays hidden")
+    check(len(session.page_log()) == 1, "still one record")
+    check(session.page_bytes() == b"AT\r", "nothing else was sent")
+
+    session.double_click(session.tray_icons()[0])
+    shown = wait_for(lambda: session.main_windows(only_visible=True), 10)
+    check(bool(shown), "a double-click on the tray icon shows the main window")
     exit_through_menu(session, process, shown[0])
 
 
@@ -436,7 +513,8 @@ def main():
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--modem-sim", required=True)
     parser.add_argument("--cmake", default="cmake")
-    parser.add_argument("--scenario", choices=["tray", "no-tray"], required=True)
+    parser.add_argument("--scenario", choices=["tray", "no-tray", "silent-modem"],
+                        required=True)
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
     args = parser.parse_args()
 
@@ -448,7 +526,8 @@ def main():
     session = Session(args)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     try:
-        {"tray": scenario_tray, "no-tray": scenario_no_tray}[args.scenario](session)
+        {"tray": scenario_tray, "no-tray": scenario_no_tray,
+         "silent-modem": scenario_silent_modem}[args.scenario](session)
         log("passed")
         return 0
     except CheckFailed as failure:
