@@ -39,4 +39,7 @@ struct DesktopServices {
     // Where a failed page is announced while the window is hidden; the tray
     // icon's balloon message when null.
     Notifications* notifications = nullptr;
+    // The settling timer of the watch on today's day files; a precise
+    // QTimer of the watcher's own when null.
+    Timer* settleTimer = nullptr;
 };

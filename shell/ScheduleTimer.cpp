@@ -87,6 +87,25 @@ void ScheduleTimer::startForToday() {
     start();
 }
 
+void ScheduleTimer::followChangedDayFiles() {
+    m_window.setCalendarValue(m_clock.today());
+    const bool rescan = m_cursor.RescanFromStart;
+    m_cursor.RescanFromStart = false;
+    FindNextPendingItem();
+    m_cursor.RescanFromStart = rescan;
+}
+
+bool ScheduleTimer::holdsToday() const {
+    return m_window.calendarValue() == m_clock.today();
+}
+
+bool ScheduleTimer::pendingDue() const {
+    if (m_cursor.PendingIndex <= 0)
+        return false;
+    const std::optional<int> time = timeOfDay(m_cursor.PendingTime);
+    return time && *time <= m_clock.timeOfDaySeconds();
+}
+
 void ScheduleTimer::start() {
     m_Timer1.setEnabled(true);
 }

@@ -57,6 +57,18 @@ public:
     // the window.
     void startForToday();
 
+    // Today's day files were changed by another program while the schedule
+    // runs unseen: today's rows are read afresh and the cursor goes to the
+    // first row later than now, as Minimise places it, but without the
+    // roll-over's claim on the first row, so nothing already past is paged.
+    // The timer is not switched; RescanFromStart stays for the next Minimise.
+    void followChangedDayFiles();
+    // Whether the day list is today's (false from midnight until the tick
+    // that rolls over).
+    bool holdsToday() const;
+    // Whether the pending row's time has come: the next tick pages it.
+    bool pendingDue() const;
+
     // Switches the timer on (the load with complete settings) or off (the
     // window is being shown).
     void start();

@@ -20,12 +20,17 @@
 #include "settings/SettingsStore.h"
 #include "shell/DesktopServices.h"
 #include "shell/Global.h"
+#include "shell/HeadlessStartup.h"
 #include "shell/ModalDialogs.h"
 #include "shell/frmDesktop.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // The schedule without a desktop: no window, no tray, no display needed.
+    if (HeadlessStartup::wanted(argc, argv))
+        return HeadlessStartup::run(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramIdentity::FolderName);
     QApplication::setApplicationDisplayName(ProgramIdentity::Title);
@@ -35,10 +40,14 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ProgramIcons::programIcon());
 
-    // One copy at a time: a second start asks the running copy for its window and ends.
-    SingleInstance instance(ProgramIdentity::FolderName);
+    // One copy at a time: a second start asks the running copy for its window
+    // and ends; a copy without a window has none to show, and it is told so.
+    SingleInstance instance(ProgramIdentity::FolderName, HeadlessStartup::DesktopRole,
+                            SingleInstance::Request::Show);
     if (!instance.isPrimary())
-        return 0;
+        return instance.runningRole() == HeadlessStartup::HeadlessRole
+                   ? HeadlessStartup::refuseDesktopStart(instance)
+                   : 0;
 
     // The program's folder, with the delivered key map when it has none yet.
     const QString programFolder = StandardFolders::programFolder();

@@ -85,6 +85,9 @@ frmDesktop::frmDesktop(Global& global, DesktopServices services, QWidget* parent
                                        [this](const QString& message, const PageRequest& request) {
                                            return m_services.modem.SendPage(message, request);
                                        }}),
+      m_todayFiles(
+          m_services.programFolder, m_services.clock, m_schedule, G.Dispatch,
+          [this] { return !m_unloaded && isHiddenToTray(); }, m_services.settleTimer),
       m_shellTray(m_services.tray),
       m_subclass(G.Dispatch, m_services.boxes,
                  Subclass::Window{[this] { m_schedule.stop(); }, [this] { showWindow(); }}),
@@ -375,6 +378,10 @@ void frmDesktop::Calendar1_DateChange([[maybe_unused]] const QDate& OldDate, con
     lblDate->setText(DateFormat::format(NewDate, kLongDate));
     lblDate->adjustSize();
     G.FileNames = DayFileSet::forDate(Calendar1->Value());
+    // Today's files as read now are what later changes by other programs
+    // are measured against (watched before they are read).
+    if (NewDate == m_services.clock.today())
+        m_todayFiles.watch();
     DayList::LoadItemsForDate(m_dayList, m_services.programFolder, NewDate);
     ListView1->setAccessibleName(QStringLiteral("Items of ") + lblDate->text());
 }

@@ -7,6 +7,7 @@
 #include "shell/ScheduleTimer.h"
 #include "shell/ShellTray.h"
 #include "shell/Subclass.h"
+#include "shell/TodayFilesWatcher.h"
 #include "shell/TrayNotifications.h"
 
 #include <QDate>
@@ -57,6 +58,9 @@ public:
     // parts and tests.
     RowList& DayList() { return m_dayList; }
     ScheduleTimer& schedule() { return m_schedule; }
+    // The watch that brings other programs' changes of today's day files
+    // into the schedule while the window is hidden.
+    TodayFilesWatcher& todayFilesWatcher() { return m_todayFiles; }
     Calendar& calendar() { return *Calendar1; }
     // Whether "hidden" means minimised because the desktop has no tray.
     bool hidesByMinimising() const { return !m_trayAvailable; }
@@ -115,6 +119,7 @@ private:
     DayFiles m_dayFiles;   // the day files of the program's folder
     ImageList m_ImageList; // ImageList: the kinds' pictures
     ScheduleTimer m_schedule;
+    TodayFilesWatcher m_todayFiles; // follows today's day files while the window is hidden
     ShellTray m_shellTray;
     Subclass m_subclass;
     TrayNotifications m_trayNotifications; // balloon messages of the tray icon

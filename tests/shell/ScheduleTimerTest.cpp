@@ -399,3 +399,42 @@ TEST_F(ScheduleTimerTest, PagesTheTextsCopiedWhenTheCursorWasPlaced) {
 }
 
 } // namespace
+
+// Another program changed today's files: the list is read afresh and the
+// cursor goes to the first row later than now, also right after a roll-over
+// onto an empty day (nothing past is paged); the flag stays for Minimise.
+TEST_F(ScheduleTimerTest, FollowingChangedDayFilesPlacesTheCursorAfterNowAndKeepsTheRescanFlag) {
+    minimiseAt(QTime(0, 0, 30));
+    cursor.RescanFromStart = true; // a roll-over onto a day without items
+    items[Monday] = {{"00:00", "PAST"}, {"07:00", "LATER"}};
+    clock.setTime(6, 0);
+    EXPECT_TRUE(schedule.holdsToday());
+    const int changes = dateChanges;
+    schedule.followChangedDayFiles();
+    EXPECT_EQ(dateChanges, changes + 1) << "the list is read afresh";
+    EXPECT_EQ(dayList.count(), 2);
+    EXPECT_EQ(cursor.PendingIndex, 2);
+    EXPECT_EQ(cursor.PendingMessage, QStringLiteral("LATER"));
+    EXPECT_TRUE(cursor.RescanFromStart);
+    EXPECT_FALSE(schedule.pendingDue());
+
+    runUntil(QTime(7, 0));
+    EXPECT_EQ(pages, (QList<Page>{page("LATER", Monday, QTime(7, 0))}));
+}
+
+TEST_F(ScheduleTimerTest, ThePendingRowIsDueFromTheFirstSecondOfItsMinuteUntilItIsPaged) {
+    items[Monday] = {{"08:30", "A"}};
+    minimiseAt(QTime(8, 29, 59));
+    EXPECT_FALSE(schedule.pendingDue());
+    clock.setTime(8, 30);
+    EXPECT_TRUE(schedule.pendingDue());
+    Timer1.tick();
+    EXPECT_FALSE(schedule.pendingDue()) << "paged: nothing is pending";
+    EXPECT_EQ(cursor.PendingIndex, 0);
+
+    // Past midnight the list is yesterday's until the tick rolls over.
+    clock.set(Monday.addDays(1), 1);
+    EXPECT_FALSE(schedule.holdsToday());
+    Timer1.tick();
+    EXPECT_TRUE(schedule.holdsToday());
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Clock;
+class QFileSystemWatcher;
+class ScheduleTimer;
+class Timer;
+struct DispatchState;
+
+// Brings changes other programs make to today's day files (the command line,
+// a script, a second copy) into the schedule while it runs unseen. The
+// program's folder and today's four day files are watched; once a burst of
+// changes has settled (SettleMilliseconds without a further one) and one of
+// today's files reads differently than before, today's list is read afresh
+// and the pending cursor placed as Minimise places it
+// (ScheduleTimer::followChangedDayFiles): nothing already past is paged.
+//
+// While the window is visible nothing changes under the user's hands; the
+// next date change or Minimise reads the files anyway. The reload also waits
+// while a page is being sent, while the pending row is due (it, and the rows
+// of the same minute behind it, are paged first) and between midnight and
+// the tick that rolls over (which reads the new day's files): the watcher
+// looks again once per settling interval until it can reload.
+//
+// Other files of the folder (Temp.pdt of a rewrite, other dates' files,
+// KeyMap.dat) only cause a look at today's files, which finds them unchanged.
+class TodayFilesWatcher : public QObject {
+    Q_OBJECT
+
+public:
+    // unseen: whether the schedule runs with nobody looking at the list (the
+    // window hidden; always for a program without a window). settleTimer: the
+    // settling timer, a precise QTimer of the watcher's own when null.
+    TodayFilesWatcher(QString programFolder, const Clock& clock, ScheduleTimer& schedule,
+                      const DispatchState& dispatch, std::function<bool()> unseen,
+                      Timer* settleTimer = nullptr, QObject* parent = nullptr);
+    ~TodayFilesWatcher() override;
+    TodayFilesWatcher(const TodayFilesWatcher&) = delete;
+    TodayFilesWatcher& operator=(const TodayFilesWatcher&) = delete;
+
+    // Takes today's files as they are now and watches the folder and them.
+    // Called whenever the schedule's list is read for today (the load,
+    // Minimise, the roll-over, a reload of the watcher's own): a change
+    // waiting to be followed is then taken up by that reading.
+    void watch();
+    // The paths the file system is asked to report: the folder and those of
+    // today's day files that exist.
+    QStringList watchedPaths() const;
+
+    // The file system reported a change: the settling interval starts afresh.
+    void folderChanged();
+    // The settling timer's tick: today's files compared, the list reloaded
+    // when they changed and the schedule allows it.
+    void settled();
+
+    static constexpr int SettleMilliseconds = 500;
+
+Q_SIGNALS:
+    // Today's list was read afresh and the cursor placed.
+    void followed();
+
+private:
+    // Today's four day files as they read now (nothing for a missing file).
+    struct Snapshot {
+        QDate date;
+        QList<std::optional<QByteArray>> contents;
+        bool operator==(const Snapshot&) const = default;
+    };
+    Snapshot snapshot() const;
+    void watchTodaysFiles();
+    bool mayReloadNow() const;
+
+    QString m_programFolder;
+    const Clock& m_clock;
+    ScheduleTimer& m_schedule;
+    const DispatchState& m_dispatch;
+    std::function<bool()> m_unseen;
+    std::unique_ptr<Timer> m_ownTimer; // the settling timer when none was given
+    Timer& m_settle;
+    QFileSystemWatcher* m_watcher = nullptr; // from watch() on
+    Snapshot m_last;                         // today's files as last looked at
+    bool m_reloadWanted = false;             // a change waits for the schedule to allow the reload
+};

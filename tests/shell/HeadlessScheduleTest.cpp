@@ -1,0 +1,151 @@
+#include "shell/HeadlessSchedule.h"
+#include "FakeClock.h"
+#include "FakeTimer.h"
+#include "QtPrinters.h"
+#include "ScriptedMessageBoxes.h"
+#include "TempFolders.h"
+#include "dispatch/ModemDialogue.h"
+#include "dispatch/PageAttempt.h"
+#include "dispatch/PageRecorder.h"
+#include "platform/MousePointer.h"
+#include "platform/serial/TermiosSerialControl.h"
+#include "schedule/DayFiles.h"
+#include "settings/SettingsState.h"
+#include "shell/Global.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class NoPointer final : public MousePointer {
+public:
+    void set(Shape) override {}
+    Shape current() const override { return Shape::Default; }
+};
+
+// Hands every record of the modem dialogue to the schedule's log.
+class ToSchedule final : public PageRecorder {
+public:
+    HeadlessSchedule* schedule = nullptr;
+    void record(const PageAttempt& attempt) override { schedule->pageRecorded(attempt); }
+};
+
+// The headless schedule over a real program folder, with a fake clock
+// (Monday 5 January 2026, 08:00) and timers ticked by hand; COM1 leads to no
+// device, so pages fail at once. The log lines are kept.
+class HeadlessScheduleTest : public ::testing::Test {
+protected:
+    HeadlessScheduleTest() {
+        G.Settings.ComPort = QStringLiteral("1");
+        G.Settings.PagingSequence = QStringLiteral("ATDT12345678,,#<M>**,");
+        G.Settings.NoMessages = QStringLiteral("1");
+        recorder.schedule = &schedule;
+        modem.setRecorder(&recorder);
+    }
+
+    void addItem(const QString& fileName, const QString& time, const QString& message) {
+        DayFiles(folders.programFolder()).AppendItem(fileName, time, message);
+    }
+
+    TempFolders folders;
+    FakeClock clock{QDate(2026, 1, 5), 8 * 3600};
+    Global G;
+    ScriptedMessageBoxes boxes;
+    NoPointer pointer;
+    TermiosSerialControl serial{[](int) { return QString(); }, QString()};
+    ModemDialogue modem{G.Settings, G.Dispatch, serial, clock, boxes, pointer};
+    FakeTimer Timer1;
+    FakeTimer settle;
+    QStringList lines;
+    HeadlessSchedule schedule{G,
+                              {clock, modem, Timer1, folders.programFolder(),
+                               [this](const QString& line) { lines.append(line); }, &settle}};
+    ToSchedule recorder;
+};
+
+} // namespace
+
+TEST_F(HeadlessScheduleTest, RunsTodaysItemsAsMinimiseWouldTellingWhatItDoes) {
+    addItem(QStringLiteral("20260105.pdt"), QStringLiteral("07:00"), QStringLiteral("PAST"));
+    addItem(QStringLiteral("Mondays.pdt"), QStringLiteral("09:00"), QStringLiteral("FIRST"));
+    schedule.start();
+    EXPECT_TRUE(Timer1.Enabled());
+    EXPECT_EQ(schedule.Value(), QDate(2026, 1, 5));
+    EXPECT_EQ(G.FileNames.WeeklyFileName, QStringLiteral("Mondays.pdt"));
+    EXPECT_EQ(G.Pending.PendingMessage, QStringLiteral("FIRST"));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("scheduling the items of 2026-01-05 from ") +
+                                 folders.programFolder() +
+                                 QStringLiteral(": 2 items; next 09:00 \"FIRST\"")});
+    lines.clear();
+
+    // Another program adds an item: followed, always (nobody looks at this list).
+    addItem(QStringLiteral("0105.pdt"), QStringLiteral("08:30"), QStringLiteral("YEARLY"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return settle.Enabled(); }, 5000));
+    QTest::qWait(50);
+    settle.tick();
+    EXPECT_EQ(lines,
+              QStringList{QStringLiteral("today's items changed: 3 items; next 08:30 \"YEARLY\"")});
+    lines.clear();
+
+    // Its page, at its minute, with the outcome.
+    clock.setTime(8, 30);
+    Timer1.tick();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral(
+        "2026-01-05 08:30:00 page 08:30 \"YEARLY\" through COM1 (no device): not sent: Port "
+        "unavailable")))
+        << lines.at(0).toStdString();
+    EXPECT_EQ(G.Pending.PendingMessage, QStringLiteral("FIRST"));
+    lines.clear();
+
+    // Midnight: the new day's items.
+    addItem(QStringLiteral("Tuesdays.pdt"), QStringLiteral("06:00"), QStringLiteral("TUESDAY"));
+    clock.set(QDate(2026, 1, 6), 1);
+    Timer1.tick();
+    EXPECT_EQ(lines, QStringList{QStringLiteral("a new day, 2026-01-06: 1 items")});
+    EXPECT_EQ(G.Pending.PendingMessage, QStringLiteral("TUESDAY"));
+
+    schedule.stop();
+    EXPECT_FALSE(Timer1.Enabled());
+}
+
+TEST_F(HeadlessScheduleTest, APageLineTellsWhenWhatWhereAndHowItEnded) {
+    PageAttempt attempt;
+    attempt.began = QDateTime(QDate(2026, 1, 5), QTime(8, 30, 0, 250));
+    attempt.origin = PageAttempt::Origin::Schedule;
+    attempt.timeText = QStringLiteral("08:30");
+    attempt.message = QStringLiteral("HI 5 A");
+    attempt.comPort = QStringLiteral("1");
+    attempt.device = QStringLiteral("/dev/ttyS0");
+    EXPECT_EQ(HeadlessSchedule::pageLine(attempt),
+              QStringLiteral(
+                  "2026-01-05 08:30:00 page 08:30 \"HI 5 A\" through COM1 (/dev/ttyS0): sent"));
+    attempt.outcome = PageAttempt::Outcome::NoAnswer;
+    attempt.detail = QStringLiteral("no \"OK\" to \"AT\" within 30 seconds");
+    EXPECT_EQ(HeadlessSchedule::pageLine(attempt),
+              QStringLiteral("2026-01-05 08:30:00 page 08:30 \"HI 5 A\" through COM1 "
+                             "(/dev/ttyS0): not sent: No answer: no \"OK\" to \"AT\" within 30 "
+                             "seconds"));
+}
+
+TEST_F(HeadlessScheduleTest, TheSettingsItCannotPageWithout) {
+    struct Case {
+        const char* comPort;
+        const char* sequence;
+        QStringList missing;
+    };
+    const Case cases[] = {
+        {"1", "ATDT1#<M>", {}},
+        {"", "ATDT1#<M>", {QStringLiteral("COMPort")}},
+        {"1", "", {QStringLiteral("PageSequence")}},
+        {"", "", {QStringLiteral("COMPort"), QStringLiteral("PageSequence")}},
+    };
+    for (const Case& c : cases) {
+        SettingsState settings;
+        settings.ComPort = QString::fromLatin1(c.comPort);
+        settings.PagingSequence = QString::fromLatin1(c.sequence);
+        EXPECT_EQ(HeadlessSchedule::missingSettings(settings), c.missing)
+            << c.comPort << " / " << c.sequence;
+    }
+}
