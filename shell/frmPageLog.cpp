@@ -91,6 +91,9 @@ frmPageLog::frmPageLog(QWidget* owner, PageLog& log) : QDialog(owner) {
     cmdCopy->setToolTip(tr("Copy the selected records as text"));
     cmdClose = new QPushButton(tr("Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    // Enter in the table neither copies nor closes; Esc closes the window.
+    cmdCopy->setAutoDefault(false);
+    cmdClose->setAutoDefault(false);
 
     // Ctrl+C in the table copies as the button does.
     auto* copyKey = new QAction(lsvPageLog);
@@ -117,11 +120,11 @@ frmPageLog::frmPageLog(QWidget* owner, PageLog& log) : QDialog(owner) {
         addRecord(attempt);
     connect(&log, &PageLog::recorded, this, &frmPageLog::addRecord);
 
-    resize(820, 360);
-    lsvPageLog->header()->resizeSection(DateAndTime, 150);
+    resize(900, 380);
+    lsvPageLog->header()->resizeSection(DateAndTime, 140);
     lsvPageLog->header()->resizeSection(Origin, 70);
     lsvPageLog->header()->resizeSection(TimeText, 110);
-    lsvPageLog->header()->resizeSection(Message, 160);
+    lsvPageLog->header()->resizeSection(Message, 150);
     lsvPageLog->header()->resizeSection(Port, 130);
 }
 
