@@ -13,6 +13,8 @@ TEST(StandardFolders, FollowTheXdgVariables) {
               folders.root() + QStringLiteral("/config/tamsel-quorvane"));
     EXPECT_EQ(StandardFolders::autostartFolder(),
               folders.root() + QStringLiteral("/config/autostart"));
+    EXPECT_EQ(StandardFolders::stateFolder(),
+              folders.root() + QStringLiteral("/state/tamsel-quorvane"));
     EXPECT_TRUE(QDir(StandardFolders::programFolder()).exists());
 }
 
@@ -21,4 +23,7 @@ TEST(StandardFolders, IgnoreARelativeXdgPath) {
     qputenv("XDG_DATA_HOME", "relative/path");
     EXPECT_EQ(StandardFolders::programFolder(),
               QDir::homePath() + QStringLiteral("/.local/share/tamsel-quorvane"));
+    qputenv("XDG_STATE_HOME", "state");
+    EXPECT_EQ(StandardFolders::stateFolder(),
+              QDir::homePath() + QStringLiteral("/.local/state/tamsel-quorvane"));
 }
