@@ -1,0 +1,114 @@
+#include "QtPrinters.h"
+// The outcomes a modem on a real line rarely shows, recorded from a scripted
+// serial control: error events that are no hang-up, a line that fails on
+// writing, a reply that is not "OK", and waits run outside a page.
+#include "ClockDriver.h"
+#include "FakeClock.h"
+#include "MixedMessageSettings.h"
+#include "PageAttemptPrinter.h"
+#include "ScriptedMessageBoxes.h"
+#include "ScriptedSerialControl.h"
+#include "dispatch/ModemDialogue.h"
+#include "dispatch/PageRecorder.h"
+#include "platform/QtMousePointer.h"
+#include "settings/SettingsState.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Reply = ScriptedSerialControl::Reply;
+
+class RecordedPages final : public PageRecorder {
+public:
+    void record(const PageAttempt& attempt) override { pages.append(attempt); }
+    QList<PageAttempt> pages;
+};
+
+class PageRecordTest : public ::testing::Test {
+protected:
+    PageRecordTest() {
+        fillMixedMessageSettings(settings);
+        settings.NoMessages = QStringLiteral("1");
+        dialogue.setRecorder(&recorded);
+    }
+
+    FakeClock clock{QDate(2026, 3, 2), 10 * 3600};
+    ScriptedSerialControl serial{clock};
+    ScriptedMessageBoxes boxes;
+    QtMousePointer pointer;
+    SettingsState settings;
+    DispatchState state;
+    ClockDriver driver{clock, 0.05};
+    ModemDialogue dialogue{settings, state, serial, clock, boxes, pointer};
+    RecordedPages recorded;
+};
+
+TEST_F(PageRecordTest, EachFailureIsRecordedOnceInTheDialoguesWords) {
+    struct Case {
+        const char* name;
+        QList<Reply> replies;
+        QString failOn; // the serial operation that fails, if any
+        PageAttempt::Outcome outcome;
+        QString detail;
+    };
+    const QString dial = QStringLiteral("\"ATM2X4DT12345678,,,,##14243**,;\"");
+    const Case cases[] = {
+        {"error event on the dial command",
+         {Reply::Ok, Reply::ErrorEvent},
+         QString(),
+         PageAttempt::Outcome::ModemError,
+         QStringLiteral("Modem Error - 1100 (after ") + dial + u')'},
+        {"lower-case ok",
+         {Reply::LowerOk},
+         QString(),
+         PageAttempt::Outcome::NoAnswer,
+         QStringLiteral("no \"OK\" to \"AT\" within 30 seconds; the modem said \"ok\"")},
+        {"write fails on the open port",
+         {},
+         QStringLiteral("Output"),
+         PageAttempt::Outcome::ModemError,
+         QStringLiteral("/dev/ttyS0: Input/output error")},
+        {"port refuses to open",
+         {},
+         QStringLiteral("PortOpen"),
+         PageAttempt::Outcome::PortUnavailable,
+         QStringLiteral("/dev/ttyS0: Input/output error")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorded.pages.clear();
+        serial.script(c.replies);
+        if (!c.failOn.isEmpty())
+            serial.failOn(c.failOn, QStringLiteral("/dev/ttyS0: Input/output error"));
+
+        dialogue.SendPage(QStringLiteral("HI"));
+
+        ASSERT_EQ(recorded.pages.size(), 1);
+        EXPECT_EQ(recorded.pages[0].outcome, c.outcome);
+        EXPECT_EQ(recorded.pages[0].detail, c.detail);
+        EXPECT_EQ(state.ModemAbort, 1);
+        EXPECT_EQ(state.SendingBusy, 0);
+    }
+}
+
+// The waits and the event handler may run outside a page (tests and the
+// serial control's stray events): they leave no record.
+TEST_F(PageRecordTest, NothingIsRecordedOutsideAPage) {
+    serial.setPortOpen(true);
+    serial.raiseEvent(SerialControl::comEventFrame);
+    state.ModemAbort = 0;
+    dialogue.WaitForModemOK(); // nothing comes: the time-out
+
+    EXPECT_EQ(state.ModemAbort, 1);
+    EXPECT_TRUE(recorded.pages.isEmpty());
+
+    // The next page is recorded whole, with none of the stray failures.
+    serial.setPortOpen(false);
+    dialogue.SendPage(QStringLiteral("HI"));
+    ASSERT_EQ(recorded.pages.size(), 1);
+    EXPECT_EQ(recorded.pages[0].outcome, PageAttempt::Outcome::Sent);
+    EXPECT_EQ(recorded.pages[0].detail, QString());
+}
+
+} // namespace
