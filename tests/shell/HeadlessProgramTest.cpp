@@ -1,0 +1,291 @@
+// The program started with --headless, as a program without a display, on
+// the temporary XDG folders of the test (a private runtime folder for the
+// one-copy check), paging through the modem simulator behind COM1.
+
+#include "ModemSimulator.h"
+#include "ProgramRun.h"
+#include "QtPrinters.h"
+#include "TempFolders.h"
+#include "platform/serial/UucpLock.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString Program = QStringLiteral(TQ_PROGRAM);
+
+// A copy of the program running beside the test, its standard error read
+// line by line as it comes.
+class RunningProgram {
+public:
+    RunningProgram(const QStringList& arguments, const QProcessEnvironment& environment) {
+        m_process.setProcessEnvironment(environment);
+        m_process.setReadChannel(QProcess::StandardError);
+        m_process.start(Program, arguments);
+        m_started = m_process.waitForStarted(5000);
+    }
+    ~RunningProgram() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool started() const { return m_started; }
+    qint64 pid() const { return m_process.processId(); }
+
+    // Waits for a line of standard error that contains `text`; the lines
+    // read so far stay in errLines().
+    bool waitForErrorLine(const QString& text, int timeoutMs) {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            readLines();
+            for (qsizetype i = m_searched; i < m_lines.size(); ++i) {
+                if (m_lines.at(i).contains(text)) {
+                    m_searched = i + 1;
+                    return true;
+                }
+            }
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        }
+    }
+    const QStringList& errLines() {
+        readLines();
+        return m_lines;
+    }
+    std::string errText() { return errLines().join(u'\n').toStdString(); }
+
+    void signal(int signalNumber) { ::kill(pid_t(pid()), signalNumber); }
+    // Whether it ended by itself within the time, with status 0.
+    bool endsWithStatusZero(int timeoutMs) {
+        if (!m_process.waitForFinished(timeoutMs))
+            return false;
+        readLines();
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+    int exitCode() const { return m_process.exitCode(); }
+
+private:
+    void readLines() {
+        m_partial += m_process.readAllStandardError();
+        qsizetype end;
+        while ((end = m_partial.indexOf('\n')) >= 0) {
+            m_lines.append(QString::fromLocal8Bit(m_partial.left(end)));
+            m_partial.remove(0, end + 1);
+        }
+    }
+
+    QProcess m_process;
+    bool m_started = false;
+    QByteArray m_partial;
+    QStringList m_lines;
+    qsizetype m_searched = 0; // lines before this one were looked at
+};
+
+class HeadlessProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(runtime.isValid());
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+    }
+
+    // No display of any kind; the one-copy socket in the test's runtime folder.
+    QProcessEnvironment headlessEnvironment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        return environment;
+    }
+    // The desktop program on the offscreen platform: with complete settings
+    // it lives minimised, there being no tray.
+    QProcessEnvironment desktopEnvironment() const {
+        QProcessEnvironment environment = headlessEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return environment;
+    }
+    QString socketPath() const {
+        return runtime.path() + QStringLiteral("/") + ProgramIdentity::FolderName;
+    }
+
+    std::unique_ptr<RunningProgram> startHeadless() {
+        auto program =
+            std::make_unique<RunningProgram>(QStringList{"--headless"}, headlessEnvironment());
+        EXPECT_TRUE(program->started());
+        EXPECT_TRUE(program->waitForErrorLine(QStringLiteral("scheduling the items of "), 10000))
+            << program->errText();
+        return program;
+    }
+
+    TempFolders folders;
+    QTemporaryDir runtime;
+};
+
+} // namespace
+
+TEST_F(HeadlessProgramTest, IncompleteSettingsEndItAtOnceNamingWhatIsMissing) {
+    struct Case {
+        const char* comPort;
+        const char* sequence;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {"", "", "COMPort (Modem COM Port) and PageSequence (Paging Sequence) are blank"},
+        {"", "ATDT1#<M>", "COMPort (Modem COM Port) is blank"},
+        {"1", "", "PageSequence (Paging Sequence) is blank"},
+    };
+    for (const Case& c : cases) {
+        storeUserValues({{QStringLiteral("COMPort"), QString::fromLatin1(c.comPort)},
+                         {QStringLiteral("PageSequence"), QString::fromLatin1(c.sequence)}});
+        RunningProgram program({QStringLiteral("--headless")}, headlessEnvironment());
+        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(program.endsWithStatusZero(10000) || program.exitCode() == 1);
+        EXPECT_EQ(program.exitCode(), 1) << c.missing;
+        EXPECT_EQ(program.errLines(),
+                  QStringList{QStringLiteral("tamsel-quorvane: --headless: The Program Setting "
+                                             "is not complete: ") +
+                              QString::fromLatin1(c.missing) +
+                              QStringLiteral(" (set in the Setting dialog)")});
+        EXPECT_FALSE(QFileInfo::exists(socketPath())) << "no copy runs";
+    }
+}
+
+TEST_F(HeadlessProgramTest, SigtermAndSigintEndItCleanly) {
+    storeMixedMessageSettings(folders);
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+        const auto program = startHeadless();
+        EXPECT_TRUE(program->errLines().constFirst().endsWith(
+            QStringLiteral(": 0 items; nothing more to page today")))
+            << program->errText();
+        EXPECT_TRUE(QFileInfo::exists(socketPath()));
+        program->signal(signalNumber);
+        ASSERT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
+        EXPECT_EQ(program->errLines().constLast(),
+                  QStringLiteral("tamsel-quorvane: ended by ") + (signalNumber == SIGTERM
+                                                                      ? QStringLiteral("SIGTERM")
+                                                                      : QStringLiteral("SIGINT")));
+        EXPECT_FALSE(QFileInfo::exists(socketPath())) << "the one-copy socket is gone";
+    }
+}
+
+// Two copies never page the same schedule: a headless start is refused
+// while the desktop program runs, and the desktop program while a headless
+// copy runs (that copy has no window to show for it).
+TEST_F(HeadlessProgramTest, RefusedWhileTheDesktopProgramRunsAndTheReverse) {
+    storeMixedMessageSettings(folders);
+    {
+        RunningProgram desktop({}, desktopEnvironment());
+        ASSERT_TRUE(desktop.started());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo::exists(socketPath()); }, 10000));
+        RunningProgram headless({QStringLiteral("--headless")}, headlessEnvironment());
+        ASSERT_TRUE(headless.started());
+        EXPECT_FALSE(headless.endsWithStatusZero(10000));
+        EXPECT_EQ(headless.exitCode(), 1);
+        EXPECT_EQ(headless.errLines(),
+                  QStringList{QStringLiteral("tamsel-quorvane: --headless: another copy of the "
+                                             "program schedules already (process %1, the "
+                                             "desktop program)")
+                                  .arg(desktop.pid())});
+        EXPECT_TRUE(QFileInfo::exists(socketPath())) << "the desktop program runs on";
+        desktop.signal(SIGTERM);
+        desktop.endsWithStatusZero(5000);
+    }
+
+    const auto headless = startHeadless();
+    RunningProgram desktop({}, desktopEnvironment());
+    ASSERT_TRUE(desktop.started());
+    // The refusal is also shown in a message box, which waits for its OK.
+    EXPECT_TRUE(desktop.waitForErrorLine(
+        QStringLiteral("tamsel-quorvane: Tamsel Quorvane 3.0 already runs without a window and "
+                       "pages the schedule (process %1, started with --headless). End that copy "
+                       "to use the program on the desktop.")
+            .arg(headless->pid()),
+        10000))
+        << desktop.errText();
+    EXPECT_TRUE(headless->waitForErrorLine(
+        QStringLiteral("a start of the desktop program was turned away"), 5000));
+    desktop.signal(SIGKILL);
+    EXPECT_FALSE(desktop.endsWithStatusZero(5000));
+
+    // The headless copy schedules on.
+    headless->signal(SIGTERM);
+    EXPECT_TRUE(headless->endsWithStatusZero(5000)) << headless->errText();
+}
+
+// An item added from the command line while the schedule runs is paged at
+// its minute, byte for byte; SIGTERM in the middle of the next page (the
+// modem no longer answers) ends the program at once with the port's lock
+// removed.
+TEST_F(HeadlessProgramTest, PagesAnItemAddedWhileItRunsAtItsMinuteAndEndsCleanlyDuringAPage) {
+    ModemSimulator modem;
+    modem.start();
+    storeMixedMessageSettings(folders);
+    mapPort(modem.devicePath(), 1);
+    const auto program = startHeadless();
+
+    // The next minute that leaves a few seconds to add the items, on today's date.
+    QDateTime now = QDateTime::currentDateTime();
+    QDateTime due(now.date(), QTime(now.time().hour(), now.time().minute()));
+    due = due.addSecs(60);
+    if (now.secsTo(due) < 6)
+        due = due.addSecs(60);
+    if (due.date() != now.date())
+        GTEST_SKIP() << "too close to midnight for an item of today";
+    const QString date = due.date().toString(Qt::ISODate);
+    const QString time = due.time().toString(QStringLiteral("HH:mm"));
+    for (const char* message : {"hi 5 a", "hi"}) {
+        const ProgramRun add =
+            runProgram({QStringLiteral("--add"), QStringLiteral("--date"), date,
+                        QStringLiteral("--time"), time, QString::fromLatin1(message)});
+        ASSERT_EQ(add.exitCode, 0) << add.err.toStdString();
+    }
+    EXPECT_TRUE(program->waitForErrorLine(
+        QStringLiteral("today's items changed: 2 items; next %1 \"HI 5 A\"").arg(time), 5000))
+        << program->errText();
+
+    // The page begins at the first tick of its minute.
+    ASSERT_TRUE(modem.waitForBytes(1, int(QDateTime::currentDateTime().msecsTo(due)) + 10000));
+    const qint64 late = due.msecsTo(QDateTime::currentDateTime());
+    EXPECT_GE(late, 0);
+    EXPECT_LT(late, 2000);
+    ASSERT_TRUE(modem.waitForLines(4, 20000));
+    modem.setReading(false); // the next page's "AT" stays unanswered
+    EXPECT_EQ(modem.receivedBytes(), (MixedMessageCommands.join(u'\r') + u'\r').toLatin1());
+    const QString device = modem.devicePath();
+    EXPECT_TRUE(program->waitForErrorLine(
+        QStringLiteral(" page %1 \"HI 5 A\" through COM1 (%2): sent").arg(time, device), 5000))
+        << program->errText();
+
+    // The second item of the minute: its page holds the port and its lock.
+    const QString lockFolder = UucpLock::defaultFolder();
+    const QString lock =
+        lockFolder + u'/' + UucpLock::lockFileName(QFileInfo(device).canonicalFilePath());
+    if (lockFolder.isEmpty()) {
+        QThread::msleep(2500);
+    } else {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(lock); }, 5000))
+            << lock.toStdString();
+    }
+    program->signal(SIGTERM);
+    ASSERT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
+    if (!lockFolder.isEmpty()) {
+        EXPECT_FALSE(QFileInfo::exists(lock)) << "the port's lock is removed";
+    }
+    EXPECT_TRUE(program->errLines().contains(QStringLiteral("tamsel-quorvane: ended by SIGTERM")));
+    EXPECT_TRUE(program->waitForErrorLine(
+        QStringLiteral(" page %1 \"HI\" through COM1 (%2): not sent: ").arg(time, device), 0))
+        << program->errText();
+    EXPECT_EQ(modem.receivedLines(), MixedMessageCommands);
+}
