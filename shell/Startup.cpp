@@ -27,7 +27,9 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    // The schedule without a desktop: no window, no tray, no display needed.
+    // The schedule without a desktop (--headless): no window, no tray, no
+    // display needed. It comes before the command-line modes, which know
+    // --headless only for --help and to refuse it beside another command.
     if (HeadlessStartup::wanted(argc, argv))
         return HeadlessStartup::run(argc, argv);
 
