@@ -128,6 +128,12 @@ frmPageLog::frmPageLog(QWidget* owner, PageLog& log) : QDialog(owner) {
     lsvPageLog->header()->resizeSection(Port, 130);
 }
 
+frmPageLog::~frmPageLog() {
+    // The table goes before the models it shows (members die before the
+    // window's child widgets).
+    delete lsvPageLog;
+}
+
 void frmPageLog::addRecord(const PageAttempt& attempt) {
     // Newest first by default: the date sorts by the moment, then by the
     // order of recording for records of the same second.

@@ -24,6 +24,7 @@ public:
     enum Column { DateAndTime, Origin, TimeText, Message, Port, Outcome, ColumnCount };
 
     frmPageLog(QWidget* owner, PageLog& log);
+    ~frmPageLog() override;
 
     // The rows as shown (sorted and filtered), for the window's users and tests.
     int rowCount() const;
