@@ -24,7 +24,7 @@ struct PageAttempt {
     };
 
     QDateTime began;                // local date and time the call began
-    qint64 durationMs = 0;          // how long the call took
+    qint64 durationMs = 0;          // from the start to the outcome, without a failure's box
     Origin origin = Origin::Other;  // who called
     QString timeText;               // the item's time text; empty for a test page
     std::optional<int> lateSeconds; // a scheduled page: how late against the item's time of day

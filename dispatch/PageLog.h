@@ -21,7 +21,7 @@ struct SettingsState;
 //    "late":41,"message":"HI 5","port":"1","device":"/dev/ttyS0","outcome":"sent","detail":""}
 //
 //   began    local date and time the call began, ISO 8601 with the offset from UTC
-//   seconds  how long the call took
+//   seconds  from the start to the outcome (a failure's message box not counted)
 //   origin   "schedule", "test" or "other"
 //   time     the item's time text (scheduled pages; empty for a test page)
 //   late     scheduled pages only: seconds the page began after the item's time of day
