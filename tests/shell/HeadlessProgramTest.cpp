@@ -18,6 +18,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -129,6 +130,35 @@ protected:
         return program;
     }
 
+    // The start of the next minute that leaves a few seconds to add items,
+    // or nothing when that minute is not today's.
+    static std::optional<QDateTime> nextMinute() {
+        const QDateTime now = QDateTime::currentDateTime();
+        QDateTime due(now.date(), QTime(now.time().hour(), now.time().minute()));
+        due = due.addSecs(60);
+        if (now.secsTo(due) < 6)
+            due = due.addSecs(60);
+        if (due.date() != now.date())
+            return std::nullopt;
+        return due;
+    }
+    // The command line adds a one-time item.
+    static void addItem(const QDateTime& due, const char* message) {
+        const ProgramRun add = runProgram(
+            {QStringLiteral("--add"), QStringLiteral("--date"), due.date().toString(Qt::ISODate),
+             QStringLiteral("--time"), due.time().toString(QStringLiteral("HH:mm")),
+             QString::fromLatin1(message)});
+        ASSERT_EQ(add.exitCode, 0) << add.err.toStdString();
+    }
+    // The first byte of a page reached the modem at the first tick of the
+    // item's minute.
+    static void expectPageBeginsAt(const ModemSimulator& modem, const QDateTime& due) {
+        ASSERT_TRUE(modem.waitForBytes(1, int(QDateTime::currentDateTime().msecsTo(due)) + 10000));
+        const qint64 late = due.msecsTo(QDateTime::currentDateTime());
+        EXPECT_GE(late, 0);
+        EXPECT_LT(late, 2000);
+    }
+
     TempFolders folders;
     QTemporaryDir runtime;
 };
@@ -235,31 +265,17 @@ TEST_F(HeadlessProgramTest, PagesAnItemAddedWhileItRunsAtItsMinuteAndEndsCleanly
     mapPort(modem.devicePath(), 1);
     const auto program = startHeadless();
 
-    // The next minute that leaves a few seconds to add the items, on today's date.
-    QDateTime now = QDateTime::currentDateTime();
-    QDateTime due(now.date(), QTime(now.time().hour(), now.time().minute()));
-    due = due.addSecs(60);
-    if (now.secsTo(due) < 6)
-        due = due.addSecs(60);
-    if (due.date() != now.date())
+    const std::optional<QDateTime> due = nextMinute();
+    if (!due)
         GTEST_SKIP() << "too close to midnight for an item of today";
-    const QString date = due.date().toString(Qt::ISODate);
-    const QString time = due.time().toString(QStringLiteral("HH:mm"));
-    for (const char* message : {"hi 5 a", "hi"}) {
-        const ProgramRun add =
-            runProgram({QStringLiteral("--add"), QStringLiteral("--date"), date,
-                        QStringLiteral("--time"), time, QString::fromLatin1(message)});
-        ASSERT_EQ(add.exitCode, 0) << add.err.toStdString();
-    }
+    const QString time = due->time().toString(QStringLiteral("HH:mm"));
+    for (const char* message : {"hi 5 a", "hi"})
+        addItem(*due, message);
     EXPECT_TRUE(program->waitForErrorLine(
         QStringLiteral("today's items changed: 2 items; next %1 \"HI 5 A\"").arg(time), 5000))
         << program->errText();
 
-    // The page begins at the first tick of its minute.
-    ASSERT_TRUE(modem.waitForBytes(1, int(QDateTime::currentDateTime().msecsTo(due)) + 10000));
-    const qint64 late = due.msecsTo(QDateTime::currentDateTime());
-    EXPECT_GE(late, 0);
-    EXPECT_LT(late, 2000);
+    expectPageBeginsAt(modem, *due);
     ASSERT_TRUE(modem.waitForLines(4, 20000));
     modem.setReading(false); // the next page's "AT" stays unanswered
     EXPECT_EQ(modem.receivedBytes(), (MixedMessageCommands.join(u'\r') + u'\r').toLatin1());
@@ -288,4 +304,26 @@ TEST_F(HeadlessProgramTest, PagesAnItemAddedWhileItRunsAtItsMinuteAndEndsCleanly
         QStringLiteral(" page %1 \"HI\" through COM1 (%2): not sent: ").arg(time, device), 0))
         << program->errText();
     EXPECT_EQ(modem.receivedLines(), MixedMessageCommands);
+}
+
+// The desktop program hidden (minimised here, there being no tray) follows
+// the command line's edits of today's day files the same way.
+TEST_F(HeadlessProgramTest, TheHiddenDesktopProgramPagesAnItemAddedWhileItRunsAtItsMinute) {
+    ModemSimulator modem;
+    modem.start();
+    storeMixedMessageSettings(folders);
+    mapPort(modem.devicePath(), 1);
+    RunningProgram desktop({}, desktopEnvironment());
+    ASSERT_TRUE(desktop.started());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo::exists(socketPath()); }, 10000));
+
+    const std::optional<QDateTime> due = nextMinute();
+    if (!due)
+        GTEST_SKIP() << "too close to midnight for an item of today";
+    QTest::qWait(1000); // the load has placed the cursor: today's list is empty
+    addItem(*due, "hi 5 a");
+    expectPageBeginsAt(modem, *due);
+    ASSERT_TRUE(modem.waitForLines(4, 20000));
+    EXPECT_EQ(modem.receivedBytes(), (MixedMessageCommands.join(u'\r') + u'\r').toLatin1());
+    desktop.signal(SIGTERM);
 }
