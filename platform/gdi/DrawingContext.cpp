@@ -71,9 +71,13 @@ void DrawingContext::invertRect(const QRect& rect) {
     const QRect area = rect.intersected(m_image->rect());
     if (area.isEmpty())
         return;
-    for (int y = area.top(); y <= area.bottom(); ++y)
+    // One scan line at a time: asking the image for a line costs more than
+    // inverting the pixels on it.
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(m_image->scanLine(y));
         for (int x = area.left(); x <= area.right(); ++x)
-            invertPixel(*m_image, x, y);
+            line[x] ^= 0x00FFFFFFu;
+    }
 }
 
 void DrawingContext::drawFocusRect(const QRect& rect) {
