@@ -145,7 +145,10 @@ QStringList CommandLine::withoutToolkitOptions(const QStringList& arguments) {
 }
 
 bool CommandLine::wanted(const QStringList& arguments) {
-    return withoutToolkitOptions(arguments).size() > 1;
+    const QStringList kept = withoutToolkitOptions(arguments);
+    // --headless alone is the schedule without a desktop, which the start
+    // routine runs; beside anything else it is a usage error of this parser.
+    return kept.size() > 1 && kept != QStringList{kept.constFirst(), QStringLiteral("--headless")};
 }
 
 QString CommandLine::helpText() {

@@ -34,7 +34,8 @@ public:
     int run(const QStringList& arguments);
 
     // Whether the arguments ask for a command-line mode: they hold anything
-    // besides the desktop toolkit's own options (-platform, -style, ...).
+    // besides the desktop toolkit's own options (-platform, -style, ...),
+    // other than --headless alone (the start routine runs that itself).
     static bool wanted(const QStringList& arguments);
     // The arguments without the desktop toolkit's own options.
     static QStringList withoutToolkitOptions(const QStringList& arguments);

@@ -60,7 +60,9 @@ TEST(CommandLineWanted, OnlyTheToolkitsOwnOptionsLeaveTheDesktopStart) {
         {args({"tamsel-quorvane", "-platform", "offscreen", "--list"}), true},
         {args({"tamsel-quorvane", "--list"}), true},
         {args({"tamsel-quorvane", "-h"}), true},
-        {args({"tamsel-quorvane", "--headless"}), true}, // refused as unknown for now
+        {args({"tamsel-quorvane", "--headless"}), false}, // the start routine runs it
+        {args({"tamsel-quorvane", "-platform", "offscreen", "--headless"}), false},
+        {args({"tamsel-quorvane", "--headless", "--list"}), true}, // a usage error
         {args({"tamsel-quorvane", "2024-03-15"}), true},
     };
     for (const Case& c : cases)
