@@ -60,17 +60,6 @@ std::optional<ScheduleKind> parseKind(const QString& text) {
     return static_cast<ScheduleKind>(index);
 }
 
-// The message box leaves leading and trailing blanks out of a message.
-QString withoutOuterBlanks(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
 QString quoted(const QString& text) {
     return u'"' + text + u'"';
 }
@@ -517,7 +506,7 @@ int CommandLine::send(const QString& message) {
 }
 
 std::optional<QString> CommandLine::checkedMessage(const QString& field, const QString& text) {
-    const QString message = withoutOuterBlanks(text);
+    const QString message = MessageAlphabet::withoutOuterBlanks(text);
     if (message.isEmpty()) {
         refuse(field, QStringLiteral("Message cannot be blank."));
         return std::nullopt;

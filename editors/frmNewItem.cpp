@@ -4,6 +4,7 @@
 #include "platform/host/Twips.h"
 #include "schedule/DayFiles.h"
 #include "schedule/DayList.h"
+#include "schedule/MessageAlphabet.h"
 #include "schedule/RowList.h"
 
 #include <QGroupBox>
@@ -73,16 +74,10 @@ void frmNewItem::Form_Load() {
 }
 
 void frmNewItem::messageLeft() {
-    // Blanks only: the box takes no other white space.
     const QString text = m_txtMessage->text();
-    qsizetype first = 0;
-    qsizetype end = text.size();
-    while (first < end && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (end > first && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    if (first > 0 || end < text.size())
-        m_txtMessage->setText(text.mid(first, end - first));
+    const QString trimmed = MessageAlphabet::withoutOuterBlanks(text);
+    if (trimmed.size() != text.size())
+        m_txtMessage->setText(trimmed);
 }
 
 ScheduleKind frmNewItem::selectedKind() const {

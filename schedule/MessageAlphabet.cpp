@@ -48,4 +48,14 @@ std::optional<QString> normalise(const QString& text, int* firstRefused) {
     return result;
 }
 
+QString withoutOuterBlanks(const QString& text) {
+    qsizetype first = 0;
+    qsizetype end = text.size();
+    while (first < end && text.at(first) == u' ')
+        ++first;
+    while (end > first && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(first, end - first);
+}
+
 } // namespace MessageAlphabet

@@ -25,4 +25,8 @@ void KeyPress(int& keyAscii);
 // character would be refused (with its position in firstRefused).
 std::optional<QString> normalise(const QString& text, int* firstRefused = nullptr);
 
+// The text without its leading and trailing blanks, as a message box keeps
+// it on leaving (blanks only: the boxes take no other white space).
+QString withoutOuterBlanks(const QString& text);
+
 } // namespace MessageAlphabet

@@ -32,17 +32,6 @@ const QString DefaultPagingSequence = QStringLiteral("ATM2X4DT12345678,,,,#<M>**
 // A stored sequence longer than this does not read back, so none can be typed.
 constexpr int PagingSequenceMaxLength = 255;
 
-// Removes leading and trailing blanks (only blanks, as the boxes hold no other space).
-QString trimBlanks(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
 // Whether the key is one the key map's codes are made of: Backspace, "#",
 // "*" or a digit.
 bool isCodeKey(int KeyAscii) {
@@ -349,7 +338,7 @@ bool frmSetting::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const bool left = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
         if (left && watched == txtMessage) {
-            const QString trimmed = trimBlanks(txtMessage->text());
+            const QString trimmed = MessageAlphabet::withoutOuterBlanks(txtMessage->text());
             if (trimmed != txtMessage->text())
                 txtMessage->setText(trimmed);
         } else if (left && watched == txtCode && txtCode->isVisible()) {
@@ -394,7 +383,7 @@ void frmSetting::txtCode_LostFocus() {
         }
         return;
     }
-    const QString code = trimBlanks(txtCode->text());
+    const QString code = MessageAlphabet::withoutOuterBlanks(txtCode->text());
     if (!code.isEmpty() && m_codeRow >= 1 && m_codeRow <= lsvKeyMap->topLevelItemCount())
         lsvKeyMap->topLevelItem(m_codeRow - 1)->setText(1, code);
     txtCode->hide();
