@@ -2,6 +2,7 @@
 // window hidden and runs the event loop until the window unloads.
 
 #include "ProgramIdentity.h"
+#include "cli/CommandLine.h"
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageLog.h"
 #include "platform/HelpViewer.h"
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
     // --headless only for --help and to refuse it beside another command.
     if (HeadlessStartup::wanted(argc, argv))
         return HeadlessStartup::run(argc, argv);
+    // The command-line modes (--list, --add, --send, ...) run and end here,
+    // before anything of the desktop exists.
+    if (const auto status = runCommandLine(argc, argv))
+        return *status;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramIdentity::FolderName);
