@@ -36,7 +36,7 @@ void writeRecords(const TempFolders& folders, const QString& name,
     TempFolders::writeFile(folders.programFolder() + QLatin1Char('/') + name, bytes);
 }
 
-// The exchange sort exactly as described, converting both texts at every comparison.
+// The plain exchange sort the day list has always used, converting both texts at every comparison.
 void plainExchangeSort(RowList& list) {
     const int n = list.count();
     for (int i = 1; i <= n - 1; ++i)

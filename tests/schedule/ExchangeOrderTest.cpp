@@ -56,7 +56,7 @@ Keys randomKeys(QRandomGenerator& random, int n, int distinct) {
 
 } // namespace
 
-TEST(ExchangeOrder, WorkedExamples) {
+TEST(ExchangeOrder, SmallListsWithTiesEndInTheExchangeSortsOrder) {
     const struct {
         Keys keys;
         Order order;
