@@ -45,17 +45,8 @@ function(layer_of path out)
     endif()
 endfunction()
 
-file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
-     ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/*.cpp
-     ${SOURCE_DIR}/schedule/*.h ${SOURCE_DIR}/schedule/*.cpp
-     ${SOURCE_DIR}/settings/*.h ${SOURCE_DIR}/settings/*.cpp
-     ${SOURCE_DIR}/dispatch/*.h ${SOURCE_DIR}/dispatch/*.cpp
-     ${SOURCE_DIR}/calendar/*.h ${SOURCE_DIR}/calendar/*.cpp
-     ${SOURCE_DIR}/editors/*.h ${SOURCE_DIR}/editors/*.cpp
-     ${SOURCE_DIR}/cli/*.h ${SOURCE_DIR}/cli/*.cpp
-     ${SOURCE_DIR}/shell/*.h ${SOURCE_DIR}/shell/*.cpp
-     ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp
-     ${SOURCE_DIR}/bench/*.h ${SOURCE_DIR}/bench/*.cpp)
+include(${CMAKE_CURRENT_LIST_DIR}/SourceFolders.cmake)
+tq_collect_sources(sources ${SOURCE_DIR} RELATIVE)
 
 set(violations "")
 foreach(path IN LISTS sources)
