@@ -22,7 +22,6 @@
 #include "schedule/DayList.h"
 #include "schedule/MessageAlphabet.h"
 #include "schedule/Purge.h"
-#include "schedule/RecordFormat.h"
 #include "schedule/RecordReader.h"
 #include "schedule/RowList.h"
 #include "schedule/ScheduleKind.h"
@@ -368,16 +367,9 @@ int CommandLine::list(const QDate& date, bool json) {
 int CommandLine::add(const Item& item) {
     StandardFolders::ensureFolder(m_env.programFolder);
     const DayFiles files(m_env.programFolder);
-    const QString path = files.path(item.fileName());
-    files.AppendItem(item.fileName(), item.time, item.message);
-
-    // AppendItem reports nothing: the file must now end with the record.
-    const QByteArray record = RecordFormat::encode(item.time, item.message);
-    QFile file(path);
-    bool written = file.open(QIODevice::ReadOnly) && file.size() >= record.size() &&
-                   file.seek(file.size() - record.size()) && file.read(record.size()) == record;
-    if (!written)
-        return refuse(QStringLiteral("--add"), QStringLiteral("could not write ") + path);
+    const EditOutcome outcome = files.AppendItem(item.fileName(), item.time, item.message);
+    if (!outcome.done())
+        return refuse(QStringLiteral("--add"), outcome.failure);
     m_env.out(QStringLiteral("Added to %1: %2 %3").arg(item.fileName(), item.time, item.message));
     return Success;
 }
@@ -385,23 +377,16 @@ int CommandLine::add(const Item& item) {
 int CommandLine::remove(const Item& item) {
     const DayFiles files(m_env.programFolder);
     const QString path = files.path(item.fileName());
-    const auto matches = [&] {
-        int count = 0;
-        RecordReader reader(path);
-        while (const auto record = reader.read()) {
-            if (record->first == item.time && record->second == item.message)
-                ++count;
-        }
-        return count;
-    };
-    const int found = matches();
+    // A file without the item is left untouched.
+    const EditOutcome outcome =
+        files.RemoveItem(item.fileName(), item.time, item.message, DayFiles::Unmatched::LeaveFile);
+    if (!outcome.done())
+        return refuse(QStringLiteral("--remove"), outcome.failure);
+    const int found = outcome.matched;
     if (found == 0)
         return refuse(QStringLiteral("--remove"),
                       QStringLiteral("no %1 item at %2 with the message %3 in %4")
                           .arg(kindName(item.kind), item.time, quoted(item.message), path));
-    files.RemoveItem(item.fileName(), item.time, item.message);
-    if (matches() != 0)
-        return refuse(QStringLiteral("--remove"), QStringLiteral("could not rewrite ") + path);
     m_env.out(QStringLiteral("Removed from %1: %2 %3%4")
                   .arg(item.fileName(), item.time, item.message,
                        found > 1 ? QStringLiteral(" (%1 records)").arg(found) : QString()));
@@ -411,13 +396,15 @@ int CommandLine::remove(const Item& item) {
 int CommandLine::purgeBefore(const QDate& date) {
     const QDir folder(m_env.programFolder);
     const Purge::Outcome outcome = Purge::purgeBefore(m_env.programFolder, date);
+    if (!outcome.failure.isEmpty())
+        return refuse(QStringLiteral("--purge-before"), outcome.failure);
     for (const QString& name : outcome.deleted)
         m_env.out(folder.filePath(name));
     // A purge that left files behind is never reported as done.
     for (const QString& name : outcome.kept)
         refuse(QStringLiteral("--purge-before"),
                QStringLiteral("could not delete ") + folder.filePath(name));
-    return outcome.kept.isEmpty() ? Success : Refused;
+    return outcome.complete() ? Success : Refused;
 }
 
 QString CommandLine::loadSettings(SettingsState& settings) {

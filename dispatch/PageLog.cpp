@@ -1,8 +1,10 @@
 #include "PageLog.h"
 
 #include "ProgramIdentity.h"
+#include "platform/FileLock.h"
 #include "platform/FileReplace.h"
 #include "platform/MessageBoxes.h"
+#include "platform/PlainFile.h"
 #include "settings/SettingsState.h"
 
 #include <QDir>
@@ -101,6 +103,10 @@ PageLog::PageLog(QString folder, const SettingsState& settings, MessageBoxes& bo
 PageLog::PageLog(QString folder, const SettingsState& settings, MessageBoxes& boxes,
                  std::function<void(const QString&)> errorLine)
     : PageLog(std::move(folder), settings, boxes, std::move(errorLine), Limits{}) {}
+
+QString PageLog::lockPath() const {
+    return filePath() + QStringLiteral(".lock");
+}
 
 QString PageLog::filePath() const {
     return m_folder + u'/' + FileName;
@@ -227,35 +233,31 @@ bool PageLog::append(const QByteArray& line, QString* error) {
         *error = QStringLiteral("%1: the folder cannot be created").arg(m_folder);
         return false;
     }
+    // Appends of several copies share the lock (each record is one write,
+    // so they never mix); only a trim, which rewrites the log, waits for them.
+    FileLock lock(lockPath());
+    if (!lock.lock(FileLock::EditTimeoutMilliseconds, FileLock::Mode::Shared)) {
+        *error = lock.errorString();
+        return false;
+    }
     // A log whose last line was cut off (a crash while writing) gets a line
     // feed first, so the new record starts a line of its own and stays whole.
-    QByteArray bytes = line;
-    {
-        QFile existing(filePath());
-        if (existing.open(QIODevice::ReadOnly) && existing.size() > 0 &&
-            existing.seek(existing.size() - 1)) {
-            char last = '\n';
-            if (existing.getChar(&last) && last != '\n')
-                bytes.prepend('\n');
-        }
-    }
-    // Unbuffered: the record goes to the file in one write.
-    QFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        *error = QStringLiteral("%1: %2").arg(filePath(), file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        *error = QStringLiteral("%1: %2").arg(filePath(), file.errorString());
-        return false;
-    }
-    return true;
+    *error = PlainFile::append(filePath(), line, "\n");
+    return error->isEmpty();
 }
 
 bool PageLog::keepWithinLimits(QString* error) {
-    const qint64 size = QFileInfo(filePath()).size();
+    qint64 size = QFileInfo(filePath()).size();
     if (size <= m_limits.maxBytes && size <= qint64(m_limits.maxRecords) * ShortestRecord)
         return true;
+    // The trim holds the lock alone: no copy appends a record that the
+    // rename would throw away, and only the holder writes the scratch file.
+    FileLock lock(lockPath());
+    if (!lock.lock(FileLock::EditTimeoutMilliseconds)) {
+        *error = lock.errorString();
+        return false;
+    }
+    size = QFileInfo(filePath()).size(); // another copy may have trimmed it meanwhile
     QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("%1: %2").arg(filePath(), file.errorString());
@@ -281,17 +283,11 @@ bool PageLog::keepWithinLimits(QString* error) {
     }
 
     const QString temporary = filePath() + QStringLiteral(".new");
-    QFile out(temporary);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = QStringLiteral("%1: %2").arg(temporary, out.errorString());
-        return false;
-    }
     QByteArray content;
     content.reserve(bytes);
     for (const QByteArray& line : kept)
         content += line + '\n';
-    const bool written = out.write(content) == content.size() && out.flush();
-    out.close();
+    const bool written = PlainFile::writeAfresh(temporary, content).isEmpty();
     if (!written || !FileReplace::replaceDurably(temporary, filePath())) {
         QFile::remove(temporary);
         *error = QStringLiteral("%1: the log could not be shortened").arg(filePath());

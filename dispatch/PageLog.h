@@ -32,9 +32,11 @@ struct SettingsState;
 //   detail   what went wrong, naming the unanswered command or the device
 //
 // Each record is appended in one write, so a crash leaves whole records
-// (and at worst a cut-off last line, which reading passes over). The log
-// keeps the newest records: past about 1 MB or 10,000 records it is
-// rewritten in one atomic step with the newest three quarters.
+// (and at worst a cut-off last line, which reading passes over), also with
+// several copies of the program appending at once. The log keeps the
+// newest records: past about 1 MB or 10,000 records it is rewritten in one
+// atomic step with the newest three quarters, under a lock that holds the
+// other copies' appends back meanwhile ("page-log.jsonl.lock").
 //
 // Writing never delays or changes a page. A log that cannot be written is
 // reported once per run: a message box (shown from the event loop, after
@@ -58,6 +60,8 @@ public:
 
     static const QString FileName; // "page-log.jsonl"
     QString filePath() const;
+    // The lock the copies of the program share while appending and a trim holds alone.
+    QString lockPath() const;
     const Limits& limits() const { return m_limits; }
 
     // Appends the record, keeps the log within its limits, and announces it.

@@ -185,6 +185,17 @@ void ItemEditor::refuse(const QString& text, QWidget* focus) {
     focus->setFocus(Qt::OtherFocusReason);
 }
 
+bool ItemEditor::stored(const EditOutcome& outcome) {
+    if (outcome.done())
+        return true;
+    m_inputs.Boxes.show(tr("The item could not be saved:\n") + outcome.failure,
+                        MessageBoxes::Icon::Stop, MessageBoxes::Buttons::Ok,
+                        ProgramIdentity::Title);
+    activateWindow();
+    m_cmdOK->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 void ItemEditor::reject() {
     m_timeCheckPending = false;
     QDialog::reject();

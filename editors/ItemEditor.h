@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schedule/EditOutcome.h"
+
 #include "editors/ItemEditorInputs.h"
 
 #include <QDialog>
@@ -43,6 +45,9 @@ protected:
     // failure shows its box, puts the focus on the box at fault and
     // returns false.
     bool okChecksPass();
+    // Whether the edit reached the day file; when it did not, a stop box
+    // names the file and the reason and the dialog stays open.
+    bool stored(const EditOutcome& outcome);
 
     // Leaving the message box (after the focus has moved).
     virtual void messageLeft() {}

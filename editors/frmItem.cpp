@@ -57,8 +57,9 @@ void frmItem::cmdOK_Click() {
         return;
     const QString time = m_txtTime->text();
     const QString message = m_txtMessage->text();
-    m_inputs.Store.ReplaceItem(m_inputs.FileNames.forKind(RecurrenceCaption::kindOfIcon(ItemKind)),
-                               OldTime, OldMessage, time, message);
+    const QString fileName = m_inputs.FileNames.forKind(RecurrenceCaption::kindOfIcon(ItemKind));
+    if (!stored(m_inputs.Store.ReplaceItem(fileName, OldTime, OldMessage, time, message)))
+        return;
     if (m_row > 0 && m_row <= m_inputs.DayList.count()) {
         m_inputs.DayList.setText(m_row, time);
         m_inputs.DayList.setSubItem(m_row, message);

@@ -96,8 +96,10 @@ void frmNewItem::cmdOK_Click() {
     const QString time = m_txtTime->text();
     const QString message = m_txtMessage->text();
     const ScheduleKind kind = selectedKind();
+    // The row appears only once the record is in the day file.
+    if (!stored(m_inputs.Store.AppendItem(m_inputs.FileNames.forKind(kind), time, message)))
+        return;
     m_inputs.DayList.add(static_cast<short>(kind), time, message);
-    m_inputs.Store.AppendItem(m_inputs.FileNames.forKind(kind), time, message);
     DayList::SortItemsByTime(m_inputs.DayList);
     accept();
 }

@@ -3,6 +3,8 @@
 #include "ProgramIdentity.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -40,6 +42,14 @@ QString autostartFolder() {
 
 bool ensureFolder(const QString& path) {
     return QDir().mkpath(path);
+}
+
+bool ensurePrivateFolder(const QString& path) {
+    const QFileInfo folder(path);
+    if (folder.isDir())
+        return true;
+    return QDir().mkpath(folder.absolutePath()) &&
+           QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace StandardFolders

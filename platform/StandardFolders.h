@@ -17,5 +17,8 @@ QString stateFolder();
 QString autostartFolder();
 // Creates the folder (and its parents) when missing; true when it exists afterwards.
 bool ensureFolder(const QString& path);
+// The same for a folder that holds settings: a folder it creates is open to
+// the user alone (an existing one keeps its mode).
+bool ensurePrivateFolder(const QString& path);
 
 } // namespace StandardFolders

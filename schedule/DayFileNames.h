@@ -18,6 +18,9 @@ inline const std::array<QString, 7> WeekdayFileNames = {
 
 // The scratch file of the rewrites.
 inline const QString TempFileName = QStringLiteral("Temp.pdt");
+// The lock every copy of the program takes around an edit of the folder's
+// day files, so only one of them changes them (and uses Temp.pdt) at a time.
+inline const QString LockFileName = QStringLiteral("DayFiles.lock");
 
 QString forDate(const QDate& date, ScheduleKind kind);
 

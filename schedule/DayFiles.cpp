@@ -3,9 +3,10 @@
 #include "DayFileNames.h"
 #include "RecordFormat.h"
 #include "RecordReader.h"
+#include "platform/FileLock.h"
 #include "platform/FileReplace.h"
+#include "platform/PlainFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -27,70 +28,85 @@ QByteArray keptRecord(const RecordReader& reader, const RecordReader::Record& re
 
 } // namespace
 
-DayFiles::DayFiles(QString folder, Replacer replacer)
+DayFiles::DayFiles(QString folder, Replacer replacer, int lockTimeoutMilliseconds)
     : m_folder(std::move(folder)),
-      m_replacer(replacer ? std::move(replacer) : Replacer(&FileReplace::replaceDurably)) {}
+      m_replacer(replacer ? std::move(replacer) : Replacer(&FileReplace::replaceDurably)),
+      m_lockTimeout(lockTimeoutMilliseconds >= 0 ? lockTimeoutMilliseconds
+                                                 : FileLock::EditTimeoutMilliseconds) {}
 
 QString DayFiles::path(const QString& fileName) const {
     return m_folder + QLatin1Char('/') + fileName;
 }
 
-void DayFiles::AppendItem(const QString& fileName, const QString& time,
-                          const QString& message) const {
-    QFile file(path(fileName));
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
-        return;
-    QByteArray bytes;
+QString DayFiles::lockPath() const {
+    return path(DayFileNames::LockFileName);
+}
+
+EditOutcome DayFiles::AppendItem(const QString& fileName, const QString& time,
+                                 const QString& message) const {
+    // Under the lock, so a rewrite of the same file cannot read it before
+    // this record and rename its copy over it afterwards.
+    FileLock lock(lockPath());
+    if (!lock.lock(m_lockTimeout))
+        return EditOutcome::failed(lock.errorString());
     // A hand-made file may lack its last line end; the new record must not join that line.
-    if (file.size() > 0) {
-        char last = 0;
-        if (file.seek(file.size() - 1) && file.getChar(&last) && last != '\n' && last != '\r')
-            bytes += "\r\n";
-    }
-    bytes += RecordFormat::encode(time, message);
-    file.write(bytes);
+    return EditOutcome::failed(
+        PlainFile::append(path(fileName), RecordFormat::encode(time, message), "\r\n"));
 }
 
-void DayFiles::RemoveItem(const QString& fileName, const QString& time,
-                          const QString& message) const {
-    rewrite(fileName, time, message, std::nullopt);
+EditOutcome DayFiles::RemoveItem(const QString& fileName, const QString& time,
+                                 const QString& message, Unmatched unmatched) const {
+    return rewrite(fileName, time, message, std::nullopt, unmatched);
 }
 
-void DayFiles::ReplaceItem(const QString& fileName, const QString& oldTime,
-                           const QString& oldMessage, const QString& newTime,
-                           const QString& newMessage) const {
-    rewrite(fileName, oldTime, oldMessage, Replacement{newTime, newMessage});
+EditOutcome DayFiles::ReplaceItem(const QString& fileName, const QString& oldTime,
+                                  const QString& oldMessage, const QString& newTime,
+                                  const QString& newMessage) const {
+    return rewrite(fileName, oldTime, oldMessage, Replacement{newTime, newMessage},
+                   Unmatched::Rewrite);
 }
 
-void DayFiles::rewrite(const QString& fileName, const QString& time, const QString& message,
-                       const std::optional<Replacement>& replacement) const {
+EditOutcome DayFiles::rewrite(const QString& fileName, const QString& time, const QString& message,
+                              const std::optional<Replacement>& replacement,
+                              Unmatched unmatched) const {
+    FileLock lock(lockPath());
+    if (!lock.lock(m_lockTimeout))
+        return EditOutcome::failed(lock.errorString());
+
     const QString dayFilePath = path(fileName);
+    if (const QString refused = PlainFile::refusal(dayFilePath); !refused.isEmpty())
+        return EditOutcome::failed(refused);
     const QFileInfo dayFile(dayFilePath);
     const bool existed = dayFile.exists();
     RecordReader reader(dayFilePath);
     QByteArray content;
+    int matched = 0;
     while (!reader.atEnd()) {
         const auto record = reader.read();
         if (!record)
             break;
-        if (record->first != time || record->second != message)
+        if (record->first != time || record->second != message) {
             content += keptRecord(reader, *record);
-        else if (replacement)
+            continue;
+        }
+        ++matched;
+        if (replacement)
             content += RecordFormat::encode(replacement->time, replacement->message);
     }
-    // A file that exists but could not be read to its end, or is marked read-only, keeps
-    // its records (the mode bits count even for a user who could write past them).
-    const bool mayReplace =
-        !existed || (reader.isOpen() && dayFile.permission(QFileDevice::WriteOwner));
+    if (matched == 0 && unmatched == Unmatched::LeaveFile)
+        return EditOutcome{};
 
     const QString tempPath = path(DayFileNames::TempFileName);
-    {
-        QFile temp(tempPath);
-        if (!temp.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return;
-        if (temp.write(content) != content.size() || !temp.flush())
-            return;
-    }
-    if (mayReplace)
-        m_replacer(tempPath, dayFilePath);
+    if (const QString failed = PlainFile::writeAfresh(tempPath, content); !failed.isEmpty())
+        return EditOutcome::failed(failed);
+    // A file that exists but could not be read to its end, or is marked read-only, keeps
+    // its records (the mode bits count even for a user who could write past them).
+    if (existed && !reader.isOpen())
+        return EditOutcome::failed(QStringLiteral("%1 could not be read").arg(dayFilePath));
+    if (existed && !dayFile.permission(QFileDevice::WriteOwner))
+        return EditOutcome::failed(QStringLiteral("%1 is read-only").arg(dayFilePath));
+    if (!m_replacer(tempPath, dayFilePath))
+        return EditOutcome::failed(
+            QStringLiteral("%1 could not be replaced by %2").arg(dayFilePath, tempPath));
+    return EditOutcome{{}, matched};
 }

@@ -1,36 +1,60 @@
 #pragma once
 
+#include "EditOutcome.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
 
 // Edits the day files of the program's folder. Each operation takes a file
-// name relative to the folder, reports nothing and never throws: a step
-// that fails leaves what was there before.
+// name relative to the folder and never throws; it says whether the edit
+// reached the disk, and a step that fails leaves what was there before.
+//
+// Several copies of the program may edit the folder at once (the desktop
+// program, the command line, --headless): every edit holds the folder's
+// lock (DayFiles.lock) while it reads and writes, and reads the file afresh
+// under it, so no edit is lost to another and only the holder uses
+// Temp.pdt. An edit that cannot get the lock within a few seconds fails.
 //
 // Rewrites copy the file record by record into Temp.pdt through the record
 // writer, except that a hand-made record whose text holds a double quote is
 // copied byte for byte (the writer cannot write it without changing it);
 // they flush Temp.pdt to disk and rename it over the day file in one atomic
-// step, so a crash or a failed step never loses the day file. A day file that is read-only or
-// cannot be read is left as it is; Temp.pdt then keeps the new content
-// until the next rewrite empties it.
+// step, so a crash or a failed step never loses the day file. A day file
+// that is read-only or cannot be read is left as it is; Temp.pdt then keeps
+// the new content until the next rewrite empties it.
+//
+// The files are the program's own: a day file that is a symbolic link (or
+// anything but a regular file) is refused, never written through, and a
+// link at Temp.pdt is removed, not followed.
 class DayFiles {
 public:
     // Puts a finished Temp.pdt in the place of the day file.
     using Replacer = std::function<bool(const QString& source, const QString& target)>;
 
-    explicit DayFiles(QString folder, Replacer replacer = {});
+    // What a remove does with a file in which no record matches.
+    enum class Unmatched {
+        Rewrite,  // rewrites it all the same (a missing file becomes an empty one)
+        LeaveFile // leaves it untouched
+    };
+
+    explicit DayFiles(QString folder, Replacer replacer = {}, int lockTimeoutMilliseconds = -1);
 
     // Adds one record at the end of the file, creating the file when missing.
-    void AppendItem(const QString& fileName, const QString& time, const QString& message) const;
+    EditOutcome AppendItem(const QString& fileName, const QString& time,
+                           const QString& message) const;
     // Removes every record whose time and message both equal the given ones (exactly).
-    void RemoveItem(const QString& fileName, const QString& time, const QString& message) const;
+    EditOutcome RemoveItem(const QString& fileName, const QString& time, const QString& message,
+                           Unmatched unmatched = Unmatched::Rewrite) const;
     // Replaces every such record by one record of the new texts, in its place.
-    void ReplaceItem(const QString& fileName, const QString& oldTime, const QString& oldMessage,
-                     const QString& newTime, const QString& newMessage) const;
+    EditOutcome ReplaceItem(const QString& fileName, const QString& oldTime,
+                            const QString& oldMessage, const QString& newTime,
+                            const QString& newMessage) const;
 
     QString path(const QString& fileName) const;
+    // The folder's lock file.
+    QString lockPath() const;
+    int lockTimeoutMilliseconds() const { return m_lockTimeout; }
 
 private:
     struct Replacement {
@@ -38,9 +62,10 @@ private:
         QString message;
     };
     // Copies the file without the matching records, or with `replacement` in their place.
-    void rewrite(const QString& fileName, const QString& time, const QString& message,
-                 const std::optional<Replacement>& replacement) const;
+    EditOutcome rewrite(const QString& fileName, const QString& time, const QString& message,
+                        const std::optional<Replacement>& replacement, Unmatched unmatched) const;
 
     QString m_folder;    // the program's folder
     Replacer m_replacer; // the atomic rename, replaceable to test interruptions
+    int m_lockTimeout;   // how long an edit waits for another copy's edit
 };

@@ -1,6 +1,8 @@
 #include "Purge.h"
 
+#include "DayFileNames.h"
 #include "DayFileSet.h"
+#include "platform/FileLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,9 +25,16 @@ QStringList filesBefore(const QString& folder, const QDate& cutoff) {
     return result;
 }
 
-Outcome purgeBefore(const QString& folder, const QDate& cutoff, const Remover& remove) {
+Outcome purgeBefore(const QString& folder, const QDate& cutoff, const Remover& remove,
+                    int lockTimeoutMilliseconds) {
     Outcome outcome;
     const QDir dir(folder);
+    FileLock lock(dir.filePath(DayFileNames::LockFileName));
+    if (!lock.lock(lockTimeoutMilliseconds >= 0 ? lockTimeoutMilliseconds
+                                                : FileLock::EditTimeoutMilliseconds)) {
+        outcome.failure = lock.errorString();
+        return outcome;
+    }
     for (const QString& name : filesBefore(folder, cutoff)) {
         const QString path = dir.filePath(name);
         const bool removed = remove ? remove(path) : QFile::remove(path);

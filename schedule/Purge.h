@@ -17,6 +17,9 @@ using Remover = std::function<bool(const QString& path)>;
 struct Outcome {
     QStringList deleted; // names of the files that went, in name order
     QStringList kept;    // names of the files that could not be deleted
+    QString failure;     // why nothing was deleted (the folder's lock not obtained)
+
+    bool complete() const { return kept.isEmpty() && failure.isEmpty(); }
 };
 
 // The names in `folder` that a purge for `cutoff` deletes: ordinary files
@@ -25,8 +28,11 @@ struct Outcome {
 // form, comparing the names compares the dates.
 QStringList filesBefore(const QString& folder, const QDate& cutoff);
 
-// Deletes those files; a file that cannot be deleted is kept and the purge
-// goes on with the rest. `remove` is QFile::remove when empty.
-Outcome purgeBefore(const QString& folder, const QDate& cutoff, const Remover& remove = {});
+// Deletes those files under the folder's edit lock (as the day files'
+// edits take it); a file that cannot be deleted is kept and the purge goes
+// on with the rest. `remove` is QFile::remove when empty; a negative
+// `lockTimeoutMilliseconds` waits as long as an edit does.
+Outcome purgeBefore(const QString& folder, const QDate& cutoff, const Remover& remove = {},
+                    int lockTimeoutMilliseconds = -1);
 
 } // namespace Purge

@@ -413,7 +413,14 @@ void frmDesktop::cmdDelete_Click() {
     const RowList::Row row = m_dayList.row(selected);
     G.CurrentFileName =
         DayFileSet::forDate(Calendar1->Value()).forKind(static_cast<ScheduleKind>(row.icon));
-    m_dayFiles.RemoveItem(G.CurrentFileName, row.text, row.subItem);
+    const EditOutcome outcome = m_dayFiles.RemoveItem(G.CurrentFileName, row.text, row.subItem);
+    if (!outcome.done()) {
+        // The row stays, as the day file does.
+        m_services.boxes.show(QStringLiteral("The item could not be deleted:\n") + outcome.failure,
+                              MessageBoxes::Icon::Stop, MessageBoxes::Buttons::Ok,
+                              ProgramIdentity::Title);
+        return;
+    }
     m_dayList.removeSelected();
 }
 
@@ -434,6 +441,13 @@ void frmDesktop::cmdPurge_Click() {
     const QStringList& kept = outcome.kept;
     repaint();
 
+    if (!outcome.failure.isEmpty()) {
+        m_services.boxes.show(QStringLiteral("No Data earlier than ") + shown +
+                                  QStringLiteral(" could be Deleted:\n") + outcome.failure,
+                              MessageBoxes::Icon::Stop, MessageBoxes::Buttons::Ok,
+                              ProgramIdentity::Title);
+        return;
+    }
     if (!kept.isEmpty()) {
         // A purge that left files behind is never reported as done.
         m_services.boxes.show(QStringLiteral("Not all Data earlier than ") + shown +

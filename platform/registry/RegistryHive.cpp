@@ -1,6 +1,7 @@
 #include "RegistryHive.h"
 
 #include "HiveTextFormat.h"
+#include "platform/StandardFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,7 +140,7 @@ bool RegistryHive::store(const QList<KeyEntry>& keys) {
             return false;
         m_damagedCopyKept = true;
     }
-    if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
+    if (!StandardFolders::ensurePrivateFolder(QFileInfo(m_filePath).absolutePath()))
         return false;
 
     QSaveFile file(m_filePath);

@@ -11,7 +11,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -185,3 +188,46 @@ TEST_F(PageLogTest, LinesThatAreNoRecordsAreNotRead) {
 }
 
 } // namespace
+
+// Copies of the program recording at once, one trimming while the others
+// append: each writer here has its own log object and open files, as a
+// process of its own would.
+TEST_F(PageLogTest, SeveralWritersAndTrimsKeepEveryLineWholeAndLoseNoNewRecord) {
+    constexpr int Writers = 3, Each = 120;
+    const PageLog::Limits small{4000, 40};
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int w = 0; w < Writers; ++w) {
+        threads.emplace_back(QThread::create([this, w, small] {
+            PageLog log(
+                folder.path(), settings, boxes, [](const QString&) {}, small);
+            for (int n = 0; n < Each; ++n)
+                log.record(attempt(w * 1000 + n));
+        }));
+        threads.back()->start();
+    }
+    for (auto& thread : threads)
+        ASSERT_TRUE(thread->wait(60000));
+
+    const PageLog log = makeLog(small);
+    const QList<QByteArray> lines = fileBytes(log).split('\n');
+    EXPECT_TRUE(lines.last().isEmpty()); // ends with a whole line
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_TRUE(PageLog::fromLine(lines.at(i))) << lines.at(i).toStdString();
+
+    // A trim keeps the newest lines, so what is left of each writer is the
+    // end of what it wrote, without a gap; the very last record is always there.
+    int writersLeft = 0;
+    for (int w = 0; w < Writers; ++w) {
+        QList<int> numbers;
+        for (const PageAttempt& a : log.records())
+            if (a.message.mid(5).toInt() / 1000 == w) // "PAGE <writer * 1000 + n>"
+                numbers.append(a.message.mid(5).toInt() % 1000);
+        if (numbers.isEmpty())
+            continue;
+        ++writersLeft;
+        for (qsizetype i = 0; i < numbers.size(); ++i)
+            EXPECT_EQ(numbers.at(i), Each - numbers.size() + i) << "writer " << w;
+    }
+    EXPECT_GE(writersLeft, 1);
+    EXPECT_FALSE(QFile::exists(log.filePath() + QStringLiteral(".new")));
+}

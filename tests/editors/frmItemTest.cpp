@@ -230,3 +230,18 @@ TEST_F(EditItemTest, CancelAndEscLeaveFileAndRowAlone) {
     }
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
+
+TEST_F(EditItemTest, AnEditThatCannotBeWrittenShowsAStopBoxAndLeavesTheRow) {
+    const QString file = QStringLiteral("Mondays.pdt");
+    writeRecords(file, {record("08:30", "A")});
+    QFile::setPermissions(store.path(file), QFile::ReadOwner);
+    openOn({row(1, "08:30", "A")}, 1, monday);
+    txtMessage()->setText(QStringLiteral("B"));
+    click(cmdOK());
+
+    EXPECT_TRUE(boxes.showedOne(
+        QStringLiteral("The item could not be saved:\n%1 is read-only").arg(store.path(file))));
+    EXPECT_TRUE(stillOpen());
+    EXPECT_EQ(rows(), QList<RowList::Row>{row(1, "08:30", "A")});
+    EXPECT_EQ(records(file), QList<Record>{record("08:30", "A")});
+}

@@ -381,3 +381,19 @@ TEST_F(NewItemTest, RunsModallyCentredOnItsOwnerUntilOkCompletes) {
     EXPECT_EQ(rows(), QList<RowList::Row>{row(0, "07:05", "EXEC")});
     EXPECT_EQ(records(QStringLiteral("20260105.pdt")), QList<Record>{record("07:05", "EXEC")});
 }
+
+TEST_F(NewItemTest, AnItemThatCannotBeWrittenShowsAStopBoxAndNoRow) {
+    // Something that is not a day file stands where the item would go.
+    ASSERT_TRUE(QDir(folders.programFolder()).mkdir(QStringLiteral("20260105.pdt")));
+    dayList.assign({row(0, "10:00", "LAST")});
+    open(monday);
+    enter("9:30", "CALL HOME");
+    click(cmdOK());
+
+    EXPECT_TRUE(boxes.showedOne(QStringLiteral("The item could not be saved:\n%1: Is a directory")
+                                    .arg(store.path(QStringLiteral("20260105.pdt")))));
+    // The dialog stays with what was typed, so nothing is lost; the list is as the disk is.
+    EXPECT_TRUE(stillOpen());
+    EXPECT_EQ(txtMessage()->text(), QStringLiteral("CALL HOME"));
+    EXPECT_EQ(rows(), QList<RowList::Row>{row(0, "10:00", "LAST")});
+}

@@ -3,7 +3,13 @@
 #include "TempFolders.h"
 #include "schedule/RecordFormat.h"
 
+#include "platform/FileLock.h"
+#include "schedule/Purge.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,7 +99,10 @@ TEST_F(DayFilesTest, AnInterruptedRewriteLosesNothing) {
 
     // The replace step fails after Temp.pdt was written (as a crash between the two would).
     DayFiles failing(folders.programFolder(), [](const QString&, const QString&) { return false; });
-    failing.RemoveItem(day, QStringLiteral("09:00"), QStringLiteral("B"));
+    const EditOutcome outcome =
+        failing.RemoveItem(day, QStringLiteral("09:00"), QStringLiteral("B"));
+    EXPECT_FALSE(outcome.done());
+    EXPECT_TRUE(outcome.failure.contains(path("20260105.pdt"))) << outcome.failure.toStdString();
     EXPECT_EQ(read("20260105.pdt"), original);
     EXPECT_EQ(read("Temp.pdt"), record("08:30", "A"));
 
@@ -108,7 +117,8 @@ TEST_F(DayFilesTest, AReadOnlyOrUnreadableFileKeepsItsContent) {
     const QByteArray original = record("08:30", "A") + record("09:00", "B");
     write("20260105.pdt", original);
     QFile::setPermissions(path("20260105.pdt"), QFile::ReadOwner | QFile::ReadUser);
-    files.RemoveItem(day, QStringLiteral("09:00"), QStringLiteral("B"));
+    const EditOutcome outcome = files.RemoveItem(day, QStringLiteral("09:00"), QStringLiteral("B"));
+    EXPECT_EQ(outcome.failure, path("20260105.pdt") + QStringLiteral(" is read-only"));
     EXPECT_EQ(read("20260105.pdt"), original);
     EXPECT_EQ(read("Temp.pdt"), record("08:30", "A")); // the new content waits in Temp.pdt
 
@@ -163,4 +173,77 @@ TEST_F(DayFilesTest, RecordsWithQuotesInTheirTextsKeepTheirBytesThroughRewrites)
     files.ReplaceItem(day, QStringLiteral("11:00"), QStringLiteral("SAY \"HI\""),
                       QStringLiteral("11:00"), QStringLiteral("SAY HI"));
     EXPECT_EQ(read("20260105.pdt"), odd + record("10:00", "C") + record("11:00", "SAY HI"));
+}
+
+TEST_F(DayFilesTest, EditsSayWhatTheyDid) {
+    const QString time = QStringLiteral("08:30"), message = QStringLiteral("A");
+    EXPECT_TRUE(files.AppendItem(day, time, message).done());
+    EXPECT_TRUE(files.AppendItem(day, time, message).done());
+    EXPECT_EQ(files.ReplaceItem(day, time, message, QStringLiteral("09:00"), message).matched, 2);
+
+    // A remove that finds nothing may leave the file alone (a missing one is not made).
+    const EditOutcome none = files.RemoveItem(QStringLiteral("Day_5.pdt"), time, message,
+                                              DayFiles::Unmatched::LeaveFile);
+    EXPECT_TRUE(none.done());
+    EXPECT_EQ(none.matched, 0);
+    EXPECT_FALSE(QFile::exists(path("Day_5.pdt")));
+    EXPECT_EQ(files.RemoveItem(day, QStringLiteral("09:00"), message).matched, 2);
+    EXPECT_EQ(read("20260105.pdt"), QByteArray());
+}
+
+TEST_F(DayFilesTest, EveryEditWaitsForTheFolderLockAndGivesUpAfterItsLimit) {
+    const QByteArray original = record("08:30", "A") + record("20:00", "OLD");
+    write("20260105.pdt", original);
+    write("Temp.pdt", record("01:00", "SCRATCH"));
+    FileLock otherCopy(files.lockPath()); // another copy of the program, mid-edit
+    ASSERT_TRUE(otherCopy.lock(0));
+
+    const DayFiles impatient(folders.programFolder(), {}, 50);
+    const QString time = QStringLiteral("08:30"), message = QStringLiteral("A");
+    for (const EditOutcome& outcome :
+         {impatient.AppendItem(day, time, message), impatient.RemoveItem(day, time, message),
+          impatient.ReplaceItem(day, time, message, time, QStringLiteral("B"))}) {
+        EXPECT_FALSE(outcome.done());
+        EXPECT_TRUE(outcome.failure.contains(files.lockPath())) << outcome.failure.toStdString();
+    }
+    write("20240101.pdt", record("08:00", "PAST"));
+    const Purge::Outcome purged =
+        Purge::purgeBefore(folders.programFolder(), QDate(2026, 1, 5), {}, 50);
+    EXPECT_FALSE(purged.complete());
+    EXPECT_TRUE(purged.deleted.isEmpty());
+
+    // Nothing was touched meanwhile, not even the scratch file the holder may be using.
+    EXPECT_EQ(read("20260105.pdt"), original);
+    EXPECT_EQ(read("Temp.pdt"), record("01:00", "SCRATCH"));
+    EXPECT_TRUE(QFile::exists(path("20240101.pdt")));
+
+    otherCopy.unlock();
+    EXPECT_TRUE(impatient.RemoveItem(day, time, message).done());
+    EXPECT_EQ(read("20260105.pdt"), record("20:00", "OLD"));
+}
+
+TEST_F(DayFilesTest, LinksInTheFolderAreNeverWrittenThrough) {
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("precious"));
+    const QByteArray precious = record("07:00", "ELSEWHERE");
+    TempFolders::writeFile(target, precious);
+    write("20260105.pdt", record("08:30", "A") + record("09:00", "B"));
+
+    // A link at Temp.pdt is removed, not written through.
+    ASSERT_TRUE(QFile::link(target, path("Temp.pdt")));
+    EXPECT_TRUE(files.RemoveItem(day, QStringLiteral("09:00"), QStringLiteral("B")).done());
+    EXPECT_EQ(read("20260105.pdt"), record("08:30", "A"));
+    EXPECT_EQ(TempFolders::readFile(target), precious);
+
+    // A day file that is a link is refused by every edit.
+    ASSERT_TRUE(QFile::link(target, path("Fridays.pdt")));
+    const QString fridays = QStringLiteral("Fridays.pdt");
+    const QString time = QStringLiteral("07:00"), message = QStringLiteral("ELSEWHERE");
+    for (const EditOutcome& outcome :
+         {files.AppendItem(fridays, time, message), files.RemoveItem(fridays, time, message),
+          files.ReplaceItem(fridays, time, message, time, QStringLiteral("X"))})
+        EXPECT_TRUE(outcome.failure.contains(QStringLiteral("symbolic link")))
+            << outcome.failure.toStdString();
+    EXPECT_EQ(TempFolders::readFile(target), precious);
+    EXPECT_TRUE(QFileInfo(path("Fridays.pdt")).isSymLink());
 }

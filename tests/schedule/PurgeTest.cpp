@@ -1,6 +1,7 @@
 #include "schedule/Purge.h"
 #include "QtPrinters.h"
 #include "TempFolders.h"
+#include "schedule/DayFileNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +16,11 @@ protected:
             TempFolders::writeFile(folder() + QLatin1Char('/') + name, "\"08:30\",\"A\"\r\n");
     }
     QString folder() const { return folders.programFolder(); }
-    // The names left in the folder, sorted by character code.
+    // The names left in the folder, sorted by character code; the folder's
+    // edit lock, which the purge takes, aside.
     QStringList present() const {
         QStringList names = QDir(folder()).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll(DayFileNames::LockFileName);
         names.sort(Qt::CaseSensitive);
         return names;
     }

@@ -161,6 +161,21 @@ TEST_F(DesktopCommands, DeleteOfOneOfTwoIdenticalRowsRemovesBothRecordsButOneRow
     EXPECT_EQ(rows(), QStringList({"11:00 OTHER"}));
 }
 
+TEST_F(DesktopCommands, ADeleteThatCannotBeWrittenShowsAStopBoxAndKeepsTheRow) {
+    addItem(QStringLiteral("20260105.pdt"), QStringLiteral("10:00"), QStringLiteral("STAYS"));
+    QFile::setPermissions(path(QStringLiteral("20260105.pdt")), QFile::ReadOwner);
+    loadShown();
+    select(QStringLiteral("10:00 STAYS"));
+    click("cmdDelete");
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.shown().at(0).text,
+              QStringLiteral("The item could not be deleted:\n%1 is read-only")
+                  .arg(path(QStringLiteral("20260105.pdt"))));
+    EXPECT_EQ(boxes.shown().at(0).icon, Icon::Stop);
+    EXPECT_EQ(rows(), QStringList({"10:00 STAYS"}));
+    EXPECT_EQ(records(path(QStringLiteral("20260105.pdt"))), QStringList({"10:00 STAYS"}));
+}
+
 TEST_F(DesktopCommands, PurgeDeletesTheOnceFilesOfEarlierDatesOnly) {
     const QStringList deleted = {"20240314.pdt", "20231231.pdt"};
     const QStringList kept = {"20240315.pdt", "20240316.pdt", "Mondays.pdt", "Day_1.pdt",

@@ -1,0 +1,99 @@
+#include "PlainFile.h"
+
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString failure(const QString& path) {
+    return QStringLiteral("%1: %2").arg(path, qt_error_string(errno));
+}
+
+QString notPlain(const QString& path, const struct stat& status) {
+    return S_ISLNK(status.st_mode) ? QStringLiteral("%1 is a symbolic link").arg(path)
+                                   : QStringLiteral("%1 is not a regular file").arg(path);
+}
+
+// Writes all of `bytes`, resuming after an interrupted or partial write.
+bool writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace PlainFile {
+
+QString refusal(const QString& path) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return errno == ENOENT ? QString() : failure(path);
+    return S_ISREG(status.st_mode) ? QString() : notPlain(path, status);
+}
+
+QString append(const QString& path, const QByteArray& bytes, const QByteArray& lineEnd) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno == ELOOP ? QStringLiteral("%1 is a symbolic link").arg(path) : failure(path);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return QStringLiteral("%1 is not a regular file").arg(path);
+    }
+    QByteArray record;
+    char last = 0;
+    if (status.st_size > 0 && ::pread(fd, &last, 1, status.st_size - 1) == 1 && last != '\n' &&
+        last != '\r')
+        record = lineEnd;
+    record += bytes;
+
+    // One write, so a reader sees the record whole or not at all; a failed
+    // write or flush is cut back off, so no half record stays behind.
+    if (!writeAll(fd, record) || ::fdatasync(fd) != 0) {
+        const QString reason = failure(path);
+        if (::ftruncate(fd, status.st_size) == 0)
+            ::fdatasync(fd);
+        ::close(fd);
+        return reason;
+    }
+    if (::close(fd) != 0)
+        return failure(path);
+    return {};
+}
+
+QString writeAfresh(const QString& path, const QByteArray& bytes) {
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(encoded.constData(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            return notPlain(path, status);
+        if (::unlink(encoded.constData()) != 0)
+            return failure(path);
+    }
+    const int fd =
+        ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return failure(path);
+    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const QString reason = written ? QString() : failure(path);
+    if (::close(fd) != 0 && written)
+        return failure(path);
+    return reason;
+}
+
+} // namespace PlainFile

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Writing the program's own files without being led elsewhere: a symbolic
+// link or anything but a regular file standing at a file's name is never
+// written through. Each function returns an empty text when it succeeded,
+// otherwise the reason, naming the file.
+namespace PlainFile {
+
+// Empty when nothing stands at `path` or a regular file does; otherwise why
+// the program will not write there ("… is a symbolic link").
+QString refusal(const QString& path);
+
+// Adds `bytes` at the end of the regular file at `path` (created when
+// missing) in one write, flushed to disk. `lineEnd` is put in front when the
+// file is not empty and does not end with a line end, so the bytes start a
+// line of their own. A write that fails or falls short is taken back: the
+// file keeps its old length, never a part of the bytes.
+QString append(const QString& path, const QByteArray& bytes, const QByteArray& lineEnd);
+
+// Writes `bytes` to a new file at `path`: whatever stood there (a stale
+// file, a link) is removed first, never written through, and the file is
+// created afresh and flushed to disk.
+QString writeAfresh(const QString& path, const QByteArray& bytes);
+
+} // namespace PlainFile
