@@ -134,6 +134,19 @@ TEST_F(RegistryTest, HiveFileIsReadableText) {
     EXPECT_FALSE(QFileInfo::exists(hiveFile(Hive::LocalMachine)));
 }
 
+TEST_F(RegistryTest, ANewSettingsFolderIsTheUsersAlone) {
+    QDir(m_folders.configFolder()).removeRecursively();
+    Registry registry = makeRegistry();
+    const Key key = open(registry, Hive::CurrentUser, kUserKey);
+    registry.setValue(key, QStringLiteral("COMPort"), Registry::ValueType::String,
+                      Registry::stringData(QStringLiteral("1")));
+    ASSERT_TRUE(QFileInfo::exists(hiveFile(Hive::CurrentUser)));
+    EXPECT_EQ(QFileInfo(m_folders.configFolder()).permissions() &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                   QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+}
+
 TEST_F(RegistryTest, ReadBufferBoundsTheData) {
     Registry registry = makeRegistry();
     const Key key = open(registry, Hive::CurrentUser, kUserKey);
