@@ -43,8 +43,8 @@ bool FileLock::lock(int timeoutMilliseconds, Mode mode) {
             continue;
         if (errno != EWOULDBLOCK || waited.elapsed() >= timeoutMilliseconds) {
             m_error = errno == EWOULDBLOCK
-                          ? QStringLiteral("another copy of the program is changing the files: "
-                                           "%1 was not free within %2 seconds")
+                          ? QStringLiteral("%1: locked by another copy of the program for "
+                                           "more than %2 seconds")
                                 .arg(m_path)
                                 .arg(timeoutMilliseconds / 1000.0)
                           : QStringLiteral("%1: %2").arg(m_path, qt_error_string(errno));
