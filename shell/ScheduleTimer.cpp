@@ -6,6 +6,8 @@
 #include "schedule/RowList.h"
 #include "shell/PendingCursor.h"
 
+#include <algorithm>
+
 namespace {
 
 // The time of day of a time text in seconds (hours and minutes, seconds 0),
@@ -26,6 +28,7 @@ ScheduleTimer::ScheduleTimer(PendingCursor& cursor, const RowList& dayList, cons
 }
 
 void ScheduleTimer::FindNextPendingItem() {
+    markRead();
     const int now = m_clock.timeOfDaySeconds();
     m_cursor.PendingIndex = 0;
     while (m_cursor.PendingIndex < m_dayList.count()) {
@@ -77,6 +80,8 @@ void ScheduleTimer::Timer1_Timer() {
         // the modem: the row stays pending and is paged at a later tick.
         if (!sent)
             return;
+        // Done with, whatever the outcome: a reload must not page it again.
+        m_pagedSince.append({*time, m_cursor.PendingMessage});
     }
     advance();
 }
@@ -87,12 +92,37 @@ void ScheduleTimer::startForToday() {
     start();
 }
 
-void ScheduleTimer::followChangedDayFiles() {
+void ScheduleTimer::followChangedDayFiles(std::optional<int> changedSince) {
+    const int since = std::max(m_readTime, changedSince.value_or(m_readTime));
+    const int now = m_clock.timeOfDaySeconds();
+    QList<PagedRow> paged = m_pagedSince;
     m_window.setCalendarValue(m_clock.today());
-    const bool rescan = m_cursor.RescanFromStart;
-    m_cursor.RescanFromStart = false;
-    FindNextPendingItem();
-    m_cursor.RescanFromStart = rescan;
+
+    m_pagedBeforeRead.clear();
+    m_cursor.PendingIndex = 0;
+    for (int number = 1; number <= m_dayList.count(); ++number) {
+        const RowList::Row& row = m_dayList.row(number);
+        const std::optional<int> time = timeOfDay(row.text);
+        if (!time || *time <= since)
+            continue; // never paged, or its minute had passed when it was looked at
+        // One page stands for one row: of two equal rows paged once, the other is still due.
+        const auto page = std::find_if(paged.begin(), paged.end(), [&](const PagedRow& p) {
+            return p.time == *time && p.message == row.subItem;
+        });
+        if (page != paged.end()) {
+            paged.erase(page);
+            m_pagedBeforeRead.insert(number);
+            continue;
+        }
+        if (m_cursor.PendingIndex == 0) {
+            m_cursor.PendingIndex = number;
+            m_cursor.PendingTime = row.text;
+            m_cursor.PendingMessage = row.subItem;
+        }
+    }
+    // Nothing pending: the texts keep what they held, as FindNextPendingItem leaves them.
+    m_readTime = now;
+    m_pagedSince.clear();
 }
 
 bool ScheduleTimer::holdsToday() const {
@@ -120,10 +150,12 @@ bool ScheduleTimer::running() const {
 
 // The next row becomes pending without looking at its time: one that already
 // passed (during a long page) is paged at the next tick. Rows whose time
-// text is not a time are passed over.
+// text is not a time are passed over, and so are rows a reload found paged
+// before it read the list.
 void ScheduleTimer::advance() {
     int next = m_cursor.PendingIndex + 1;
-    while (next <= m_dayList.count() && !timeOfDay(m_dayList.text(next)))
+    while (next <= m_dayList.count() &&
+           (!timeOfDay(m_dayList.text(next)) || m_pagedBeforeRead.contains(next)))
         ++next;
     if (next > m_dayList.count()) {
         m_cursor.PendingIndex = 0; // nothing more today
@@ -132,4 +164,10 @@ void ScheduleTimer::advance() {
     m_cursor.PendingIndex = next;
     m_cursor.PendingTime = m_dayList.text(next);
     m_cursor.PendingMessage = m_dayList.subItem(next);
+}
+
+void ScheduleTimer::markRead() {
+    m_readTime = m_clock.timeOfDaySeconds();
+    m_pagedSince.clear();
+    m_pagedBeforeRead.clear();
 }

@@ -3,8 +3,11 @@
 #include "dispatch/PageRequest.h"
 
 #include <QDate>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class Clock;
 class RowList;
@@ -46,7 +49,8 @@ public:
 
     // Places the cursor on the first row whose time of day is later than now
     // (or, once after a day roll-over, on the first row whatever its time);
-    // PendingIndex 0 when there is none.
+    // PendingIndex 0 when there is none. The list counts as read now: what a
+    // later reload takes up is measured from here.
     void FindNextPendingItem();
 
     // The tick: day roll-over, then the page of the pending row when it is due.
@@ -59,10 +63,18 @@ public:
 
     // Today's day files were changed by another program while the schedule
     // runs unseen: today's rows are read afresh and the cursor goes to the
-    // first row later than now, as Minimise places it, but without the
-    // roll-over's claim on the first row, so nothing already past is paged.
+    // first row (list order, valid times only) whose time is later than the
+    // list's last reading and that was not paged since. A row whose minute
+    // came meanwhile is thus paged at the next tick, however late the reload
+    // came; one whose minute had passed when the list was read is not; and
+    // nothing is paged twice: rows paged since the last reading are matched
+    // by time and message, one row per page, and the cursor passes over them.
+    // changedSince: the time of day (seconds) from which the files may have
+    // differed from the list (the first change noticed since the last
+    // reading); a row of an earlier minute was not in the files when its
+    // minute came, so it is not paged either. Nothing: the last reading.
     // The timer is not switched; RescanFromStart stays for the next Minimise.
-    void followChangedDayFiles();
+    void followChangedDayFiles(std::optional<int> changedSince = std::nullopt);
     // Whether the day list is today's (false from midnight until the tick
     // that rolls over).
     bool holdsToday() const;
@@ -79,10 +91,22 @@ public:
 
 private:
     void advance();
+    // The list was read for placing the cursor: from now on it is what pages
+    // and a later reload are measured against.
+    void markRead();
+
+    // A row paged since the list was last read, as the cursor held it.
+    struct PagedRow {
+        int time; // its time of day in seconds
+        QString message;
+    };
 
     PendingCursor& m_cursor;
     const RowList& m_dayList;
     const Clock& m_clock;
     Timer& m_Timer1;
     Window m_window;
+    int m_readTime = -1;          // time of day (seconds) the list was last read for placing
+    QList<PagedRow> m_pagedSince; // the rows paged since then, in order
+    QSet<int> m_pagedBeforeRead;  // rows of the list a reload found already paged: passed over
 };

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileSystemWatcher>
 
+#include <algorithm>
+#include <cmath>
+
 TodayFilesWatcher::TodayFilesWatcher(QString programFolder, const Clock& clock,
                                      ScheduleTimer& schedule, const DispatchState& dispatch,
                                      std::function<bool()> unseen, Timer* settleTimer,
@@ -31,6 +34,7 @@ TodayFilesWatcher::~TodayFilesWatcher() {
 void TodayFilesWatcher::watch() {
     m_last = snapshot();
     m_reloadWanted = false;
+    m_changedSince.reset();
     if (!m_watcher) {
         m_watcher = new QFileSystemWatcher(this);
         // A file made, removed or renamed into place (a rewrite through
@@ -51,12 +55,23 @@ QStringList TodayFilesWatcher::watchedPaths() const {
 
 void TodayFilesWatcher::folderChanged() {
     // A burst of changes (a rewrite, several items added by a script) is
-    // looked at once, when it has settled.
+    // looked at once, when it has settled, but not later than the maximum
+    // after its first change.
+    const double at = moment();
+    if (!m_burstBegan)
+        m_burstBegan = at;
+    if (!m_changedSince)
+        m_changedSince = m_clock.timeOfDaySeconds();
+    const double waited = std::round((at - *m_burstBegan) * 1000);
+    // A clock set back counts as the burst's beginning.
+    const double left = MaxSettleMilliseconds - std::max(waited, 0.0);
     m_settle.setEnabled(false);
+    m_settle.setInterval(static_cast<int>(std::clamp(left, 0.0, double(SettleMilliseconds))));
     m_settle.setEnabled(true);
 }
 
 void TodayFilesWatcher::settled() {
+    m_burstBegan.reset(); // a later change begins a new burst
     watchTodaysFiles();
     const Snapshot now = snapshot();
     if (now.date != m_last.date) {
@@ -72,19 +87,30 @@ void TodayFilesWatcher::settled() {
         m_reloadWanted = false;
     }
     if (!m_reloadWanted) {
+        // The files read as the list was read (or the list is not followed now).
+        m_changedSince.reset();
         m_settle.setEnabled(false);
         return;
     }
-    if (!mayReloadNow())
-        return; // the timer stays on: a look again after the next interval
+    if (!mayReloadNow()) {
+        // A look again after a whole settling interval (the last one may have been cut short).
+        m_settle.setInterval(SettleMilliseconds);
+        m_settle.setEnabled(true);
+        return;
+    }
+    const std::optional<int> changedSince = m_changedSince;
     m_reloadWanted = false;
     m_settle.setEnabled(false);
-    m_schedule.followChangedDayFiles();
+    m_schedule.followChangedDayFiles(changedSince);
     Q_EMIT followed();
 }
 
 bool TodayFilesWatcher::mayReloadNow() const {
     return m_dispatch.SendingBusy == 0 && m_schedule.holdsToday() && !m_schedule.pendingDue();
+}
+
+double TodayFilesWatcher::moment() const {
+    return double(m_clock.today().toJulianDay()) * 86400 + m_clock.secondsWithFractions();
 }
 
 TodayFilesWatcher::Snapshot TodayFilesWatcher::snapshot() const {

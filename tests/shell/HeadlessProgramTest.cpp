@@ -7,18 +7,22 @@
 #include "QtPrinters.h"
 #include "TempFolders.h"
 #include "platform/serial/UucpLock.h"
+#include "schedule/DayFileSet.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -130,13 +134,13 @@ protected:
         return program;
     }
 
-    // The start of the next minute that leaves a few seconds to add items,
-    // or nothing when that minute is not today's.
-    static std::optional<QDateTime> nextMinute() {
+    // The start of the next minute that leaves at least `leadSeconds` to add
+    // items, or nothing when that minute is not today's.
+    static std::optional<QDateTime> nextMinute(int leadSeconds = 6) {
         const QDateTime now = QDateTime::currentDateTime();
         QDateTime due(now.date(), QTime(now.time().hour(), now.time().minute()));
         due = due.addSecs(60);
-        if (now.secsTo(due) < 6)
+        while (now.secsTo(due) < leadSeconds)
             due = due.addSecs(60);
         if (due.date() != now.date())
             return std::nullopt;
@@ -149,6 +153,14 @@ protected:
              QStringLiteral("--time"), due.time().toString(QStringLiteral("HH:mm")),
              QString::fromLatin1(message)});
         ASSERT_EQ(add.exitCode, 0) << add.err.toStdString();
+    }
+    // The command line removes a one-time item.
+    static void removeItem(const QDateTime& due, const char* message) {
+        const ProgramRun remove = runProgram(
+            {QStringLiteral("--remove"), QStringLiteral("--date"), due.date().toString(Qt::ISODate),
+             QStringLiteral("--time"), due.time().toString(QStringLiteral("HH:mm")),
+             QString::fromLatin1(message)});
+        ASSERT_EQ(remove.exitCode, 0) << remove.err.toStdString();
     }
     // The first byte of a page reached the modem at the first tick of the
     // item's minute.
@@ -326,4 +338,62 @@ TEST_F(HeadlessProgramTest, TheHiddenDesktopProgramPagesAnItemAddedWhileItRunsAt
     ASSERT_TRUE(modem.waitForLines(4, 20000));
     EXPECT_EQ(modem.receivedBytes(), (MixedMessageCommands.join(u'\r') + u'\r').toLatin1());
     desktop.signal(SIGTERM);
+}
+
+// A script that rewrites one of today's files several times a second does not
+// hold back the following of other edits: while it runs, the item due at the
+// next minute is removed from the command line and another one added for
+// that minute; the added one is paged at its minute, the removed one never.
+TEST_F(HeadlessProgramTest, FollowsEditsWhileAScriptRewritesTodaysFilesOnAndOn) {
+    ModemSimulator modem;
+    modem.start();
+    storeMixedMessageSettings(folders);
+    mapPort(modem.devicePath(), 1);
+    const auto program = startHeadless();
+
+    const std::optional<QDateTime> due = nextMinute(15);
+    if (!due)
+        GTEST_SKIP() << "too close to midnight for an item of today";
+    const QString time = due->time().toString(QStringLiteral("HH:mm"));
+    addItem(*due, "GONE");
+    ASSERT_TRUE(program->waitForErrorLine(QStringLiteral("next %1 \"GONE\"").arg(time), 5000))
+        << program->errText();
+
+    // Today's weekly file, rewritten through a rename every 150 ms: an item
+    // of a minute long past, there and gone again.
+    const QString weekly =
+        folders.programFolder() + u'/' + DayFileSet::forDate(due->date()).WeeklyFileName;
+    std::jthread script([weekly](std::stop_token stop) {
+        for (bool with = true; !stop.stop_requested(); with = !with) {
+            QSaveFile file(weekly);
+            if (file.open(QIODevice::WriteOnly)) {
+                if (with)
+                    file.write("\"00:00\",\"NOISE\"\r\n");
+                file.commit();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+    });
+    QThread::msleep(1000); // the script is under way
+
+    removeItem(*due, "GONE");
+    addItem(*due, "hi 5 a");
+    EXPECT_TRUE(program->waitForErrorLine(QStringLiteral("next %1 \"HI 5 A\"").arg(time), 5000))
+        << program->errText();
+
+    expectPageBeginsAt(modem, *due);
+    ASSERT_TRUE(modem.waitForLines(4, 20000));
+    EXPECT_TRUE(program->waitForErrorLine(
+        QStringLiteral(" page %1 \"HI 5 A\" through COM1 (%2): sent").arg(time, modem.devicePath()),
+        5000))
+        << program->errText();
+    QThread::msleep(3000); // a page of the removed item would have begun by now
+    script.request_stop();
+    script.join();
+    EXPECT_EQ(modem.receivedLines(), MixedMessageCommands);
+    for (const QString& line : program->errLines())
+        EXPECT_FALSE(line.contains(QStringLiteral("\"GONE\" through"))) << line.toStdString();
+
+    program->signal(SIGTERM);
+    EXPECT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
 }

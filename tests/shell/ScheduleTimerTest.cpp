@@ -438,3 +438,81 @@ TEST_F(ScheduleTimerTest, ThePendingRowIsDueFromTheFirstSecondOfItsMinuteUntilIt
     Timer1.tick();
     EXPECT_TRUE(schedule.holdsToday());
 }
+
+// A reload places the cursor by what was already looked at and paged, not by
+// the time it happens to run: a row whose minute came after both the list's
+// last reading and the first change noticed since is paged at the next tick,
+// however late the reload; an earlier one is not; a row paged before the
+// reload is not paged again wherever it moved, while an equal row beside it
+// still is; a row removed before its minute is not paged.
+TEST_F(ScheduleTimerTest, FollowingChangedDayFilesPagesWhatCameDueSinceTheLastLookOnce) {
+    struct Case {
+        const char* what;
+        QList<Item> before; // Monday's items at Minimise, 08:00
+        QTime runTo;        // the schedule runs until then
+        QList<Item> after;  // Monday's items once changed
+        std::optional<QTime> changedSince;
+        QTime reloadAt;
+        QList<Page> pages; // until noon
+    };
+    const Case cases[] = {
+        {"added for a minute that came before a late reload",
+         {{"09:00", "FIRST"}},
+         QTime(8, 0),
+         {{"08:30", "ADDED"}, {"09:00", "FIRST"}, {"noon", "NOT A TIME"}},
+         QTime(8, 20),
+         QTime(8, 45),
+         {page("ADDED", Monday, QTime(8, 45, 1)), page("FIRST", Monday, QTime(9, 0))}},
+        {"added for a minute before the list was read",
+         {{"09:00", "FIRST"}},
+         QTime(8, 0),
+         {{"07:30", "EARLIER"}, {"09:00", "FIRST"}},
+         std::nullopt,
+         QTime(8, 10),
+         {page("FIRST", Monday, QTime(9, 0))}},
+        {"added for a minute that had passed when the change was noticed",
+         {{"09:00", "FIRST"}},
+         QTime(8, 0),
+         {{"08:15", "PASSED"}, {"09:00", "FIRST"}},
+         QTime(8, 20),
+         QTime(8, 20),
+         {page("FIRST", Monday, QTime(9, 0))}},
+        {"paged rows moved down by a row added before them",
+         {{"08:10", "A"}, {"08:20", "B"}, {"09:00", "C"}},
+         QTime(8, 25),
+         {{"08:10", "A"}, {"08:15", "NEW"}, {"08:20", "B"}, {"09:00", "C"}},
+         QTime(8, 12),
+         QTime(8, 25),
+         {page("A", Monday, QTime(8, 10)), page("B", Monday, QTime(8, 20)),
+          page("NEW", Monday, QTime(8, 25, 1)), page("C", Monday, QTime(9, 0))}},
+        {"two equal rows of which one was paged",
+         {{"08:10", "SAME"}},
+         QTime(8, 15),
+         {{"08:10", "SAME"}, {"08:10", "SAME"}},
+         QTime(8, 5),
+         QTime(8, 15),
+         {page("SAME", Monday, QTime(8, 10)), page("SAME", Monday, QTime(8, 15, 1))}},
+        {"removed before its minute, another added for it",
+         {{"08:30", "GONE"}, {"09:00", "FIRST"}},
+         QTime(8, 10),
+         {{"08:30", "ADDED"}, {"09:00", "FIRST"}},
+         QTime(8, 20),
+         QTime(8, 20),
+         {page("ADDED", Monday, QTime(8, 30)), page("FIRST", Monday, QTime(9, 0))}},
+    };
+    const auto seconds = [](QTime time) { return time.msecsSinceStartOfDay() / 1000; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pages.clear();
+        clock.set(Monday, 0);
+        items[Monday] = c.before;
+        minimiseAt(QTime(8, 0));
+        runUntil(c.runTo);
+        items[Monday] = c.after;
+        clock.set(Monday, seconds(c.reloadAt));
+        schedule.followChangedDayFiles(c.changedSince ? std::optional<int>(seconds(*c.changedSince))
+                                                      : std::nullopt);
+        runUntil(QTime(12, 0));
+        EXPECT_EQ(pages, c.pages);
+    }
+}

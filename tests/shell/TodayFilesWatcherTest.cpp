@@ -1,5 +1,8 @@
+#include "ClockedTimer.h"
 #include "DesktopFixture.h"
 #include "QtPrinters.h"
+#include "dispatch/PageAttempt.h"
+#include "dispatch/PageRecorder.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -7,14 +10,25 @@
 
 namespace {
 
+// Each call of SendPage as "time message".
+class RecordedPages final : public PageRecorder {
+public:
+    void record(const PageAttempt& attempt) override {
+        pages.append(attempt.timeText + u' ' + attempt.message);
+    }
+    QStringList pages;
+};
+
 // The main window over a real program folder whose day files another
 // program changes: the file system's reports arrive for real, the settling
-// interval passes when the test ticks its timer. Today is Monday 5 January
+// interval passes when the test ticks its timer or moves the clock on
+// through it. Today is Monday 5 January
 // 2026; its day files are 20260105.pdt, Mondays.pdt, Day_05.pdt and 0105.pdt.
 class TodayFilesWatcherTest : public DesktopFixture {
 protected:
     // The window goes before the settling timer it uses.
     ~TodayFilesWatcherTest() override {
+        modem.setRecorder(nullptr);
         followed.reset();
         window.reset();
     }
@@ -49,7 +63,7 @@ protected:
         settle.tick();
     }
 
-    FakeTimer settle;
+    ClockedTimer settle{clock};
     std::unique_ptr<QSignalSpy> followed;
 };
 
@@ -172,4 +186,115 @@ TEST_F(TodayFilesWatcherTest, OtherFilesOfTheFolderChangeNothingAndANewDaysFiles
     settleNow();
     EXPECT_EQ(followed->count(), 1);
     EXPECT_EQ(G.Pending.PendingMessage, QStringLiteral("MORNING"));
+}
+
+// A burst is looked at once it has been quiet for half a second, but a second
+// after its first change at the latest: a script that edits more often than
+// that does not hold the reload back. A look the schedule turns away (a page
+// being sent) is repeated a whole half second later.
+TEST_F(TodayFilesWatcherTest, ABurstIsFollowedOnceQuietButAtTheLatestASecondAfterItsFirstChange) {
+    loadHidden();
+    QList<int> every200;
+    for (int at = 200; at < 3000; at += 200)
+        every200.append(at);
+    struct Case {
+        const char* what;
+        QList<int> laterChanges; // milliseconds after the first change
+        int followedAfter;       // milliseconds after the first change
+        int sendingUntil;        // a page is being sent until then (milliseconds)
+    };
+    const Case cases[] = {
+        {"a single change", {}, 500, 0},
+        {"a second change within the quiet half second", {300}, 800, 0},
+        {"a change every 200 ms, on and on", every200, 1000, 0},
+        {"a change just before the second is over", {400, 800, 999}, 1000, 0},
+        {"a page being sent at the cut-short look", {200, 400, 600, 800}, 1500, 1200},
+    };
+    int added = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = int(followed->count());
+        // The first change, for real: today's file gains an item.
+        ++added;
+        addItem(QStringLiteral("20260105.pdt"),
+                QStringLiteral("23:%1").arg(added, 2, 10, QChar(u'0')),
+                QStringLiteral("LATE %1").arg(added));
+        ASSERT_TRUE(changeNoticed());
+        QTest::qWait(50); // whatever else the file system reports of it
+        G.Dispatch.SendingBusy = c.sendingUntil > 0 ? -1 : 0;
+        int at = 0;
+        while (followed->count() == before && at < 3000) {
+            if (at == c.sendingUntil)
+                G.Dispatch.SendingBusy = 0;
+            if (c.laterChanges.contains(at))
+                window->todayFilesWatcher().folderChanged();
+            settle.advance(1);
+            ++at;
+        }
+        EXPECT_EQ(at, c.followedAfter);
+        EXPECT_EQ(rows().size(), 1 + added);
+        EXPECT_FALSE(settle.Enabled());
+    }
+}
+
+// What the reload pages is measured from the list's last reading and the
+// first change noticed since: a row whose minute came later is paged however
+// late the reload runs, one whose minute had passed is not, a row removed
+// before its minute is not, and a row paged before the reload is not paged
+// again although its position in the list moved.
+TEST_F(TodayFilesWatcherTest, AReloadPagesWhatCameDueSinceTheChangeOnceAndNothingElse) {
+    loadHidden(); // 08:00, "09:00 FIRST" pending
+    RecordedPages recorded;
+    modem.setRecorder(&recorded);
+    const QString today = QStringLiteral("20260105.pdt");
+    const QString weekly = QStringLiteral("Mondays.pdt");
+    const auto tickAt = [this](int hours, int minutes, int seconds = 0) {
+        clock.setTime(hours, minutes, seconds);
+        timer.tick();
+    };
+
+    clock.setTime(8, 2);
+    addItem(today, QStringLiteral("08:05"), QStringLiteral("SOON"));
+    addItem(today, QStringLiteral("08:15"), QStringLiteral("GONE"));
+    ASSERT_TRUE(changeNoticed());
+    settleNow();
+    ASSERT_EQ(G.Pending.PendingMessage, QStringLiteral("SOON"));
+
+    // Changed a second before SOON's minute; the reload waits until SOON is paged.
+    clock.setTime(8, 4, 59);
+    DayFiles(folders.programFolder())
+        .RemoveItem(today, QStringLiteral("08:15"), QStringLiteral("GONE"));
+    addItem(weekly, QStringLiteral("08:03"), QStringLiteral("PASSED"));
+    addItem(weekly, QStringLiteral("08:10"), QStringLiteral("ADDED"));
+    ASSERT_TRUE(changeNoticed());
+    clock.setTime(8, 5);
+    settleNow();
+    EXPECT_EQ(followed->count(), 1) << "SOON is due";
+    tickAt(8, 5);
+    settle.tick();
+    EXPECT_EQ(followed->count(), 2);
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("08:03 PASSED"), QStringLiteral("08:05 SOON"),
+                                   QStringLiteral("08:10 ADDED"), QStringLiteral("09:00 FIRST")}));
+    EXPECT_EQ(G.Pending.PendingMessage, QStringLiteral("ADDED"));
+
+    // Added while a page is being sent, for a minute that comes before the
+    // reload can run: due since the change, so paged at the next tick.
+    clock.setTime(8, 6);
+    addItem(today, QStringLiteral("08:08"), QStringLiteral("MEANWHILE"));
+    ASSERT_TRUE(changeNoticed());
+    G.Dispatch.SendingBusy = -1;
+    settleNow();
+    clock.setTime(8, 9, 30);
+    G.Dispatch.SendingBusy = 0;
+    settle.tick();
+    EXPECT_EQ(followed->count(), 3);
+    EXPECT_EQ(G.Pending.PendingMessage, QStringLiteral("MEANWHILE"));
+
+    tickAt(8, 9, 31);
+    tickAt(8, 10);
+    tickAt(9, 0);
+    tickAt(10, 0);
+    EXPECT_EQ(recorded.pages,
+              (QStringList{QStringLiteral("08:05 SOON"), QStringLiteral("08:08 MEANWHILE"),
+                           QStringLiteral("08:10 ADDED"), QStringLiteral("09:00 FIRST")}));
 }
