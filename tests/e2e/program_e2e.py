@@ -2,7 +2,7 @@
 """The whole program as a user gets it, in a private X session.
 
     program_e2e.py --build-dir DIR --modem-sim PATH --cmake PATH
-                   --scenario tray|no-tray|silent-modem
+                   --scenario tray|no-tray|silent-modem|edits-while-hidden
 
 The program is installed from the build tree into a temporary prefix and
 started from there with complete settings in temporary XDG folders: COM port 1
@@ -27,6 +27,13 @@ Unattended Execution): the page times out and the time-out box is shown all
 the same; once it is closed the page log holds the failure with the device,
 and the tray icon shows its notice.
 
+Scenario "edits-while-hidden" (Xvfb with trayer):
+  while the program runs hidden, copies of its command line add and remove
+  an unrelated item of today several times a second without pause, and
+  meanwhile remove one of today's items and add another. Every run succeeds,
+  today's items end up exactly as edited, and the modem receives the pages of
+  the kept and the added item once each and nothing else.
+
 Exit status 0 on success, 1 on a failed check, 77 when the X tools are missing.
 """
 
@@ -35,11 +42,13 @@ import datetime
 import json
 import os
 import select
+import shlex
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 TITLE = "Tamsel Quorvane 3.0"
@@ -304,6 +313,11 @@ class Session:
         message boxes, the tray icon's notice."""
         return set(self.xdotool("search", "--onlyvisible", "--class", "^" + PROGRAM + "$").split())
 
+    def command_line(self, program, *argv):
+        """One run of the program's command line on the session's folders."""
+        return subprocess.run([program, *argv], env=self.env, capture_output=True, text=True,
+                              timeout=30)
+
     def page_bytes(self):
         try:
             with open(self.raw_transcript, "rb") as f:
@@ -326,9 +340,12 @@ def next_due_minute(margin_seconds):
     return due
 
 
+def utc_now():
+    return datetime.datetime.now(datetime.timezone.utc).replace(tzinfo=None)
+
+
 def seconds_until(when):
-    now = datetime.datetime.now(datetime.timezone.utc).replace(tzinfo=None)
-    return (when - now).total_seconds()
+    return (when - utc_now()).total_seconds()
 
 
 def start_program(session, program):
@@ -336,6 +353,30 @@ def start_program(session, program):
     started = time.monotonic()
     process = session.spawn([program], stdout=output, stderr=subprocess.STDOUT)
     return process, started
+
+
+def set_up_tray_session(session, *modem_script, no_messages="0"):
+    """Xvfb with trayer, the installed program and complete settings with the
+    modem simulator behind COM1; returns the program and the modem's device."""
+    session.start_x()
+    session.start_tray_host()
+    program = session.install_program()
+    device = session.start_modem(*modem_script)
+    session.write_settings(device, no_messages)
+    return program, device
+
+
+def start_hidden(session, program):
+    """Starts the program and checks it went into the tray without a window."""
+    process, started = start_program(session, program)
+    icons = wait_for(session.tray_icons, 20)
+    check(bool(icons), "the tray icon is there")
+    log(f"start to tray icon: {(time.monotonic() - started) * 1000:.0f} ms")
+    check(wait_for(lambda: session.is_embedded(icons[0]), 5), "the icon is embedded in the tray")
+    time.sleep(1)
+    check(process.poll() is None, "the program runs")
+    check(not session.main_windows(only_visible=True), "no window is shown")
+    return process
 
 
 def exit_through_menu(session, process, window):
@@ -348,12 +389,15 @@ def exit_through_menu(session, process, window):
     check(wait_for(lambda: not session.tray_icons(), 5, 0.1), "the tray icon is gone")
 
 
+def exit_from_tray(session, process):
+    session.double_click(session.tray_icons()[0])
+    shown = wait_for(lambda: session.main_windows(only_visible=True), 10)
+    check(bool(shown), "a double-click on the tray icon shows the main window")
+    exit_through_menu(session, process, shown[0])
+
+
 def scenario_tray(session):
-    session.start_x()
-    session.start_tray_host()
-    program = session.install_program()
-    device = session.start_modem()
-    session.write_settings(device)
+    program, device = set_up_tray_session(session)
 
     due = next_due_minute(margin_seconds=12)
     past = due - datetime.timedelta(minutes=2)
@@ -364,14 +408,7 @@ def scenario_tray(session):
     session.write_items(items)
     log(f"item {MESSAGE!r} due at {due:%H:%M}, 'LATER' at {later:%H:%M}")
 
-    process, started = start_program(session, program)
-    icons = wait_for(session.tray_icons, 20)
-    check(bool(icons), "the tray icon is there")
-    log(f"start to tray icon: {(time.monotonic() - started) * 1000:.0f} ms")
-    check(wait_for(lambda: session.is_embedded(icons[0]), 5), "the icon is embedded in the tray")
-    time.sleep(1)
-    check(process.poll() is None, "the program runs")
-    check(not session.main_windows(only_visible=True), "no window is shown")
+    process = start_hidden(session, program)
     check(not (os.path.exists(session.path("config", "autostart"))
                and os.listdir(session.path("config", "autostart"))),
           "no autostart entry was written")
@@ -431,11 +468,7 @@ def scenario_tray(session):
 
 
 def scenario_silent_modem(session):
-    session.start_x()
-    session.start_tray_host()
-    program = session.install_program()
-    device = session.start_modem("--silent")
-    session.write_settings(device, no_messages="1")
+    program, device = set_up_tray_session(session, "--silent", no_messages="1")
     due = next_due_minute(margin_seconds=12)
     session.write_items([(due, MESSAGE)])
     log(f"item {MESSAGE!r} due at {due:%H:%M}; the modem stays silent")
@@ -471,11 +504,91 @@ def scenario_silent_modem(session):
           "Enter closes the box; the main window stays hidden")
     check(len(session.page_log()) == 1, "still one record")
     check(session.page_bytes() == b"AT\r", "nothing else was sent")
+    exit_from_tray(session, process)
 
-    session.double_click(session.tray_icons()[0])
-    shown = wait_for(lambda: session.main_windows(only_visible=True), 10)
-    check(bool(shown), "a double-click on the tray icon shows the main window")
-    exit_through_menu(session, process, shown[0])
+
+def scenario_edits_while_hidden(session):
+    program, _ = set_up_tray_session(session)
+
+    # The kept item's minute leaves some 40 s of edits after the start; the
+    # removed item and the added one share the next minute.
+    first = next_due_minute(margin_seconds=50)
+    second = first + datetime.timedelta(minutes=1)
+    session.write_items([(first, "KEEP ONE"), (second, "REMOVED")])
+    date = ["--date", f"{first:%Y-%m-%d}", "--kind", "once"]
+    # The churned item must not fall due while the scenario runs.
+    churn_time = "23:59" if second.time() < datetime.time(23, 55) else "00:00"
+    log(f"'KEEP ONE' due at {first:%H:%M}, 'REMOVED' at {second:%H:%M}, churn at {churn_time}")
+
+    failures = []
+    churned = []  # when each add-and-remove round of an unrelated item ended
+
+    def edit(*argv):
+        try:
+            result = session.command_line(program, *argv)
+            if result.returncode != 0:
+                failures.append(f"{shlex.join(argv)}: exit status {result.returncode}: "
+                                + result.stderr.strip())
+        except subprocess.TimeoutExpired:
+            failures.append(f"{shlex.join(argv)}: did not end")
+
+    stop = threading.Event()
+
+    def churn(writer):
+        round_number = 0
+        while not stop.is_set():
+            round_number += 1
+            item = [*date, "--time", churn_time, f"CHURN {writer} {round_number}"]
+            edit("--add", *item)
+            edit("--remove", *item)
+            churned.append(utc_now())
+
+    process = start_hidden(session, program)
+    log(f"{seconds_until(first):.0f} s to the first item's minute")
+    writers = [threading.Thread(target=churn, args=(n,), daemon=True) for n in (1, 2)]
+    for writer in writers:
+        writer.start()
+    try:
+        time.sleep(max(0, seconds_until(second) - 30))
+        edit("--remove", *date, "--time", f"{second:%H:%M}", "REMOVED")
+        log("'REMOVED' removed through the command line")
+        time.sleep(max(0, seconds_until(second) - 25))
+        edit("--add", *date, "--time", f"{second:%H:%M}", "ADDED")
+        log(f"'ADDED' added for {second:%H:%M} through the command line")
+        time.sleep(max(0, seconds_until(second) + 10))
+    finally:
+        stop.set()
+        for writer in writers:
+            writer.join(60)
+    time.sleep(max(0, seconds_until(second) + 20))
+
+    check(churned and churned[-1] > second,
+          f"{len(churned)} rounds of adding and removing went on past {second:%H:%M}")
+    check(not failures, "every command-line run exited 0" + (
+        f" ({len(failures)} did not: " + "; ".join(failures[:5]) + ")" if failures else ""))
+    listed = session.command_line(program, "--list", f"{first:%Y-%m-%d}", "--json")
+    check(listed.returncode == 0, f"--list works ({listed.stderr.strip()})")
+    items = sorted((i["kind"], i["time"], i["message"]) for i in json.loads(listed.stdout))
+    check(items == [("once", f"{first:%H:%M}", "KEEP ONE"), ("once", f"{second:%H:%M}", "ADDED")],
+          f"today's items are exactly the kept and the added one ({items})")
+
+    records = [(r["origin"], r["message"], r["time"], r["outcome"])
+               for r in session.page_log() or []]
+    check(records == [("schedule", "KEEP ONE", f"{first:%H:%M}", "sent"),
+                      ("schedule", "ADDED", f"{second:%H:%M}", "sent")],
+          f"the page log holds the pages of 'KEEP ONE' and 'ADDED' once each ({records})")
+
+    def page_of(message):
+        """What a page of message sends to the modem, as --dial-plan tells it."""
+        plan = session.command_line(program, "--dial-plan", message)
+        check(plan.returncode == 0, f"--dial-plan {message!r} works ({plan.stderr.strip()})")
+        return plan.stdout.replace("\\r\n", "\r").encode()
+
+    got = session.page_bytes()
+    check(got == page_of("KEEP ONE") + page_of("ADDED"),
+          f"the modem received those two pages and nothing else ({got.count(b'DT')} dial "
+          f"commands, {got.count(b'ATH')} hang-ups: {got!r})")
+    exit_from_tray(session, process)
 
 
 def scenario_no_tray(session):
@@ -513,8 +626,8 @@ def main():
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--modem-sim", required=True)
     parser.add_argument("--cmake", default="cmake")
-    parser.add_argument("--scenario", choices=["tray", "no-tray", "silent-modem"],
-                        required=True)
+    parser.add_argument("--scenario", required=True,
+                        choices=["tray", "no-tray", "silent-modem", "edits-while-hidden"])
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
     args = parser.parse_args()
 
@@ -527,7 +640,8 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     try:
         {"tray": scenario_tray, "no-tray": scenario_no_tray,
-         "silent-modem": scenario_silent_modem}[args.scenario](session)
+         "silent-modem": scenario_silent_modem,
+         "edits-while-hidden": scenario_edits_while_hidden}[args.scenario](session)
         log("passed")
         return 0
     except CheckFailed as failure:
