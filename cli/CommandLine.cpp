@@ -6,28 +6,21 @@
 #include "dispatch/DialCommands.h"
 #include "dispatch/DispatchState.h"
 #include "dispatch/EncodeMessage.h"
-#include "dispatch/ModemDialogue.h"
-#include "dispatch/PageLog.h"
 #include "dispatch/PageRequest.h"
 #include "dispatch/SplicePagingSequence.h"
 #include "platform/Clock.h"
 #include "platform/StandardFolders.h"
 #include "platform/SystemClock.h"
 #include "platform/TimeOfDay.h"
-#include "platform/registry/Registry.h"
-#include "platform/serial/RegistryPortMap.h"
-#include "platform/serial/TermiosSerialControl.h"
+#include "runtime/PagingRuntime.h"
 #include "schedule/DayFileSet.h"
 #include "schedule/DayFiles.h"
 #include "schedule/DayList.h"
 #include "schedule/MessageAlphabet.h"
 #include "schedule/Purge.h"
-#include "schedule/RecordReader.h"
 #include "schedule/RowList.h"
 #include "schedule/ScheduleKind.h"
-#include "settings/KeyMapSeeder.h"
 #include "settings/SettingsState.h"
-#include "settings/SettingsStore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -407,28 +400,62 @@ int CommandLine::purgeBefore(const QDate& date) {
     return outcome.complete() ? Success : Refused;
 }
 
-QString CommandLine::loadSettings(SettingsState& settings) {
-    StandardFolders::ensureFolder(m_env.programFolder);
-    KeyMapSeeder::seedKeyMap(m_env.programFolder);
-    Registry registry = Registry::forCurrentUser();
-    QStringList failures; // what LoadSettings would have shown in boxes
-    TerminalMessageBoxes boxes([&failures](const QString& text) { failures.append(text); });
-    SettingsStore store(settings, registry, m_env.programFolder, boxes);
-    store.LoadSettings();
-    // A page keyed through a key map that could not be read would carry the
-    // wrong codes; unattended execution keeps LoadSettings quiet about it.
-    if (failures.isEmpty() && !RecordReader(store.keyMapPath()).isOpen())
-        failures.append(QStringLiteral("Unable to access ") + store.keyMapPath());
-    return failures.join(u' ');
+// The paging runtime of one command. What the settings store would show in
+// boxes while the settings are read is kept for the command to report;
+// boxes of the page itself (a failed page) are lines on standard error.
+struct CommandLine::Paging {
+    explicit Paging(CommandLine& commandLine)
+        : boxes([this, &commandLine](const QString& text) {
+              if (reading)
+                  shown.append(text);
+              else
+                  commandLine.m_env.err(Program + QStringLiteral(": ") + text);
+          }),
+          runtime(settings, dispatch, commandLine.m_env.programFolder,
+                  {commandLine.m_env.clock, boxes, pointer,
+                   [&commandLine](const QString& text) {
+                       commandLine.m_env.err(Program + QStringLiteral(": ") + text);
+                   },
+                   true}) {}
+
+    SettingsState settings;
+    DispatchState dispatch;
+    bool reading = false;
+    QStringList shown;
+    TerminalMessageBoxes boxes;
+    TerminalMousePointer pointer;
+    PagingRuntime runtime;
+};
+
+QString CommandLine::loadSettings(Paging& paging) {
+    paging.reading = true;
+    paging.runtime.loadSettings();
+    paging.reading = false;
+    // A page keyed through a key map that could not be read, or that lacks
+    // codes, would carry the wrong codes; unattended execution keeps
+    // LoadSettings quiet about it.
+    if (!paging.shown.isEmpty())
+        return paging.shown.join(u' ');
+    return paging.runtime.readiness().keyMapProblem;
+}
+
+int CommandLine::refuseMissing(const QStringList& missing, const QString& name) {
+    if (!missing.contains(name))
+        return Success;
+    if (name == QStringLiteral("COMPort"))
+        return refuse(
+            name, QStringLiteral("Modem COM Port cannot be blank. (set it in the Setting dialog)"));
+    return refuse(
+        name, QStringLiteral("Paging Sequence cannot be blank. (set it in the Setting dialog)"));
 }
 
 int CommandLine::dialPlan(const QString& message) {
-    SettingsState settings;
-    const QString keyMapFailure = loadSettings(settings);
-    if (settings.PagingSequence.isEmpty())
-        return refuse(
-            QStringLiteral("PageSequence"),
-            QStringLiteral("Paging Sequence cannot be blank. (set it in the Setting dialog)"));
+    Paging paging(*this);
+    const SettingsState& settings = paging.settings;
+    const QString keyMapFailure = loadSettings(paging);
+    const QStringList missing = paging.runtime.readiness().missing;
+    if (const int status = refuseMissing(missing, QStringLiteral("PageSequence")))
+        return status;
     const PagingSplice splice =
         SplicePagingSequence(settings.PagingSequence, EncodeMessage(message, settings.KeyMap));
     if (!splice.ok())
@@ -447,45 +474,27 @@ int CommandLine::dialPlan(const QString& message) {
 }
 
 int CommandLine::send(const QString& message) {
-    SettingsState settings;
-    const QString keyMapFailure = loadSettings(settings);
-    if (settings.ComPort.isEmpty())
-        return refuse(
-            QStringLiteral("COMPort"),
-            QStringLiteral("Modem COM Port cannot be blank. (set it in the Setting dialog)"));
-    if (settings.PagingSequence.isEmpty())
-        return refuse(
-            QStringLiteral("PageSequence"),
-            QStringLiteral("Paging Sequence cannot be blank. (set it in the Setting dialog)"));
+    Paging paging(*this);
+    SettingsState& settings = paging.settings;
+    const QString keyMapFailure = loadSettings(paging);
+    const QStringList missing = paging.runtime.readiness().missing;
+    for (const QString& name : {QStringLiteral("COMPort"), QStringLiteral("PageSequence")})
+        if (const int status = refuseMissing(missing, name))
+            return status;
     if (!keyMapFailure.isEmpty())
         return refuse(QStringLiteral("KeyMap.dat"), keyMapFailure);
     // On a terminal every failure is told: nothing there waits for a box to close.
     settings.NoMessages = QStringLiteral("0");
 
-    Registry registry = Registry::forCurrentUser();
-    TermiosSerialControl MSComm1(registryPortMap(registry));
-    TerminalMessageBoxes boxes(
-        [this](const QString& text) { m_env.err(Program + QStringLiteral(": ") + text); });
-    TerminalMousePointer pointer;
-    DispatchState dispatch;
-    ModemDialogue modem(settings, dispatch, MSComm1, m_env.clock, boxes, pointer);
     // The page leaves its record in the page log as a test page of the
-    // Setting dialog does. A log that cannot be written is told at once on
-    // standard error (as under unattended execution): no event loop runs
-    // after the page to show a box.
-    SettingsState logSettings;
-    logSettings.NoMessages = QStringLiteral("1");
-    PageLog pageLog(
-        StandardFolders::stateFolder(), logSettings, boxes,
-        [this](const QString& text) { m_env.err(Program + QStringLiteral(": ") + text); });
-    modem.setRecorder(&pageLog);
-    const bool ran = modem.SendPage(message, PageRequest::test());
+    // Setting dialog does; a log that cannot be written is told at once.
+    const bool ran = paging.runtime.dialogue().SendPage(message, PageRequest::test());
 
-    const QString device = MSComm1.devicePath();
+    const QString device = paging.runtime.devicePath();
     const QString port = QStringLiteral("COM%1 (%2)")
                              .arg(settings.ComPort.trimmed(),
                                   device.isEmpty() ? QStringLiteral("no device") : device);
-    if (!ran || dispatch.ModemAbort != 0)
+    if (!ran || paging.dispatch.ModemAbort != 0)
         return refuse(QStringLiteral("--send"),
                       QStringLiteral("the page did not go through ") + port);
     m_env.out(QStringLiteral("Page sent through ") + port + u'.');

@@ -52,10 +52,13 @@ private:
     int dialPlan(const QString& message);
     int send(const QString& message);
 
-    // LoadSettings into `settings` as the desktop program does at start
-    // (with the delivered key map copied in when the folder has none); what
-    // went wrong reading the key map, or nothing.
-    QString loadSettings(SettingsState& settings);
+    struct Paging; // the paging runtime of one command
+    // LoadSettings as the desktop program does at start (with the delivered
+    // key map copied in when the folder has none); what keeps the key map
+    // from being used, or nothing.
+    QString loadSettings(Paging& paging);
+    // Refuses a command whose setting `name` is blank; Success when it is set.
+    int refuseMissing(const QStringList& missing, const QString& name);
     std::optional<QString> checkedMessage(const QString& field, const QString& text);
     std::optional<QDate> checkedDate(const QString& field, const QString& text);
     int refuse(const QString& field, const QString& reason);

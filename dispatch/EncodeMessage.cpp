@@ -1,20 +1,5 @@
 #include "EncodeMessage.h"
 
-namespace {
-
-// The key map names three characters by a word rather than by themselves.
-QString lookupText(QChar character) {
-    if (character == u' ')
-        return QStringLiteral("Space");
-    if (character == u'.')
-        return QStringLiteral(".(Dot)");
-    if (character == u'-')
-        return QStringLiteral("-(Dash)");
-    return QString(character);
-}
-
-} // namespace
-
 QString EncodeMessage(const QString& message, const KeyMapTable& KeyMap) {
     const auto row = [&KeyMap](int number) -> const KeyMapEntry& {
         return KeyMap.at(static_cast<std::size_t>(number - 1));
@@ -38,7 +23,7 @@ QString EncodeMessage(const QString& message, const KeyMapTable& KeyMap) {
         }
         // Rows 1 and 2 carry the mode codes and are never searched; the first
         // matching character row wins.
-        const QString wanted = lookupText(character);
+        const QString wanted = KeyMapEntry::characterText(character);
         for (int number = SettingsState::FirstCharacterRow; number <= SettingsState::KeyMapRows;
              ++number) {
             if (row(number).Character == wanted) {

@@ -9,6 +9,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/MousePointer.h"
 #include "platform/serial/SerialControl.h"
+#include "settings/SettingsCheck.h"
 #include "settings/SettingsState.h"
 
 #include <QCoreApplication>
@@ -95,6 +96,17 @@ bool ModemDialogue::SendPage(const QString& PendingMessage, const PageRequest& r
     beginRecord(m_attempt, PendingMessage, request);
     m_recorded = false;
     m_lastCommand.clear();
+
+    // A key map that lacks codes would page letters as nothing or as the
+    // wrong keys: a failed send, nothing reaches the modem.
+    if (const QString problem = SettingsCheck::keyMapProblem(m_settings); !problem.isEmpty()) {
+        noteFailure(PageAttempt::Outcome::BadKeyMap, problem);
+        if (m_settings.messagesShown())
+            showStop(problem);
+        m_state.ModemAbort = 1;
+        m_state.SendingBusy = 0;
+        return true;
+    }
 
     const QString encoded = EncodeMessage(PendingMessage, m_settings.KeyMap);
     const PagingSplice splice = SplicePagingSequence(m_settings.PagingSequence, encoded);

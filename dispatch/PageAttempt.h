@@ -20,6 +20,7 @@ struct PageAttempt {
         HungUp,          // the line went down while the page was being sent
         PortUnavailable, // the port could not be used; the serial layer's description
         BadSequence,     // the paging sequence could not be cut; nothing was sent
+        BadKeyMap,       // the key map lacks codes the message alphabet needs; nothing was sent
         Busy,            // refused at once: another page was being sent
     };
 

@@ -72,6 +72,7 @@ const std::pair<PageAttempt::Outcome, const char*> OutcomeNames[] = {
     {PageAttempt::Outcome::HungUp, "hung-up"},
     {PageAttempt::Outcome::PortUnavailable, "port-unavailable"},
     {PageAttempt::Outcome::BadSequence, "bad-sequence"},
+    {PageAttempt::Outcome::BadKeyMap, "bad-key-map"},
     {PageAttempt::Outcome::Busy, "busy"},
 };
 
@@ -140,6 +141,8 @@ QString PageLog::outcomeText(PageAttempt::Outcome outcome) {
         return QStringLiteral("Port unavailable");
     case PageAttempt::Outcome::BadSequence:
         return QStringLiteral("Bad paging sequence");
+    case PageAttempt::Outcome::BadKeyMap:
+        return QStringLiteral("Incomplete key map");
     case PageAttempt::Outcome::Busy:
         return QStringLiteral("Refused, another page was being sent");
     }

@@ -28,7 +28,8 @@ struct SettingsState;
 //   message  the message as paged
 //   port     the COM port setting; device: the device it resolved to ("" when not reached)
 //   outcome  "sent", "no-answer", "modem-error", "hung-up", "port-unavailable",
-//            "bad-sequence" or "busy" (refused while another page was being sent)
+//            "bad-sequence", "bad-key-map" or "busy" (refused while another page
+//            was being sent)
 //   detail   what went wrong, naming the unanswered command or the device
 //
 // Each record is appended in one write, so a crash leaves whole records

@@ -9,4 +9,17 @@ struct KeyMapEntry {
     QString Code;
 
     bool operator==(const KeyMapEntry&) const = default;
+
+    // The Character text of the row that translates a message character (in
+    // lower case): the key map names three characters by a word rather than
+    // by themselves.
+    static QString characterText(QChar character) {
+        if (character == u' ')
+            return QStringLiteral("Space");
+        if (character == u'.')
+            return QStringLiteral(".(Dot)");
+        if (character == u'-')
+            return QStringLiteral("-(Dash)");
+        return QString(character);
+    }
 };

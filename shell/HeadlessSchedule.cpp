@@ -7,6 +7,7 @@
 #include "platform/Timer.h"
 #include "schedule/DayFileSet.h"
 #include "schedule/DayList.h"
+#include "settings/SettingsCheck.h"
 #include "settings/SettingsState.h"
 #include "shell/Global.h"
 
@@ -42,12 +43,7 @@ HeadlessSchedule::~HeadlessSchedule() {
 }
 
 QStringList HeadlessSchedule::missingSettings(const SettingsState& settings) {
-    QStringList missing;
-    if (settings.ComPort.isEmpty())
-        missing.append(QStringLiteral("COMPort"));
-    if (settings.PagingSequence.isEmpty())
-        missing.append(QStringLiteral("PageSequence"));
-    return missing;
+    return SettingsCheck::missing(settings);
 }
 
 void HeadlessSchedule::start() {

@@ -4,7 +4,6 @@
 #include "cli/CommandLine.h"
 #include "cli/TerminalMessageBoxes.h"
 #include "cli/TerminalMousePointer.h"
-#include "dispatch/ModemDialogue.h"
 #include "dispatch/PageLog.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtTimer.h"
@@ -12,12 +11,8 @@
 #include "platform/StandardFolders.h"
 #include "platform/SystemClock.h"
 #include "platform/TerminationSignals.h"
-#include "platform/registry/Registry.h"
-#include "platform/serial/RegistryPortMap.h"
-#include "platform/serial/TermiosSerialControl.h"
-#include "schedule/RecordReader.h"
-#include "settings/KeyMapSeeder.h"
-#include "settings/SettingsStore.h"
+#include "runtime/PagingRuntime.h"
+#include "settings/SettingsCheck.h"
 #include "shell/Global.h"
 #include "shell/HeadlessSchedule.h"
 
@@ -32,15 +27,6 @@ const QString& Program = ProgramIdentity::ExecutableName;
 void errorLine(const QString& line) {
     std::fputs((Program + QStringLiteral(": ") + line + u'\n').toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
-}
-
-// What each missing setting is called in the Setting dialog.
-QString settingText(const QString& name) {
-    if (name == QStringLiteral("COMPort"))
-        return QStringLiteral("COMPort (Modem COM Port)");
-    if (name == QStringLiteral("PageSequence"))
-        return QStringLiteral("PageSequence (Paging Sequence)");
-    return name;
 }
 
 } // namespace
@@ -92,10 +78,6 @@ int HeadlessStartup::run(int argc, char** argv) {
         return 1;
     }
 
-    const QString programFolder = StandardFolders::programFolder();
-    StandardFolders::ensureFolder(programFolder);
-    KeyMapSeeder::seedKeyMap(programFolder);
-
     Global G;
     G.Settings.NoMessages = QStringLiteral("0");
     G.Settings.ExePath = QCoreApplication::applicationFilePath();
@@ -103,38 +85,29 @@ int HeadlessStartup::run(int argc, char** argv) {
     // Boxes become lines on standard error; nothing waits for an answer.
     TerminalMessageBoxes boxes(errorLine);
     TerminalMousePointer pointer;
-    Registry registry = Registry::forCurrentUser();
-    SettingsStore settingsStore(G.Settings, registry, programFolder, boxes);
-    settingsStore.LoadSettings();
+    const QString programFolder = StandardFolders::programFolder();
+    PagingRuntime runtime(G.Settings, G.Dispatch, programFolder,
+                          {clock, boxes, pointer, errorLine});
+    runtime.loadSettings();
 
-    const QStringList missing = HeadlessSchedule::missingSettings(G.Settings);
-    if (!missing.isEmpty()) {
-        QStringList texts;
-        for (const QString& name : missing)
-            texts.append(settingText(name));
+    const PagingRuntime::Readiness readiness = runtime.readiness();
+    if (!readiness.missing.isEmpty()) {
         errorLine(QStringLiteral("--headless: The Program Setting is not complete: ") +
-                  texts.join(QStringLiteral(" and ")) +
-                  (missing.size() == 1 ? QStringLiteral(" is") : QStringLiteral(" are")) +
-                  QStringLiteral(" blank (set in the Setting dialog)"));
+                  SettingsCheck::missingText(readiness.missing) +
+                  QStringLiteral(" (set in the Setting dialog)"));
         return 1;
     }
-    // Pages keyed through a key map that cannot be read would carry wrong codes.
-    if (!RecordReader(settingsStore.keyMapPath()).isOpen()) {
-        errorLine(QStringLiteral("--headless: KeyMap.dat: Unable to access ") +
-                  settingsStore.keyMapPath());
+    if (!readiness.keyMapProblem.isEmpty()) {
+        errorLine(QStringLiteral("--headless: KeyMap.dat: ") + readiness.keyMapProblem);
         return 1;
     }
     // Every failure is told: a line on standard error keeps nobody waiting.
     G.Settings.NoMessages = QStringLiteral("0");
-
-    TermiosSerialControl MSComm1(registryPortMap(registry));
-    ModemDialogue modem(G.Settings, G.Dispatch, MSComm1, clock, boxes, pointer);
-    PageLog pageLog(StandardFolders::stateFolder(), G.Settings, boxes, errorLine);
-    modem.setRecorder(&pageLog);
     QtTimer Timer1(1000);
 
-    HeadlessSchedule schedule(G, {clock, modem, Timer1, programFolder, errorLine});
-    QObject::connect(&pageLog, &PageLog::recorded, &schedule, &HeadlessSchedule::pageRecorded);
+    HeadlessSchedule schedule(G, {clock, runtime.dialogue(), Timer1, programFolder, errorLine});
+    QObject::connect(&runtime.pageLog(), &PageLog::recorded, &schedule,
+                     &HeadlessSchedule::pageRecorded);
     QObject::connect(&instance, &SingleInstance::showRequested, &schedule, [] {
         errorLine(QStringLiteral("a start of the desktop program was turned away: this copy "
                                  "schedules without a window"));

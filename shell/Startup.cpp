@@ -3,8 +3,6 @@
 
 #include "ProgramIdentity.h"
 #include "cli/CommandLine.h"
-#include "dispatch/ModemDialogue.h"
-#include "dispatch/PageLog.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtMousePointer.h"
@@ -12,13 +10,10 @@
 #include "platform/SingleInstance.h"
 #include "platform/StandardFolders.h"
 #include "platform/SystemClock.h"
-#include "platform/registry/Registry.h"
-#include "platform/serial/RegistryPortMap.h"
-#include "platform/serial/TermiosSerialControl.h"
 #include "platform/tray/SystemTray.h"
 #include "resources/ProgramIcons.h"
+#include "runtime/PagingRuntime.h"
 #include "settings/KeyMapSeeder.h"
-#include "settings/SettingsStore.h"
 #include "shell/DesktopServices.h"
 #include "shell/Global.h"
 #include "shell/HeadlessStartup.h"
@@ -65,15 +60,10 @@ int main(int argc, char** argv) {
     SystemClock clock;
     QtMessageBoxes boxes; // over the dialog or window in use (the main window is mostly hidden)
     QtMousePointer pointer;
-    Registry registry = Registry::forCurrentUser();
-    TermiosSerialControl MSComm1(registryPortMap(registry));
-    SettingsStore settingsStore(G.Settings, registry, programFolder, boxes);
-    // The one modem dialogue of the run: the schedule and the Setting
-    // dialog's test page both page through it.
-    ModemDialogue modem(G.Settings, G.Dispatch, MSComm1, clock, boxes, pointer);
-    // Every page, scheduled or a test, leaves a record in the user's state folder.
-    PageLog pageLog(StandardFolders::stateFolder(), G.Settings, boxes);
-    modem.setRecorder(&pageLog);
+    // The one modem dialogue of the run (the schedule and the Setting
+    // dialog's test page both page through it) and the page log; the main
+    // window's load reads the settings.
+    PagingRuntime runtime(G.Settings, G.Dispatch, programFolder, {clock, boxes, pointer});
     QtTimer Timer1(1000);
     Timer1.qTimer().setObjectName(QStringLiteral("Timer1"));
     SystemTray tray;
@@ -81,10 +71,10 @@ int main(int argc, char** argv) {
     const QString helpFile = HelpViewer::deliveredHelpFile();
     HelpViewer help(helpFile);
 
-    frmDesktop window(G, DesktopServices{clock, boxes, pointer, help, settingsStore, modem, Timer1,
-                                         tray, dialogs, programFolder,
+    frmDesktop window(G, DesktopServices{clock, boxes, pointer, help, runtime.store(),
+                                         runtime.dialogue(), Timer1, tray, dialogs, programFolder,
                                          QCoreApplication::applicationFilePath(), helpFile,
-                                         &SystemTray::available, nullptr, &pageLog});
+                                         &SystemTray::available, nullptr, &runtime.pageLog()});
     // With the main window unloaded the program ends, also when that happens
     // before the event loop runs (Exit while the Setting dialog of the load
     // is open).

@@ -19,6 +19,7 @@
 #include "schedule/DayFileSet.h"
 #include "schedule/DayList.h"
 #include "schedule/Purge.h"
+#include "settings/SettingsCheck.h"
 #include "settings/SettingsStore.h"
 #include "settings/dialog/SettingDialogInputs.h"
 #include "shell/Calendar1Settings.h"
@@ -254,7 +255,7 @@ void frmDesktop::Form_Load() {
     m_schedule.FindNextPendingItem();
     m_services.settingsStore.LoadSettings();
 
-    if (!G.Settings.ComPort.isEmpty() && !G.Settings.PagingSequence.isEmpty()) {
+    if (SettingsCheck::missing(G.Settings).isEmpty()) {
         // The program lives in the tray (or the task bar) from now on.
         m_schedule.start();
         if (!m_trayAvailable)

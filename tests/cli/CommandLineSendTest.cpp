@@ -122,3 +122,41 @@ TEST_F(CommandLineSendTest, APageLogThatCannotBeWrittenIsToldButThePageGoesThrou
         run.err.startsWith(QStringLiteral("tamsel-quorvane: The page log could not be written: ")))
         << run.err.toStdString();
 }
+
+// A damaged KeyMap.dat stops every way of paging before anything is sent,
+// each with its one reason, and nothing is logged as sent.
+TEST_F(CommandLineSendTest, ADamagedKeyMapStopsSendDialPlanAndHeadless) {
+    startModem();
+    const QString keyMapPath = folders.programFolder() + QStringLiteral("/KeyMap.dat");
+    const QByteArray complete = TempFolders::readFile(keyMapPath);
+    QByteArray noise;
+    for (int i = 0; i < 300; ++i)
+        noise += char((i * 131 + 7) % 256);
+    const struct {
+        const char* what;
+        QByteArray keyMap;
+    } cases[] = {
+        {"cut at a line end", complete.left(complete.indexOf("\r\n", 200) + 2)},
+        {"empty", QByteArray()},
+        {"random bytes", noise},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolders::writeFile(keyMapPath, c.keyMap);
+        for (const char* mode : {"--send", "--dial-plan"}) {
+            const ProgramRun run =
+                runProgram({QString::fromLatin1(mode), QStringLiteral("HI ZZ 9")});
+            EXPECT_EQ(run.exitCode, 1) << mode;
+            EXPECT_EQ(run.errLines().size(), 1) << mode << run.err.toStdString();
+            EXPECT_TRUE(run.err.startsWith(QStringLiteral("tamsel-quorvane: KeyMap.dat: ")))
+                << mode << run.err.toStdString();
+            EXPECT_EQ(run.out, QString()) << mode;
+        }
+        const ProgramRun headless = runProgram({QStringLiteral("--headless")});
+        EXPECT_EQ(headless.exitCode, 1);
+        EXPECT_TRUE(headless.err.contains(QStringLiteral("--headless: KeyMap.dat: ")))
+            << headless.err.toStdString();
+    }
+    EXPECT_TRUE(modem->receivedBytes().isEmpty());
+    EXPECT_TRUE(PageLog(folders.stateFolder(), SettingsState(), boxes).records().isEmpty());
+}

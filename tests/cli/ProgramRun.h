@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompleteKeyMap.h"
 #include "ProgramIdentity.h"
 #include "TempFolders.h"
 #include "platform/registry/Registry.h"
@@ -73,9 +74,14 @@ inline void storeMixedMessageSettings(const TempFolders& folders) {
          {QStringLiteral("NoMessages"), QStringLiteral("0")}});
     const char* rows[][2] = {{"Alpha", "#1"}, {"Numeric", "#2"}, {"h", "42"}, {"i", "43"},
                              {"Space", "10"}, {"5", "05"},       {"a", "21"}};
-    QByteArray keyMap;
+    SettingsState settings;
+    int number = 0;
     for (const auto& row : rows)
-        keyMap += RecordFormat::encode(QString::fromLatin1(row[0]), QString::fromLatin1(row[1]));
+        settings.KeyMap.at(number++) = {QString::fromLatin1(row[0]), QString::fromLatin1(row[1])};
+    completeKeyMap(settings);
+    QByteArray keyMap;
+    for (const KeyMapEntry& entry : settings.KeyMap)
+        keyMap += RecordFormat::encode(entry.Character, entry.Code);
     TempFolders::writeFile(folders.programFolder() + QStringLiteral("/KeyMap.dat"), keyMap);
 }
 

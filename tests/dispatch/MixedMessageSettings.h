@@ -1,11 +1,13 @@
 #pragma once
 
+#include "CompleteKeyMap.h"
 #include "settings/SettingsState.h"
 
 #include <QString>
 
 // Settings that page the message "HI 5 A" through port 1: a key map of the
-// letters and digits it holds, with the letter- and digit-mode codes, and
+// letters and digits it holds, with the letter- and digit-mode codes (and
+// codes of their own for the other characters), and
 // the paging sequence the program is delivered with.
 inline void fillMixedMessageSettings(SettingsState& settings) {
     settings.ComPort = QStringLiteral("1");
@@ -17,6 +19,8 @@ inline void fillMixedMessageSettings(SettingsState& settings) {
     settings.KeyMap[4] = {QStringLiteral("Space"), QStringLiteral("10")};
     settings.KeyMap[5] = {QStringLiteral("5"), QStringLiteral("05")};
     settings.KeyMap[6] = {QStringLiteral("a"), QStringLiteral("21")};
+    settings.KeyMap[7] = {QStringLiteral("x"), QStringLiteral("7")};
+    completeKeyMap(settings);
 }
 
 // The time-out message, shown whatever unattended execution says.

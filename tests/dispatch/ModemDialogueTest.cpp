@@ -1,5 +1,6 @@
 #include "dispatch/ModemDialogue.h"
 #include "ClockDriver.h"
+#include "CompleteKeyMap.h"
 #include "FakeClock.h"
 #include "MixedMessageSettings.h"
 #include "QtPrinters.h"
@@ -29,7 +30,6 @@ protected:
     ModemDialogueTest() {
         fillMixedMessageSettings(settings);
         settings.PagingSequence = DefaultSequence;
-        settings.KeyMap[7] = {QStringLiteral("x"), QStringLiteral("7")};
         // The time of the box, as the clock shows it while the box is open.
         boxes.onShow([this](const ScriptedMessageBoxes::Shown&) {
             boxDates << clock.today();
@@ -178,6 +178,7 @@ TEST(ModemDialogueClockSetBack, WaitEndsAfterItsLengthOfRealTime) {
     SettingsState settings;
     settings.ComPort = QStringLiteral("1");
     settings.PagingSequence = DefaultSequence;
+    completeKeyMap(settings);
     DispatchState state;
     ModemDialogue dialogue(settings, state, serial, clock, boxes, pointer);
     QElapsedTimer watch;
@@ -315,7 +316,6 @@ TEST_F(ModemDialogueTest, DialTextIsCutIntoCommandsOfThirtyCharacters) {
          QStringLiteral("#1"),
          {QStringLiteral("ATDT#1") + QString(28, u'7') + QStringLiteral(";\r"),
           QStringLiteral("ATDT7;\r")}},
-        {QString(), QString(), {}}, // empty DialText: the check, then straight to the hang-up
     };
     for (const Case& c : cases) {
         serial.commands.clear();
@@ -355,6 +355,42 @@ TEST_F(ModemDialogueTest, BadPagingSequenceIsAFailedSendThatNeverTouchesThePort)
 }
 
 } // namespace
+
+TEST_F(ModemDialogueTest, AKeyMapLackingCodesIsAFailedSendThatNeverTouchesThePort) {
+    const SettingsState complete = settings;
+    const struct {
+        const char* what;
+        int row;          // 1-based row that is damaged
+        const char* code; // its new code
+        const char* problem;
+    } cases[] = {
+        {"no letter-mode code", 1, "", "the letter mode (row 1)"},
+        {"a letter without a code", 3, "", "H"},
+        {"a code the modem cannot dial", 5, "1;0", "Space"},
+    };
+    for (const auto& c : cases) {
+        for (const char* noMessages : {"0", "1"}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", NoMessages " << noMessages);
+            boxes.clear();
+            settings = complete;
+            settings.keyMapRow(c.row).Code = QString::fromLatin1(c.code);
+            settings.NoMessages = QString::fromLatin1(noMessages);
+            state.ModemAbort = 0;
+
+            dialogue.SendPage(QStringLiteral("HI 5 A"));
+
+            EXPECT_TRUE(serial.log.isEmpty());
+            EXPECT_EQ(state.ModemAbort, 1);
+            const QString text = QStringLiteral("KeyMap.dat has no dialable code for ") +
+                                 QLatin1String(c.problem) + u'.';
+            if (settings.messagesShown())
+                EXPECT_TRUE(boxes.showedOne(text, MessageBoxes::Icon::Stop));
+            else
+                EXPECT_EQ(boxes.count(), 0);
+            expectIdleAfterwards();
+        }
+    }
+}
 
 TEST_F(ModemDialogueTest, PageStartedWhileOneRunsIsRefusedAndTheRunningPageGoesOn) {
     bool secondStarted = true;

@@ -1,4 +1,5 @@
 #include "shell/HeadlessSchedule.h"
+#include "CompleteKeyMap.h"
 #include "FakeClock.h"
 #include "FakeTimer.h"
 #include "QtPrinters.h"
@@ -39,6 +40,7 @@ protected:
     HeadlessScheduleTest() {
         G.Settings.ComPort = QStringLiteral("1");
         G.Settings.PagingSequence = QStringLiteral("ATDT12345678,,#<M>**,");
+        completeKeyMap(G.Settings);
         G.Settings.NoMessages = QStringLiteral("1");
         recorder.schedule = &schedule;
         modem.setRecorder(&recorder);

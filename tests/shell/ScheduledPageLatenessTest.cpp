@@ -1,3 +1,4 @@
+#include "CompleteKeyMap.h"
 #include "QtPrinters.h"
 // How late a scheduled page began against its item's time of day, as the
 // page log keeps it: the schedule over the real modem dialogue, paging
@@ -31,6 +32,7 @@ TEST(ScheduledPageLateness, PageThatWaitedBehindAnotherRecordsHowLateItBegan) {
     SettingsState settings;
     settings.ComPort = QStringLiteral("1");
     settings.PagingSequence = QStringLiteral("ATDT12345678,,#<M>**,");
+    completeKeyMap(settings);
     DispatchState state;
     ScriptedMessageBoxes boxes;
     QtMousePointer pointer;

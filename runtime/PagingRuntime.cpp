@@ -1,0 +1,49 @@
+#include "PagingRuntime.h"
+
+#include "platform/StandardFolders.h"
+#include "platform/serial/RegistryPortMap.h"
+#include "schedule/RecordReader.h"
+#include "settings/KeyMapSeeder.h"
+#include "settings/SettingsCheck.h"
+
+namespace {
+
+SettingsState quietSettings() {
+    SettingsState settings;
+    settings.NoMessages = QStringLiteral("1");
+    return settings;
+}
+
+} // namespace
+
+PagingRuntime::PagingRuntime(SettingsState& settings, DispatchState& dispatch,
+                             QString programFolder, Services services)
+    : m_settings(settings), m_logSettings(quietSettings()),
+      m_programFolder(std::move(programFolder)), m_registry(Registry::forCurrentUser()),
+      m_serial(registryPortMap(m_registry)),
+      m_store(settings, m_registry, m_programFolder, services.boxes),
+      m_dialogue(settings, dispatch, m_serial, services.clock, services.boxes, services.pointer),
+      m_pageLog(StandardFolders::stateFolder(),
+                services.logFailuresAsLines ? m_logSettings : settings, services.boxes,
+                services.errorLine) {
+    // Every page, scheduled, a test or from the command line, leaves a record.
+    m_dialogue.setRecorder(&m_pageLog);
+}
+
+void PagingRuntime::loadSettings() {
+    StandardFolders::ensureFolder(m_programFolder);
+    KeyMapSeeder::seedKeyMap(m_programFolder);
+    m_store.LoadSettings();
+}
+
+PagingRuntime::Readiness PagingRuntime::readiness() const {
+    Readiness readiness;
+    readiness.missing = SettingsCheck::missing(m_settings);
+    // Pages keyed through a key map that cannot be read, or that lacks codes,
+    // would carry wrong codes.
+    if (!RecordReader(m_store.keyMapPath()).isOpen())
+        readiness.keyMapProblem = QStringLiteral("Unable to access ") + m_store.keyMapPath();
+    else
+        readiness.keyMapProblem = SettingsCheck::keyMapProblem(m_settings);
+    return readiness;
+}

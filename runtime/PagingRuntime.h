@@ -1,0 +1,72 @@
+#pragma once
+
+#include "dispatch/ModemDialogue.h"
+#include "dispatch/PageLog.h"
+#include "platform/registry/Registry.h"
+#include "platform/serial/TermiosSerialControl.h"
+#include "settings/SettingsStore.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Clock;
+class MessageBoxes;
+class MousePointer;
+struct DispatchState;
+struct SettingsState;
+
+// What every front end pages through, built once for the run from the
+// user's folders: the settings store over the registry and KeyMap.dat, the
+// serial port behind the machine's port map, the run's one modem dialogue
+// and the page log. The desktop program, --headless and the command line
+// differ only in how they tell the user (boxes or standard error) and in
+// who asks for a page.
+class PagingRuntime {
+public:
+    struct Services {
+        const Clock& clock;
+        MessageBoxes& boxes;   // the settings store's and the dialogue's boxes
+        MousePointer& pointer; // the hourglass while a page is sent
+        // Where the page log reports a log it cannot write when it may not
+        // show a box (standard error when empty).
+        std::function<void(const QString& line)> errorLine = {};
+        // A front end with no event loop after its page (the command line)
+        // has no moment to show a box later: the page log reports on
+        // errorLine at once, whatever the settings say.
+        bool logFailuresAsLines = false;
+    };
+
+    // What keeps the run from paging; nothing when it may page.
+    struct Readiness {
+        QStringList missing;   // blank settings by their stored names ("COMPort", ...)
+        QString keyMapProblem; // a key map that cannot be read or lacks codes
+        bool ready() const { return missing.isEmpty() && keyMapProblem.isEmpty(); }
+    };
+
+    PagingRuntime(SettingsState& settings, DispatchState& dispatch, QString programFolder,
+                  Services services);
+    PagingRuntime(const PagingRuntime&) = delete;
+    PagingRuntime& operator=(const PagingRuntime&) = delete;
+
+    // The program's folder made, the delivered key map copied in when it has
+    // none, and the settings read as the desktop program reads them at start.
+    void loadSettings();
+    Readiness readiness() const;
+
+    SettingsStore& store() { return m_store; }
+    ModemDialogue& dialogue() { return m_dialogue; }
+    PageLog& pageLog() { return m_pageLog; }
+    // The device the last page's port resolved to ("" before any).
+    QString devicePath() const { return m_serial.devicePath(); }
+
+private:
+    SettingsState& m_settings;
+    SettingsState m_logSettings; // what the page log reads when it reports as lines
+    QString m_programFolder;
+    Registry m_registry;
+    TermiosSerialControl m_serial;
+    SettingsStore m_store;
+    ModemDialogue m_dialogue;
+    PageLog m_pageLog;
+};

@@ -1,0 +1,85 @@
+#include "SettingsCheck.h"
+
+#include "SettingsState.h"
+#include "schedule/MessageAlphabet.h"
+
+namespace {
+
+bool dialable(const QString& code) {
+    static const QString keys = QStringLiteral("0123456789*#ABCD");
+    if (code.isEmpty())
+        return false;
+    for (const QChar c : code)
+        if (!keys.contains(c))
+            return false;
+    return true;
+}
+
+// How a character lacking a code is named: as the key map names it, letters in capitals.
+QString shown(const QString& characterText) {
+    return characterText.size() == 1 ? characterText.toUpper() : characterText;
+}
+
+// The characters a message may hold: letters, digits, then the others.
+QString alphabetInOrder() {
+    QString letters, digits, others;
+    for (char16_t n = 32; n < 127; ++n) {
+        const QChar c(n);
+        if (MessageAlphabet::contains(c))
+            (c.isLetter() ? letters : c.isDigit() ? digits : others).append(c);
+    }
+    return letters + digits + others;
+}
+
+} // namespace
+
+namespace SettingsCheck {
+
+QStringList missing(const SettingsState& settings) {
+    QStringList names;
+    if (settings.ComPort.isEmpty())
+        names.append(QStringLiteral("COMPort"));
+    if (settings.PagingSequence.isEmpty())
+        names.append(QStringLiteral("PageSequence"));
+    return names;
+}
+
+QString keyMapProblem(const SettingsState& settings) {
+    QStringList problems;
+    if (!dialable(settings.keyMapRow(SettingsState::LetterModeRow).Code))
+        problems.append(QStringLiteral("the letter mode (row 1)"));
+    if (!dialable(settings.keyMapRow(SettingsState::DigitModeRow).Code))
+        problems.append(QStringLiteral("the digit mode (row 2)"));
+
+    for (const QChar character : alphabetInOrder()) {
+        // The first row of the character is the one a message is keyed through.
+        const QString text = KeyMapEntry::characterText(character.toLower());
+        const KeyMapEntry* found = nullptr;
+        for (int row = SettingsState::FirstCharacterRow; row <= SettingsState::KeyMapRows && !found;
+             ++row)
+            if (settings.keyMapRow(row).Character == text)
+                found = &settings.keyMapRow(row);
+        if (!found || !dialable(found->Code))
+            problems.append(shown(text));
+    }
+    if (problems.isEmpty())
+        return {};
+    return QStringLiteral("KeyMap.dat has no dialable code for ") +
+           problems.join(QStringLiteral(", ")) + u'.';
+}
+
+QString missingText(const QStringList& missing) {
+    QStringList texts;
+    for (const QString& name : missing) {
+        if (name == QStringLiteral("COMPort"))
+            texts.append(QStringLiteral("COMPort (Modem COM Port)"));
+        else if (name == QStringLiteral("PageSequence"))
+            texts.append(QStringLiteral("PageSequence (Paging Sequence)"));
+        else
+            texts.append(name);
+    }
+    return texts.join(QStringLiteral(" and ")) +
+           (missing.size() == 1 ? QStringLiteral(" is blank") : QStringLiteral(" are blank"));
+}
+
+} // namespace SettingsCheck

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct SettingsState;
+
+// Whether the settings let the program page, and if not, why: the one rule
+// the main window's load, the schedule, the test page and the command line
+// all apply.
+namespace SettingsCheck {
+
+// The settings a page needs that are blank, by their stored names:
+// "COMPort", "PageSequence".
+QStringList missing(const SettingsState& settings);
+
+// What keeps the key map from turning every character a message may hold
+// into codes the modem can dial (the two mode codes, and a code for each of
+// "A" to "Z", "0" to "9", the blank, "$", "%", "&", "-", "." and "?", made of
+// the digits, "*", "#" and "A" to "D" alone); empty when nothing does. A
+// damaged KeyMap.dat (cut short, empty, or not a key map at all) shows here.
+QString keyMapProblem(const SettingsState& settings);
+
+// What the settings are missing in words, for a line or a box: "COMPort
+// (Modem COM Port) and PageSequence (Paging Sequence) are blank".
+QString missingText(const QStringList& missing);
+
+} // namespace SettingsCheck

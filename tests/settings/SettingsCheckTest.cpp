@@ -1,0 +1,85 @@
+#include "settings/SettingsCheck.h"
+#include "QtPrinters.h"
+#include "TempFolders.h"
+#include "platform/registry/Registry.h"
+#include "schedule/RecordFormat.h"
+#include "settings/SettingsState.h"
+#include "settings/SettingsStore.h"
+
+#include "ScriptedMessageBoxes.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The settings as the store reads them from a KeyMap.dat of these bytes.
+SettingsState readWithKeyMap(const TempFolders& folders, const QByteArray& keyMap) {
+    TempFolders::writeFile(QDir(folders.programFolder()).filePath(QStringLiteral("KeyMap.dat")),
+                           keyMap);
+    SettingsState settings;
+    Registry registry = Registry::forCurrentUser();
+    ScriptedMessageBoxes boxes;
+    SettingsStore(settings, registry, folders.programFolder(), boxes).LoadSettings();
+    return settings;
+}
+
+QByteArray deliveredKeyMap() {
+    return TempFolders::readFile(QStringLiteral(TQ_SOURCE_RESOURCES_DIR "/KeyMap.dat"));
+}
+
+} // namespace
+
+TEST(SettingsCheckTest, BlankSettingsAreNamed) {
+    SettingsState settings;
+    EXPECT_EQ(SettingsCheck::missing(settings),
+              QStringList({QStringLiteral("COMPort"), QStringLiteral("PageSequence")}));
+    EXPECT_EQ(SettingsCheck::missingText(SettingsCheck::missing(settings)),
+              QStringLiteral("COMPort (Modem COM Port) and PageSequence (Paging Sequence) are "
+                             "blank"));
+    settings.ComPort = QStringLiteral("1");
+    EXPECT_EQ(SettingsCheck::missingText(SettingsCheck::missing(settings)),
+              QStringLiteral("PageSequence (Paging Sequence) is blank"));
+    settings.PagingSequence = QStringLiteral("ATDT1<M>");
+    EXPECT_TRUE(SettingsCheck::missing(settings).isEmpty());
+}
+
+// Damaged key maps as they reach the store: each must keep the program from
+// paging, naming what is lacking.
+TEST(SettingsCheckTest, ADamagedKeyMapIsNamedAndTheDeliveredOneIsComplete) {
+    const QByteArray delivered = deliveredKeyMap();
+    ASSERT_FALSE(delivered.isEmpty());
+    const qsizetype cut = delivered.indexOf("\"h\"");
+    ASSERT_GT(cut, 0);
+    QByteArray unDialable = delivered;
+    unDialable.replace("\"?\",\"13\"", "\"?\",\"1;3\"");
+    QByteArray noise;
+    for (int i = 0; i < 600; ++i)
+        noise += char((i * 97 + 13) % 256);
+
+    const struct {
+        const char* what;
+        QByteArray keyMap;
+        const char* problem; // empty: complete
+    } cases[] = {
+        {"delivered", delivered, ""},
+        {"cut at a line end", delivered.left(cut),
+         "KeyMap.dat has no dialable code for H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, "
+         "X, Y, Z, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, Space, $, %, &, -(Dash), .(Dot), ?."},
+        {"empty", QByteArray(),
+         "KeyMap.dat has no dialable code for the letter mode (row 1), the digit mode (row 2), "
+         "A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z, 0, 1, 2, "
+         "3, 4, 5, 6, 7, 8, 9, Space, $, %, &, -(Dash), .(Dot), ?."},
+        {"a code that cannot be dialled", unDialable, "KeyMap.dat has no dialable code for ?."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolders folders;
+        EXPECT_EQ(SettingsCheck::keyMapProblem(readWithKeyMap(folders, c.keyMap)),
+                  QString::fromLatin1(c.problem));
+    }
+    // Random bytes never pass for a key map.
+    TempFolders folders;
+    EXPECT_FALSE(SettingsCheck::keyMapProblem(readWithKeyMap(folders, noise)).isEmpty());
+}
