@@ -10,6 +10,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/StandardFolders.h"
 #include "platform/SystemClock.h"
+#include "platform/TerminationSignals.h"
 #include "platform/tray/SystemTray.h"
 #include "resources/ProgramIcons.h"
 #include "runtime/PagingRuntime.h"
@@ -85,6 +86,15 @@ int main(int argc, char** argv) {
     });
     QObject::connect(&instance, &SingleInstance::showRequested, &window,
                      &frmDesktop::showRequested);
+    // SIGTERM and SIGINT (a logout, a service manager, Ctrl+C) end the run as
+    // Exit does: a page being sent stops at once, the tray icon goes, and on
+    // the way out the port is closed, its lock and the one-copy socket removed.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &window, [&G, &window] {
+        if (G.Dispatch.SendingBusy != 0)
+            G.Dispatch.ModemAbort = 1;
+        window.close(); // the unload of Exit and the close box
+    });
     window.Form_Load();
     if (unloaded)
         return 0;

@@ -319,7 +319,9 @@ TEST_F(HeadlessProgramTest, PagesAnItemAddedWhileItRunsAtItsMinuteAndEndsCleanly
 }
 
 // The desktop program hidden (minimised here, there being no tray) follows
-// the command line's edits of today's day files the same way.
+// the command line's edits of today's day files the same way; SIGTERM in the
+// middle of the next page ends it at once, as Exit would, with the port's
+// lock and the one-copy socket removed.
 TEST_F(HeadlessProgramTest, TheHiddenDesktopProgramPagesAnItemAddedWhileItRunsAtItsMinute) {
     ModemSimulator modem;
     modem.start();
@@ -333,11 +335,28 @@ TEST_F(HeadlessProgramTest, TheHiddenDesktopProgramPagesAnItemAddedWhileItRunsAt
     if (!due)
         GTEST_SKIP() << "too close to midnight for an item of today";
     QTest::qWait(1000); // the load has placed the cursor: today's list is empty
-    addItem(*due, "hi 5 a");
+    for (const char* message : {"hi 5 a", "hi"})
+        addItem(*due, message);
     expectPageBeginsAt(modem, *due);
     ASSERT_TRUE(modem.waitForLines(4, 20000));
+    modem.setReading(false); // the next page's "AT" stays unanswered
     EXPECT_EQ(modem.receivedBytes(), (MixedMessageCommands.join(u'\r') + u'\r').toLatin1());
+
+    const QString lockFolder = UucpLock::defaultFolder();
+    const QString lock = lockFolder + u'/' +
+                         UucpLock::lockFileName(QFileInfo(modem.devicePath()).canonicalFilePath());
+    if (lockFolder.isEmpty()) {
+        QThread::msleep(2500);
+    } else {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(lock); }, 5000))
+            << lock.toStdString();
+    }
     desktop.signal(SIGTERM);
+    ASSERT_TRUE(desktop.endsWithStatusZero(5000)) << desktop.errText();
+    if (!lockFolder.isEmpty()) {
+        EXPECT_FALSE(QFileInfo::exists(lock)) << "the port's lock is removed";
+    }
+    EXPECT_FALSE(QFileInfo::exists(socketPath())) << "the one-copy socket is gone";
 }
 
 // A script that rewrites one of today's files several times a second does not
