@@ -22,16 +22,14 @@
 #include "schedule/ScheduleKind.h"
 #include "settings/SettingsState.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSet>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -56,25 +54,6 @@ QString quoted(const QString& text) {
     return u'"' + text + u'"';
 }
 
-// What the desktop toolkit takes from a program's arguments itself, with and
-// without a value; none of them asks for a command-line mode.
-const QSet<QString> ToolkitOptionsWithValue = {QStringLiteral("platform"),
-                                               QStringLiteral("platformpluginpath"),
-                                               QStringLiteral("platformtheme"),
-                                               QStringLiteral("plugin"),
-                                               QStringLiteral("qwindowgeometry"),
-                                               QStringLiteral("qwindowicon"),
-                                               QStringLiteral("qwindowtitle"),
-                                               QStringLiteral("display"),
-                                               QStringLiteral("geometry"),
-                                               QStringLiteral("style"),
-                                               QStringLiteral("stylesheet"),
-                                               QStringLiteral("session"),
-                                               QStringLiteral("title")};
-const QSet<QString> ToolkitFlags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
-                                    QStringLiteral("nograb"), QStringLiteral("dograb"),
-                                    QStringLiteral("sync")};
-
 void writeLine(std::FILE* stream, const QString& line) {
     std::fputs((line + u'\n').toLocal8Bit().constData(), stream);
     // Lines keep their order when both streams go to one place.
@@ -96,33 +75,116 @@ struct CommandLine::Item {
 
 CommandLine::CommandLine(Environment environment) : m_env(std::move(environment)) {}
 
+const CommandTable& CommandLine::commands() {
+    static const CommandTable table = [] {
+        // Options of --add and --remove, in the order the New Item dialog's boxes come.
+        const QStringList itemOptions = {QStringLiteral("date"), QStringLiteral("time"),
+                                         QStringLiteral("kind")};
+        QList<CommandTable::Option> options = {
+            {.names = {QStringLiteral("json")},
+             .description = QStringLiteral("With --list: print a JSON array of objects with "
+                                           "\"kind\", \"time\" and \"message\"."),
+             .examples = {QStringLiteral("%1 --list --json")}},
+            {.names = {QStringLiteral("date")},
+             .valueName = QStringLiteral("DATE"),
+             .description = QStringLiteral(
+                 "The date, YYYY-MM-DD; default today. The kind picks the file: once on this "
+                 "date, weekly on its weekday, monthly on its day number, yearly on its month "
+                 "and day."),
+             .examples = {QStringLiteral("--date 2024-03-15")}},
+            {.names = {QStringLiteral("time")},
+             .valueName = QStringLiteral("TIME"),
+             .description = QStringLiteral("The time of day, as the New Item dialog takes it "
+                                           "(hh:mm, h:mm, h:mm:ss, with AM/PM); stored as hh:mm."),
+             .examples = {QStringLiteral("--time 8:30PM")}},
+            {.names = {QStringLiteral("kind")},
+             .valueName = QStringLiteral("KIND"),
+             .description = QStringLiteral("once (default), weekly, monthly or yearly."),
+             .examples = {QStringLiteral("--kind monthly")}},
+        };
+        // In the order a usage error names them when several are given.
+        QList<CommandTable::Command> commands = {
+            {.option = {.names = {QStringLiteral("list")},
+                        .description = QStringLiteral(
+                            "Print the items that apply to DATE (YYYY-MM-DD, default today) in "
+                            "the order of the day list, one a line: kind, time, message."),
+                        .examples = {QStringLiteral("%1 --list 2024-03-15")}},
+             .word = QStringLiteral("DATE"),
+             .wordOptional = true,
+             .options = {QStringLiteral("json")},
+             .parse = &CommandLine::listCommand},
+            {.option = {.names = {QStringLiteral("add")},
+                        .description =
+                            QStringLiteral("Add an item to the day file of its kind and date."),
+                        .examples = {QStringLiteral("%1 --add --date 2024-03-15 --time 08:30 "
+                                                    "--kind weekly \"CALL HOME\"")}},
+             .word = QStringLiteral("MESSAGE"),
+             .options = itemOptions,
+             .parse = &CommandLine::addCommand},
+            {.option = {.names = {QStringLiteral("purge-before")},
+                        .valueName = QStringLiteral("DATE"),
+                        .description = QStringLiteral(
+                            "Delete the files of one-time items of every date before DATE, "
+                            "without asking, and print each file deleted. Weekly, monthly and "
+                            "yearly items stay."),
+                        .examples = {QStringLiteral("%1 --purge-before 2024-03-15")}},
+             .parse = &CommandLine::purgeBeforeCommand},
+            {.option = {.names = {QStringLiteral("remove")},
+                        .description = QStringLiteral(
+                            "Remove every item of that day file with that time and message "
+                            "(exit status 1 when there is none)."),
+                        .examples = {QStringLiteral("%1 --remove --date 2024-03-15 --time 08:30 "
+                                                    "--kind weekly \"CALL HOME\"")}},
+             .word = QStringLiteral("MESSAGE"),
+             .options = itemOptions,
+             .parse = &CommandLine::removeCommand},
+            {.option = {.names = {QStringLiteral("dial-plan")},
+                        .valueName = QStringLiteral("MESSAGE"),
+                        .description = QStringLiteral(
+                            "Print the commands a page of MESSAGE sends to the modem with the "
+                            "stored settings, one a line, the carriage return that ends each "
+                            "shown as \\r. Sends nothing."),
+                        .examples = {QStringLiteral("%1 --dial-plan \"HI 5 A\"")}},
+             .parse = &CommandLine::dialPlanCommand},
+            {.option = {.names = {QStringLiteral("send")},
+                        .valueName = QStringLiteral("MESSAGE"),
+                        .description = QStringLiteral(
+                            "Page MESSAGE now through the stored settings, as the Test button of "
+                            "the Setting dialog does, and print the outcome and the device."),
+                        .examples = {QStringLiteral("%1 --send \"TEST\"")}},
+             .parse = &CommandLine::sendCommand},
+            // Run by the program's start routine itself; known here for the
+            // help text and so that it is refused together with another command.
+            {.option = {.names = {QStringLiteral("headless")},
+                        .description = QStringLiteral(
+                            "Run today's schedule without any window or tray, as the desktop "
+                            "program does hidden: page each item at its time through the stored "
+                            "settings, go on to the next day at midnight, and write one line a "
+                            "page with its outcome to standard error. Follows changes other "
+                            "programs make to today's items. Ends cleanly on SIGTERM or SIGINT; "
+                            "refused while another copy of the program runs."),
+                        .examples = {QStringLiteral("%1 --headless 2>>pages.log")}},
+             .parse = &CommandLine::headlessCommand},
+            {.option = {.names = {QStringLiteral("h"), QStringLiteral("help")},
+                        .description = QStringLiteral(
+                            "Show this text; beside a command, the part of it about that command."),
+                        .examples = {QStringLiteral("%1 --help"),
+                                     QStringLiteral("%1 --add --help")}},
+             .parse = &CommandLine::helpCommand,
+             .overrides = true},
+            {.option = {.names = {QStringLiteral("v"), QStringLiteral("version")},
+                        .description = QStringLiteral("Show the program's version."),
+                        .examples = {QStringLiteral("%1 --version")}},
+             .parse = &CommandLine::versionCommand,
+             .overrides = true},
+        };
+        return CommandTable(Program, std::move(commands), std::move(options));
+    }();
+    return table;
+}
+
 QStringList CommandLine::withoutToolkitOptions(const QStringList& arguments) {
-    QStringList kept;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (argument == QStringLiteral("--")) {
-            kept.append(arguments.mid(i)); // no options after it
-            break;
-        }
-        if (i == 0 || !argument.startsWith(u'-')) {
-            kept.append(argument);
-            continue;
-        }
-        QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
-        const qsizetype equals = name.indexOf(u'=');
-        const bool hasValue = equals >= 0;
-        if (hasValue)
-            name.truncate(equals);
-        if (ToolkitOptionsWithValue.contains(name)) {
-            if (!hasValue)
-                ++i; // its value follows
-            continue;
-        }
-        if (ToolkitFlags.contains(name) && !hasValue)
-            continue;
-        kept.append(argument);
-    }
-    return kept;
+    return commands().withoutToolkitOptions(arguments);
 }
 
 bool CommandLine::wanted(const QStringList& arguments) {
@@ -133,7 +195,6 @@ bool CommandLine::wanted(const QStringList& arguments) {
 }
 
 QString CommandLine::helpText() {
-    // Every option with an example, as a manual page would give it.
     return QStringLiteral(
                "Usage: %1 [COMMAND] [OPTION]... [MESSAGE]\n"
                "Pages scheduled messages through a modem.\n"
@@ -141,59 +202,10 @@ QString CommandLine::helpText() {
                "Without options the program starts on the desktop and lives in the system\n"
                "tray. With one of the commands below it works on the same day files and\n"
                "settings from a terminal or a script, prints its result and ends.\n"
-               "\n"
-               "Commands:\n"
-               "  --list [DATE]        Print the items that apply to DATE (YYYY-MM-DD,\n"
-               "                       default today) in the order of the day list, one a\n"
-               "                       line: kind, time, message.\n"
-               "                         %1 --list 2024-03-15\n"
-               "  --json               With --list: print a JSON array of objects with\n"
-               "                       \"kind\", \"time\" and \"message\".\n"
-               "                         %1 --list --json\n"
-               "  --add                Add an item to the day file of its kind and date.\n"
-               "                         %1 --add --date 2024-03-15 --time 08:30 \\\n"
-               "                             --kind weekly \"CALL HOME\"\n"
-               "  --remove             Remove every item of that day file with that time\n"
-               "                       and message (exit status 1 when there is none).\n"
-               "                         %1 --remove --date 2024-03-15 --time 08:30 \\\n"
-               "                             --kind weekly \"CALL HOME\"\n"
-               "  --purge-before DATE  Delete the files of one-time items of every date\n"
-               "                       before DATE, without asking, and print each file\n"
-               "                       deleted. Weekly, monthly and yearly items stay.\n"
-               "                         %1 --purge-before 2024-03-15\n"
-               "  --dial-plan MESSAGE  Print the commands a page of MESSAGE sends to the\n"
-               "                       modem with the stored settings, one a line, the\n"
-               "                       carriage return that ends each shown as \\r. Sends\n"
-               "                       nothing.\n"
-               "                         %1 --dial-plan \"HI 5 A\"\n"
-               "  --send MESSAGE       Page MESSAGE now through the stored settings, as the\n"
-               "                       Test button of the Setting dialog does, and print\n"
-               "                       the outcome and the device.\n"
-               "                         %1 --send \"TEST\"\n"
-               "  --headless           Run today's schedule without any window or tray, as\n"
-               "                       the desktop program does hidden: page each item at\n"
-               "                       its time through the stored settings, go on to the\n"
-               "                       next day at midnight, and write one line a page with\n"
-               "                       its outcome to standard error. Follows changes other\n"
-               "                       programs make to today's items. Ends cleanly on\n"
-               "                       SIGTERM or SIGINT; refused while another copy of the\n"
-               "                       program runs.\n"
-               "                         %1 --headless 2>>pages.log\n"
-               "  -h, --help           Show this text.\n"
-               "                         %1 --help\n"
-               "  -v, --version        Show the program's version.\n"
-               "                         %1 --version\n"
-               "\n"
-               "Options of --add and --remove:\n"
-               "  --date DATE          The date, YYYY-MM-DD; default today. The kind picks\n"
-               "                       the file: once on this date, weekly on its weekday,\n"
-               "                       monthly on its day number, yearly on its month and day.\n"
-               "                         --date 2024-03-15\n"
-               "  --time TIME          The time of day, as the New Item dialog takes it\n"
-               "                       (hh:mm, h:mm, h:mm:ss, with AM/PM); stored as hh:mm.\n"
-               "                         --time 8:30PM\n"
-               "  --kind KIND          once (default), weekly, monthly or yearly.\n"
-               "                         --kind monthly\n"
+               "\n")
+               .arg(Program) +
+           commands().describe() +
+           QStringLiteral(
                "\n"
                "MESSAGE takes capital letters, digits, the blank and $ % & - . ?; small\n"
                "letters are raised to capitals, any other character is refused. Quote a\n"
@@ -206,154 +218,142 @@ QString CommandLine::helpText() {
                "\n"
                "Files: the day files and KeyMap.dat in $XDG_DATA_HOME/%1/ (normally\n"
                "~/.local/share/%1/), the settings in $XDG_CONFIG_HOME/%1/.")
-        .arg(Program);
+               .arg(Program);
 }
 
 int CommandLine::run(const QStringList& arguments) {
-    QCommandLineParser parser;
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
-    const QCommandLineOption listOption(QStringLiteral("list"), QString());
-    const QCommandLineOption jsonOption(QStringLiteral("json"), QString());
-    const QCommandLineOption addOption(QStringLiteral("add"), QString());
-    const QCommandLineOption removeOption(QStringLiteral("remove"), QString());
-    const QCommandLineOption purgeOption(QStringLiteral("purge-before"), QString(),
-                                         QStringLiteral("DATE"));
-    const QCommandLineOption dialPlanOption(QStringLiteral("dial-plan"), QString(),
-                                            QStringLiteral("MESSAGE"));
-    const QCommandLineOption sendOption(QStringLiteral("send"), QString(),
-                                        QStringLiteral("MESSAGE"));
-    const QCommandLineOption dateOption(QStringLiteral("date"), QString(), QStringLiteral("DATE"));
-    const QCommandLineOption timeOption(QStringLiteral("time"), QString(), QStringLiteral("TIME"));
-    const QCommandLineOption kindOption(QStringLiteral("kind"), QString(), QStringLiteral("KIND"));
-    // Run by the program's start routine itself; known here for the help
-    // text and so that it is refused together with another command.
-    const QCommandLineOption headlessOption(QStringLiteral("headless"), QString());
-    parser.addOptions({help, version, listOption, jsonOption, addOption, removeOption, purgeOption,
-                       dialPlanOption, sendOption, dateOption, timeOption, kindOption,
-                       headlessOption});
+    const CommandTable::Selection selection = commands().select(withoutToolkitOptions(arguments));
+    if (!selection.command)
+        return usage(selection.problem);
+    return (this->*selection.command->parse)(selection.given);
+}
 
-    if (!parser.parse(withoutToolkitOptions(arguments)))
-        return usage(parser.errorText());
-    if (parser.isSet(help)) {
-        m_env.out(helpText());
-        return Success;
-    }
-    if (parser.isSet(version)) {
-        m_env.out(Program + u' ' + ProgramIdentity::Version);
-        return Success;
-    }
+int CommandLine::helpCommand(const Given& given) {
+    // Beside one command, the part of the text that describes it.
+    QStringList others = given.commands;
+    others.removeAll(QStringLiteral("help"));
+    others.removeAll(QStringLiteral("version"));
+    m_env.out(others.size() == 1 ? commands().describe(others.constFirst()).chopped(1)
+                                 : helpText());
+    return Success;
+}
 
-    const QList<const QCommandLineOption*> commands = {
-        &listOption,     &addOption,  &purgeOption,   &removeOption,
-        &dialPlanOption, &sendOption, &headlessOption};
-    QStringList given;
-    for (const QCommandLineOption* command : commands) {
-        if (parser.isSet(*command))
-            given.append(QStringLiteral("--") + command->names().constFirst());
-    }
-    if (given.isEmpty())
-        return usage(QStringLiteral("no command given"));
-    if (given.size() > 1)
-        return usage(QStringLiteral("one command at a time, not ") +
-                     given.join(QStringLiteral(" and ")));
+int CommandLine::versionCommand(const Given&) {
+    m_env.out(Program + u' ' + ProgramIdentity::Version);
+    return Success;
+}
 
-    const QStringList positional = parser.positionalArguments();
-    const bool itemCommand = parser.isSet(addOption) || parser.isSet(removeOption);
-    if (parser.isSet(jsonOption) && !parser.isSet(listOption))
-        return usage(QStringLiteral("--json goes with --list only"));
-    for (const QCommandLineOption* itemOption : {&dateOption, &timeOption, &kindOption}) {
-        if (parser.isSet(*itemOption) && !itemCommand)
-            return usage(QStringLiteral("--%1 goes with --add and --remove only")
-                             .arg(itemOption->names().constFirst()));
+int CommandLine::listCommand(const Given& given) {
+    QDate date = m_env.clock.today();
+    if (!given.positional.isEmpty()) {
+        const auto checked = checkedDate(QStringLiteral("DATE"), given.positional.constFirst());
+        if (!checked)
+            return Refused;
+        date = *checked;
     }
-    const bool takesPositional = itemCommand || parser.isSet(listOption);
-    if (!takesPositional && !positional.isEmpty())
-        return usage(QStringLiteral("unexpected argument ") + quoted(positional.constFirst()));
+    return list(date, given.isSet(QStringLiteral("json")));
+}
+
+int CommandLine::addCommand(const Given& given) {
+    const auto item = checkedItem(given);
+    return item ? add(*item) : Refused;
+}
+
+int CommandLine::removeCommand(const Given& given) {
+    const auto item = checkedItem(given);
+    return item ? remove(*item) : Refused;
+}
+
+int CommandLine::purgeBeforeCommand(const Given& given) {
+    const auto date =
+        checkedDate(QStringLiteral("--purge-before"), given.value(QStringLiteral("purge-before")));
+    return date ? purgeBefore(*date) : Refused;
+}
+
+int CommandLine::dialPlanCommand(const Given& given) {
+    const auto message =
+        checkedMessage(QStringLiteral("--dial-plan"), given.value(QStringLiteral("dial-plan")));
+    return message ? dialPlan(*message) : Refused;
+}
+
+int CommandLine::sendCommand(const Given& given) {
+    const auto message =
+        checkedMessage(QStringLiteral("--send"), given.value(QStringLiteral("send")));
+    return message ? send(*message) : Refused;
+}
+
+int CommandLine::headlessCommand(const Given&) {
     // --headless alone never comes here: the start routine runs it.
-    if (parser.isSet(headlessOption))
-        return usage(QStringLiteral("--headless takes no other options"));
-    if (positional.size() > 1)
-        return usage(
-            QStringLiteral("one %1 only, got %2 arguments (quote a message with blanks)")
-                .arg(parser.isSet(listOption) ? QStringLiteral("DATE") : QStringLiteral("MESSAGE"))
-                .arg(positional.size()));
+    return usage(QStringLiteral("--headless takes no other options"));
+}
 
-    if (parser.isSet(listOption)) {
-        QDate date = m_env.clock.today();
-        if (!positional.isEmpty()) {
-            const auto checked = checkedDate(QStringLiteral("DATE"), positional.constFirst());
-            if (!checked)
-                return Refused;
-            date = *checked;
-        }
-        return list(date, parser.isSet(jsonOption));
-    }
-    if (parser.isSet(purgeOption)) {
-        const auto date = checkedDate(QStringLiteral("--purge-before"), parser.value(purgeOption));
-        return date ? purgeBefore(*date) : Refused;
-    }
-    if (parser.isSet(dialPlanOption)) {
-        const auto message =
-            checkedMessage(QStringLiteral("--dial-plan"), parser.value(dialPlanOption));
-        return message ? dialPlan(*message) : Refused;
-    }
-    if (parser.isSet(sendOption)) {
-        const auto message = checkedMessage(QStringLiteral("--send"), parser.value(sendOption));
-        return message ? send(*message) : Refused;
-    }
-
-    // --add and --remove: the fields in the order the dialog's boxes come.
+std::optional<CommandLine::Item> CommandLine::checkedItem(const Given& given) {
+    // The fields in the order the dialog's boxes come.
     Item item;
     item.date = m_env.clock.today();
-    if (parser.isSet(dateOption)) {
-        const auto date = checkedDate(QStringLiteral("--date"), parser.value(dateOption));
+    if (given.isSet(QStringLiteral("date"))) {
+        const auto date =
+            checkedDate(QStringLiteral("--date"), given.value(QStringLiteral("date")));
         if (!date)
-            return Refused;
+            return std::nullopt;
         item.date = *date;
     }
-    if (parser.isSet(kindOption)) {
-        const auto kind = parseKind(parser.value(kindOption));
-        if (!kind)
-            return refuse(QStringLiteral("--kind"), quoted(parser.value(kindOption)) +
-                                                        QStringLiteral(" is not a kind: use ") +
-                                                        KindNames.join(QStringLiteral(", ")));
+    if (given.isSet(QStringLiteral("kind"))) {
+        const QString text = given.value(QStringLiteral("kind"));
+        const auto kind = parseKind(text);
+        if (!kind) {
+            refuse(QStringLiteral("--kind"), quoted(text) + QStringLiteral(" is not a kind: use ") +
+                                                 KindNames.join(QStringLiteral(", ")));
+            return std::nullopt;
+        }
         item.kind = *kind;
     }
-    const QString timeText = parser.value(timeOption).trimmed();
-    if (timeText.isEmpty())
-        return refuse(QStringLiteral("--time"), QStringLiteral("Time cannot be blank."));
+    const QString timeText = given.value(QStringLiteral("time")).trimmed();
+    if (timeText.isEmpty()) {
+        refuse(QStringLiteral("--time"), QStringLiteral("Time cannot be blank."));
+        return std::nullopt;
+    }
     const auto time = TimeOfDay::normalise(timeText);
-    if (!time)
-        return refuse(QStringLiteral("--time"), QStringLiteral("Invalid Time! (") +
-                                                    quoted(timeText) +
-                                                    QStringLiteral(" is not a time of day)"));
+    if (!time) {
+        refuse(QStringLiteral("--time"), QStringLiteral("Invalid Time! (") + quoted(timeText) +
+                                             QStringLiteral(" is not a time of day)"));
+        return std::nullopt;
+    }
     item.time = *time;
-    const auto message = checkedMessage(QStringLiteral("MESSAGE"),
-                                        positional.isEmpty() ? QString() : positional.constFirst());
+    const auto message =
+        checkedMessage(QStringLiteral("MESSAGE"),
+                       given.positional.isEmpty() ? QString() : given.positional.constFirst());
     if (!message)
-        return Refused;
+        return std::nullopt;
     item.message = *message;
-    return parser.isSet(addOption) ? add(item) : remove(item);
+    return item;
 }
 
 int CommandLine::list(const QDate& date, bool json) {
     RowList dayList;
     DayList::LoadItemsForDate(dayList, m_env.programFolder, date);
+    // Written item by item: a long day list never stands in memory a second
+    // time as one document, and its lines do not each wait for the terminal.
     if (json) {
-        QJsonArray items;
-        for (const RowList::Row& row : dayList.rows())
-            items.append(
-                QJsonObject{{QStringLiteral("kind"), kindName(static_cast<ScheduleKind>(row.icon))},
-                            {QStringLiteral("time"), row.text},
-                            {QStringLiteral("message"), row.subItem}});
-        m_env.out(QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact)).trimmed());
+        m_env.write("[");
+        bool first = true;
+        for (const RowList::Row& row : dayList.rows()) {
+            if (!std::exchange(first, false))
+                m_env.write(",");
+            const QJsonObject item{
+                {QStringLiteral("kind"), kindName(static_cast<ScheduleKind>(row.icon))},
+                {QStringLiteral("time"), row.text},
+                {QStringLiteral("message"), row.subItem}};
+            m_env.write(QJsonDocument(item).toJson(QJsonDocument::Compact));
+        }
+        m_env.write("]\n");
         return Success;
     }
     for (const RowList::Row& row : dayList.rows())
-        m_env.out(QStringLiteral("%1  %2  %3")
-                      .arg(kindName(static_cast<ScheduleKind>(row.icon)).leftJustified(7), row.text,
-                           row.subItem));
+        m_env.write(QStringLiteral("%1  %2  %3\n")
+                        .arg(kindName(static_cast<ScheduleKind>(row.icon)).leftJustified(7),
+                             row.text, row.subItem)
+                        .toLocal8Bit());
     return Success;
 }
 
@@ -560,6 +560,11 @@ std::optional<int> runCommandLine(int argc, char** argv) {
     SystemClock clock;
     CommandLine commandLine({StandardFolders::programFolder(), clock,
                              [](const QString& line) { writeLine(stdout, line); },
-                             [](const QString& line) { writeLine(stderr, line); }});
-    return commandLine.run(arguments);
+                             [](const QString& line) { writeLine(stderr, line); },
+                             [](QByteArrayView bytes) {
+                                 std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stdout);
+                             }});
+    const int status = commandLine.run(arguments);
+    std::fflush(stdout); // what `write` left in the buffer
+    return status;
 }

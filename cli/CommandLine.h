@@ -1,5 +1,8 @@
 #pragma once
 
+#include "cli/CommandTable.h"
+
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -20,12 +23,15 @@ public:
     enum ExitStatus : int { Success = 0, Refused = 1, UsageError = 2 };
 
     using Writer = std::function<void(const QString& line)>;
+    using Stream = std::function<void(QByteArrayView bytes)>;
 
     struct Environment {
         QString programFolder; // day files and KeyMap.dat
         const Clock& clock;    // today's date and the modem's waits
         Writer out;            // writes one line to standard output
         Writer err;            // writes one line to standard error
+        Stream write;          // writes bytes to standard output as they are, buffered: a
+                               // long listing goes out in pieces, not line by line
     };
 
     explicit CommandLine(Environment environment);
@@ -33,9 +39,11 @@ public:
     // Runs what the arguments ask for (the first is the program) and gives the exit status.
     int run(const QStringList& arguments);
 
-    // Whether the arguments ask for a command-line mode: they hold anything
-    // besides the desktop toolkit's own options (-platform, -style, ...),
-    // other than --headless alone (the start routine runs that itself).
+    // Whether the arguments ask for a command-line mode: they name an option
+    // of the program's own, or hold a word that is not the value of one of
+    // the desktop toolkit's options (-platform offscreen), or an option
+    // neither knows (a usage error); --headless alone is left to the start
+    // routine, which runs it itself.
     static bool wanted(const QStringList& arguments);
     // The arguments without the desktop toolkit's own options.
     static QStringList withoutToolkitOptions(const QStringList& arguments);
@@ -44,6 +52,23 @@ public:
 
 private:
     struct Item; // a date, kind, time and message checked as the New Item dialog checks them
+    using Given = CommandTable::Given;
+
+    // The commands, their options and the texts --help shows of them.
+    static const CommandTable& commands();
+
+    // Each command's own checks of what the table gave it, then the command.
+    int helpCommand(const Given& given);
+    int versionCommand(const Given& given);
+    int listCommand(const Given& given);
+    int addCommand(const Given& given);
+    int removeCommand(const Given& given);
+    int purgeBeforeCommand(const Given& given);
+    int dialPlanCommand(const Given& given);
+    int sendCommand(const Given& given);
+    int headlessCommand(const Given& given);
+    // The item of --add and --remove, or nothing when a field is refused (told on standard error).
+    std::optional<Item> checkedItem(const Given& given);
 
     int list(const QDate& date, bool json);
     int add(const Item& item);

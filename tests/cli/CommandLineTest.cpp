@@ -64,6 +64,14 @@ TEST(CommandLineWanted, OnlyTheToolkitsOwnOptionsLeaveTheDesktopStart) {
         {args({"tamsel-quorvane", "-platform", "offscreen", "--headless"}), false},
         {args({"tamsel-quorvane", "--headless", "--list"}), true}, // a usage error
         {args({"tamsel-quorvane", "2024-03-15"}), true},
+        // A word after a toolkit option is its value; one after that value is not.
+        {args({"tamsel-quorvane", "-style", "fusion", "-reverse", "-platform=xcb"}), false},
+        {args({"tamsel-quorvane", "-platform", "offscreen", "2024-03-15"}), true},
+        {args({"tamsel-quorvane", "-platform", "--list"}), true},
+        // An option that neither the program nor the toolkit knows is a usage error.
+        {args({"tamsel-quorvane", "--bogus"}), true},
+        {args({"tamsel-quorvane", "-platform", "offscreen", "--bogus=1"}), true},
+        {args({"tamsel-quorvane", "--", "-5 DEGREES"}), true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommandLine::wanted(c.arguments), c.wanted)
@@ -94,6 +102,45 @@ TEST_F(CommandLineTest, HelpListsEveryOptionWithAnExampleAndVersionNamesTheProgr
     }
     EXPECT_EQ(succeed(args({"-h"})).out, help.out);
     EXPECT_EQ(succeed(args({"--version"})).out, QStringLiteral("tamsel-quorvane 3.0.0\n"));
+}
+
+TEST_F(CommandLineTest, HelpBesideOneCommandDescribesThatCommandAndItsOptions) {
+    const QString whole = succeed(args({"--help"})).out;
+    struct Case {
+        QStringList arguments;
+        QString usage;       // the first line
+        QStringList options; // every option described, in order
+    };
+    const Case cases[] = {
+        {args({"--add", "--help"}),
+         "Usage: tamsel-quorvane --add [OPTION]... MESSAGE",
+         {"--add MESSAGE", "--date DATE", "--time TIME", "--kind KIND"}},
+        {args({"-h", "--remove"}),
+         "Usage: tamsel-quorvane --remove [OPTION]... MESSAGE",
+         {"--remove MESSAGE", "--date DATE", "--time TIME", "--kind KIND"}},
+        {args({"--list", "--help"}),
+         "Usage: tamsel-quorvane --list [OPTION]... [DATE]",
+         {"--list [DATE]", "--json"}},
+        {args({"--help", "--purge-before", "2024-03-15"}),
+         "Usage: tamsel-quorvane --purge-before DATE",
+         {"--purge-before DATE"}},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = succeed(c.arguments);
+        const std::string what = c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(run.outLines().value(0), c.usage) << what;
+        QStringList described;
+        for (const QString& line : run.outLines()) {
+            if (line.startsWith(QStringLiteral("  -")))
+                described.append(line.mid(2).section(QStringLiteral("  "), 0, 0));
+        }
+        EXPECT_EQ(described, c.options) << what;
+        // Each line is the whole help's, examples included.
+        for (const QString& line : run.outLines().mid(1))
+            EXPECT_TRUE(whole.contains(line)) << what << ": " << line.toStdString();
+    }
+    // Beside two commands there is no one part to show: the whole text.
+    EXPECT_EQ(succeed(args({"--help", "--list", "--add"})).out, whole);
 }
 
 TEST_F(CommandLineTest, UsageErrorsEndWithStatusTwoAndOneLine) {
@@ -213,6 +260,29 @@ TEST_F(CommandLineTest, ItemsAddedOfTheFourKindsListInTheDayListsOrder) {
     EXPECT_EQ(items.at(3).toObject(),
               (QJsonObject{{"kind", "monthly"}, {"time", "12:00"}, {"message", "DAY 15 $%&-.?"}}));
     EXPECT_EQ(succeed(args({"--list", "2024-03-16", "--json"})).out, QStringLiteral("[]\n"));
+}
+
+TEST_F(CommandLineTest, ListAsJsonIsWhatOneWholeDocumentWouldWrite) {
+    // Hand-made files hold what the New Item dialog refuses: quotes, a
+    // backslash, a tab, a control character, a Latin-1 letter, a time that is
+    // no time of day. The array written item by item must be, byte for byte,
+    // the one whole document of the same items.
+    TempFolders::writeFile(path(QStringLiteral("20240315.pdt")),
+                           "\"07:00\",\"C:\\TEMP\tTAB\"\r\n"
+                           "\"09:30\",SAY \"HI\" /\x01\xE9\r\n"
+                           "\"noon\",\"NOT A TIME\"\r\n");
+    TempFolders::writeFile(path(QStringLiteral("Fridays.pdt")), record("08:00", "WEEKLY"));
+    const auto item = [](const char* kind, const char* time, const QString& message) {
+        return QJsonObject{{"kind", kind}, {"time", time}, {"message", message}};
+    };
+    const QJsonArray expected = {
+        item("once", "07:00", QStringLiteral("C:\\TEMP\tTAB")),
+        item("weekly", "08:00", QStringLiteral("WEEKLY")),
+        item("once", "09:30", QStringLiteral("SAY \"HI\" /\x01") + QChar(0xE9)),
+        item("once", "noon", QStringLiteral("NOT A TIME")),
+    };
+    EXPECT_EQ(succeed(args({"--list", "--json", "2024-03-15"})).out,
+              QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact)) + u'\n');
 }
 
 TEST_F(CommandLineTest, AddAndListWithoutADateWorkOnToday) {

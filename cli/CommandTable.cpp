@@ -1,0 +1,312 @@
+#include "cli/CommandTable.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+#include <utility>
+
+namespace {
+
+// The width of the help text, and where its columns begin.
+constexpr qsizetype Width = 79;
+constexpr qsizetype DescriptionColumn = 23;
+constexpr qsizetype ExampleColumn = 25;
+constexpr qsizetype ContinuationColumn = 29; // the lines of an example that goes on
+
+// The names the desktop toolkit takes out of a program's arguments itself
+// when the desktop starts (spelled with one dash or two). The table cannot
+// give them: the toolkit recognises them only while building its GUI
+// application, which needs the display this decision comes before, and it
+// has no way to ask for them. Without them "--platform xcb" could not be told
+// from a mistyped option, which must stay a usage error rather than start
+// the desktop regardless. Which of them take a value is not listed: written
+// without "=", the word after one is its value unless it is an option itself.
+const QSet<QString> ToolkitOptions = {
+    QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"),    QStringLiteral("display"),
+    QStringLiteral("geometry"),        QStringLiteral("style"),
+    QStringLiteral("stylesheet"),      QStringLiteral("session"),
+    QStringLiteral("title"),           QStringLiteral("reverse"),
+    QStringLiteral("widgetcount"),     QStringLiteral("nograb"),
+    QStringLiteral("dograb"),          QStringLiteral("sync")};
+
+QString key(const CommandTable::Option& option) {
+    return option.names.constLast();
+}
+
+QString dashed(const QString& name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+QString quoted(const QString& text) {
+    return u'"' + text + u'"';
+}
+
+// An option as the help writes it: "-h, --help", "--purge-before DATE".
+QString shown(const CommandTable::Option& option) {
+    QStringList names;
+    for (const QString& name : option.names)
+        names.append(dashed(name));
+    return names.join(QStringLiteral(", ")) +
+           (option.valueName.isEmpty() ? QString() : u' ' + option.valueName);
+}
+
+// What a command takes after its options, as the help writes it: " [DATE]".
+QString shownWord(const CommandTable::Command& command) {
+    if (command.word.isEmpty())
+        return QString();
+    return u' ' + (command.wordOptional ? u'[' + command.word + u']' : command.word);
+}
+
+QCommandLineOption parserOption(const CommandTable::Option& option) {
+    return QCommandLineOption(option.names, option.description, option.valueName);
+}
+
+// The words of a text, a quoted part counting as one.
+QStringList words(const QString& text) {
+    QStringList result;
+    QString word;
+    bool inQuotes = false;
+    for (const QChar c : text) {
+        if (c == u' ' && !inQuotes) {
+            if (!word.isEmpty())
+                result.append(std::exchange(word, QString()));
+            continue;
+        }
+        if (c == u'"')
+            inQuotes = !inQuotes;
+        word.append(c);
+    }
+    if (!word.isEmpty())
+        result.append(word);
+    return result;
+}
+
+// The words laid out in lines from `column` to the width; `ending` closes
+// every line but the last and `next` is where the following lines begin. An
+// option is not left at the end of a line, apart from its value.
+QString laidOut(const QStringList& text, qsizetype column, qsizetype next, const QString& ending) {
+    QString result;
+    QStringList line;
+    for (const QString& word : text) {
+        if (!line.isEmpty() &&
+            column + line.join(u' ').size() + 1 + word.size() + ending.size() > Width) {
+            QStringList carried;
+            if (line.size() > 1 && line.constLast().startsWith(u'-'))
+                carried.append(line.takeLast());
+            result += line.join(u' ') + ending + u'\n' + QString(next, u' ');
+            line = carried;
+            column = next;
+        }
+        line.append(word);
+    }
+    return result + line.join(u' ') + u'\n';
+}
+
+} // namespace
+
+CommandTable::CommandTable(QString program, QList<Command> commands, QList<Option> options)
+    : m_program(std::move(program)), m_commands(std::move(commands)),
+      m_options(std::move(options)) {}
+
+CommandTable::Selection CommandTable::select(const QStringList& arguments) const {
+    QCommandLineParser parser;
+    for (const Command& command : m_commands)
+        parser.addOption(parserOption(command.option));
+    for (const Option& option : m_options)
+        parser.addOption(parserOption(option));
+
+    Selection selection;
+    if (!parser.parse(arguments)) {
+        selection.problem = parser.errorText();
+        return selection;
+    }
+    Given& given = selection.given;
+    const auto take = [&](const Option& option) {
+        if (!parser.isSet(key(option)))
+            return false;
+        given.options.insert(key(option));
+        if (!option.valueName.isEmpty())
+            given.values.insert(key(option), parser.value(key(option)));
+        return true;
+    };
+    QList<const Command*> commands; // those given that run alone
+    for (const Command& command : m_commands) {
+        if (!take(command.option))
+            continue;
+        given.commands.append(key(command.option));
+        if (!command.overrides)
+            commands.append(&command);
+    }
+    for (const Option& option : m_options)
+        take(option);
+    given.positional = parser.positionalArguments();
+
+    // --help and --version answer whatever else the arguments hold.
+    for (const Command& command : m_commands) {
+        if (command.overrides && given.isSet(key(command.option))) {
+            selection.command = &command;
+            return selection;
+        }
+    }
+    if (commands.isEmpty()) {
+        selection.problem = QStringLiteral("no command given");
+        return selection;
+    }
+    if (commands.size() > 1) {
+        QStringList names;
+        for (const Command* command : commands)
+            names.append(QStringLiteral("--") + key(command->option));
+        selection.problem =
+            QStringLiteral("one command at a time, not ") + names.join(QStringLiteral(" and "));
+        return selection;
+    }
+    const Command& command = *commands.constFirst();
+    for (const Option& option : m_options) {
+        if (given.isSet(key(option)) && !command.options.contains(key(option))) {
+            selection.problem =
+                QStringLiteral("--%1 goes with %2 only")
+                    .arg(key(option), takers(key(option)).join(QStringLiteral(" and ")));
+            return selection;
+        }
+    }
+    if (command.word.isEmpty() && !given.positional.isEmpty()) {
+        selection.problem =
+            QStringLiteral("unexpected argument ") + quoted(given.positional.constFirst());
+        return selection;
+    }
+    if (given.positional.size() > 1) {
+        selection.problem =
+            QStringLiteral("one %1 only, got %2 arguments (quote a message with blanks)")
+                .arg(command.word)
+                .arg(given.positional.size());
+        return selection;
+    }
+    selection.command = &command;
+    return selection;
+}
+
+QString CommandTable::describe() const {
+    QString text = QStringLiteral("Commands:\n");
+    for (const Command& command : m_commands) {
+        text += entry(command.option, shownWord(command));
+        // The options of this command alone follow it.
+        for (const QString& taken : command.options) {
+            if (takers(taken).size() == 1)
+                text += entry(*option(taken));
+        }
+    }
+    // Options that several commands take, once for all of them.
+    QList<QStringList> groups;
+    for (const Option& shared : m_options) {
+        const QStringList group = takers(key(shared));
+        if (group.size() > 1 && !groups.contains(group))
+            groups.append(group);
+    }
+    for (const QStringList& group : groups) {
+        text += QStringLiteral("\nOptions of ") + group.join(QStringLiteral(" and ")) +
+                QStringLiteral(":\n");
+        for (const Option& shared : m_options) {
+            if (takers(key(shared)) == group)
+                text += entry(shared);
+        }
+    }
+    return text;
+}
+
+QString CommandTable::describe(const QString& name) const {
+    for (const Command& command : m_commands) {
+        if (key(command.option) != name)
+            continue;
+        QString text = QStringLiteral("Usage: ") + m_program + QStringLiteral(" --") + name;
+        if (!command.option.valueName.isEmpty())
+            text += u' ' + command.option.valueName;
+        if (!command.options.isEmpty())
+            text += QStringLiteral(" [OPTION]...");
+        text += shownWord(command) + QStringLiteral("\n\n");
+        text += entry(command.option, shownWord(command));
+        for (const QString& taken : command.options)
+            text += entry(*option(taken));
+        return text;
+    }
+    return QString();
+}
+
+bool CommandTable::knows(const QString& name) const {
+    for (const Command& command : m_commands) {
+        if (command.option.names.contains(name))
+            return true;
+    }
+    for (const Option& option : m_options) {
+        if (option.names.contains(name))
+            return true;
+    }
+    return false;
+}
+
+QStringList CommandTable::withoutToolkitOptions(const QStringList& arguments) const {
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QStringLiteral("--")) {
+            kept.append(arguments.mid(i)); // no options after it
+            break;
+        }
+        if (i == 0 || !argument.startsWith(u'-') || argument.size() == 1) {
+            kept.append(argument);
+            continue;
+        }
+        QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+        const qsizetype equals = name.indexOf(u'=');
+        const bool hasValue = equals >= 0;
+        if (hasValue)
+            name.truncate(equals);
+        // An option of the program's own is never the toolkit's, and one that
+        // neither knows is left for the parser to call a usage error.
+        if (knows(name) || !ToolkitOptions.contains(name)) {
+            kept.append(argument);
+            continue;
+        }
+        if (!hasValue && i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(u'-'))
+            ++i; // its value
+    }
+    return kept;
+}
+
+const CommandTable::Option* CommandTable::option(const QString& optionKey) const {
+    for (const Option& candidate : m_options) {
+        if (key(candidate) == optionKey)
+            return &candidate;
+    }
+    return nullptr;
+}
+
+QStringList CommandTable::takers(const QString& optionKey) const {
+    QStringList names;
+    for (const Command& command : m_commands) {
+        if (command.options.contains(optionKey))
+            names.append(QStringLiteral("--") + key(command.option));
+    }
+    return names;
+}
+
+// The option's lines in the help: its names and value name with `after`
+// them, its description beside them and its examples under them.
+QString CommandTable::entry(const Option& option, const QString& after) const {
+    QString text = QStringLiteral("  ") + shown(option) + after;
+    if (text.size() + 2 > DescriptionColumn)
+        text += u'\n' + QString(DescriptionColumn, u' ');
+    else
+        text = text.leftJustified(DescriptionColumn);
+    text += laidOut(option.description.split(u' ', Qt::SkipEmptyParts), DescriptionColumn,
+                    DescriptionColumn, QString());
+    for (const QString& example : option.examples) {
+        const QString line =
+            example.contains(QStringLiteral("%1")) ? example.arg(m_program) : example;
+        text += QString(ExampleColumn, u' ') +
+                laidOut(words(line), ExampleColumn, ContinuationColumn, QStringLiteral(" \\"));
+    }
+    return text;
+}
