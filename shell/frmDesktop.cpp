@@ -241,6 +241,8 @@ void frmDesktop::Form_Load() {
     G.Settings.NoMessages = QStringLiteral("0");
     G.HelpFile = m_services.helpFile;
     setWindowTitle(ProgramIdentity::Title);
+    // A minimised window is named by its icon text (the task bar, screen readers).
+    setWindowIconText(ProgramIdentity::Title);
     G.Settings.ExePath = m_services.exePath;
     m_dayList.setFullRowSelect(true);
 

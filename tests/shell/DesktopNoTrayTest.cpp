@@ -34,6 +34,8 @@ TEST_F(DesktopNoTray, CompleteSettingsStartMinimisedWithTheTimerOn) {
     EXPECT_TRUE(window->isHiddenToTray());
     EXPECT_TRUE(timer.Enabled());
     EXPECT_EQ(boxes.count(), 0);
+    // Minimised, it is still named by the program's title.
+    EXPECT_EQ(window->windowIconText(), ProgramIdentity::Title);
 }
 
 TEST_F(DesktopNoTray, IncompleteSettingsShowTheWindowNormally) {
