@@ -4,8 +4,8 @@
 #include "cli/TerminalMessageBoxes.h"
 #include "cli/TerminalMousePointer.h"
 #include "dispatch/DialCommands.h"
-#include "dispatch/DispatchState.h"
 #include "dispatch/EncodeMessage.h"
+#include "dispatch/PageAttempt.h"
 #include "dispatch/PageRequest.h"
 #include "dispatch/SplicePagingSequence.h"
 #include "platform/Clock.h"
@@ -411,7 +411,7 @@ struct CommandLine::Paging {
               else
                   commandLine.m_env.err(Program + QStringLiteral(": ") + text);
           }),
-          runtime(settings, dispatch, commandLine.m_env.programFolder,
+          runtime(settings, commandLine.m_env.programFolder,
                   {commandLine.m_env.clock, boxes, pointer,
                    [&commandLine](const QString& text) {
                        commandLine.m_env.err(Program + QStringLiteral(": ") + text);
@@ -419,7 +419,6 @@ struct CommandLine::Paging {
                    true}) {}
 
     SettingsState settings;
-    DispatchState dispatch;
     bool reading = false;
     QStringList shown;
     TerminalMessageBoxes boxes;
@@ -488,13 +487,13 @@ int CommandLine::send(const QString& message) {
 
     // The page leaves its record in the page log as a test page of the
     // Setting dialog does; a log that cannot be written is told at once.
-    const bool ran = paging.runtime.dialogue().SendPage(message, PageRequest::test());
+    const PageAttempt attempt = paging.runtime.dialogue().SendPage(message, PageRequest::test());
 
     const QString device = paging.runtime.devicePath();
     const QString port = QStringLiteral("COM%1 (%2)")
                              .arg(settings.ComPort.trimmed(),
                                   device.isEmpty() ? QStringLiteral("no device") : device);
-    if (!ran || paging.dispatch.ModemAbort != 0)
+    if (attempt.failed())
         return refuse(QStringLiteral("--send"),
                       QStringLiteral("the page did not go through ") + port);
     m_env.out(QStringLiteral("Page sent through ") + port + u'.');

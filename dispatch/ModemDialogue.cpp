@@ -63,11 +63,9 @@ QString quoted(const QString& text) {
 
 } // namespace
 
-ModemDialogue::ModemDialogue(const SettingsState& settings, DispatchState& state,
-                             SerialControl& MSComm1, const Clock& clock, MessageBoxes& boxes,
-                             MousePointer& pointer)
-    : m_settings(settings), m_state(state), m_MSComm1(MSComm1), m_clock(clock), m_boxes(boxes),
-      m_pointer(pointer) {
+ModemDialogue::ModemDialogue(const SettingsState& settings, SerialControl& MSComm1,
+                             const Clock& clock, MessageBoxes& boxes, MousePointer& pointer)
+    : m_settings(settings), m_MSComm1(MSComm1), m_clock(clock), m_boxes(boxes), m_pointer(pointer) {
     // A second handler would take the first dialogue's error events away.
     if (m_MSComm1.hasOnComm())
         throw std::logic_error("the serial control already serves a modem dialogue");
@@ -80,18 +78,18 @@ ModemDialogue::~ModemDialogue() {
     m_MSComm1.setOnComm(nullptr);
 }
 
-bool ModemDialogue::SendPage(const QString& PendingMessage, const PageRequest& request) {
-    if (m_state.SendingBusy != 0) {
+PageAttempt ModemDialogue::SendPage(const QString& PendingMessage, const PageRequest& request) {
+    if (m_sending) {
         // The running page keeps its own record; this call gets one of its own.
         PageAttempt refused;
         beginRecord(refused, PendingMessage, request);
         refused.outcome = PageAttempt::Outcome::Busy;
         refused.detail = QStringLiteral("another page was being sent");
         endRecord(refused);
-        return false;
+        return refused;
     }
-    m_state.SendingBusy = -1;
-    m_state.ModemAbort = 0;
+    m_sending = true;
+    m_aborted = false;
     m_attempt = {};
     beginRecord(m_attempt, PendingMessage, request);
     m_recorded = false;
@@ -103,9 +101,9 @@ bool ModemDialogue::SendPage(const QString& PendingMessage, const PageRequest& r
         noteFailure(PageAttempt::Outcome::BadKeyMap, problem);
         if (m_settings.messagesShown())
             showStop(problem);
-        m_state.ModemAbort = 1;
-        m_state.SendingBusy = 0;
-        return true;
+        m_aborted = true;
+        m_sending = false;
+        return m_attempt;
     }
 
     const QString encoded = EncodeMessage(PendingMessage, m_settings.KeyMap);
@@ -116,9 +114,9 @@ bool ModemDialogue::SendPage(const QString& PendingMessage, const PageRequest& r
         noteFailure(PageAttempt::Outcome::BadSequence, firstLine(problem));
         if (m_settings.messagesShown())
             showStop(problem);
-        m_state.ModemAbort = 1;
-        m_state.SendingBusy = 0;
-        return true;
+        m_aborted = true;
+        m_sending = false;
+        return m_attempt;
     }
 
     m_pointer.set(MousePointer::Shape::ArrowHourglass);
@@ -137,11 +135,11 @@ bool ModemDialogue::SendPage(const QString& PendingMessage, const PageRequest& r
 
         // "AT" and the dial commands, each answered by "OK"; then "ATH" without a wait.
         const QStringList commands = DialCommands(splice);
-        for (qsizetype i = 0; i + 1 < commands.size() && m_state.ModemAbort == 0; ++i) {
+        for (qsizetype i = 0; i + 1 < commands.size() && !m_aborted; ++i) {
             send(commands.at(i));
             WaitForModemOK();
         }
-        if (m_state.ModemAbort == 0)
+        if (!m_aborted)
             send(commands.constLast());
         m_MSComm1.setPortOpen(false);
     } catch (const SerialError& error) {
@@ -165,7 +163,7 @@ bool ModemDialogue::SendPage(const QString& PendingMessage, const PageRequest& r
             noteFailure(PageAttempt::Outcome::ModemError, failure);
         if (m_settings.messagesShown())
             showStop(failure);
-        m_state.ModemAbort = 1;
+        m_aborted = true;
         try {
             if (m_MSComm1.portOpen())
                 m_MSComm1.setPortOpen(false);
@@ -173,15 +171,20 @@ bool ModemDialogue::SendPage(const QString& PendingMessage, const PageRequest& r
             // The port is given up either way; the failure was reported above.
         }
     }
-    if (m_state.ModemAbort != 0)
+    if (m_aborted)
         noteFailure(PageAttempt::Outcome::ModemError, QStringLiteral("the page was aborted"));
     m_pointer.set(MousePointer::Shape::Default);
-    m_state.SendingBusy = 0;
+    m_sending = false;
     if (!m_recorded) {
         m_recorded = true;
         endRecord(m_attempt); // every command answered: sent
     }
-    return true;
+    return m_attempt;
+}
+
+void ModemDialogue::abort() {
+    if (m_sending)
+        m_aborted = true;
 }
 
 void ModemDialogue::WaitForModemOK() {
@@ -189,7 +192,7 @@ void ModemDialogue::WaitForModemOK() {
     const double deadline = std::round(now() + ReplyTimeout);
     m_waitWatch.start();
     QString reply;
-    while (!reply.contains(QStringLiteral("OK")) && m_state.ModemAbort == 0) {
+    while (!reply.contains(QStringLiteral("OK")) && !m_aborted) {
         yieldUntil(deadline, ReplyTimeout + ClockSlack);
         reply += m_MSComm1.input();
         if (now() > deadline || m_waitWatch.elapsed() > (ReplyTimeout + ClockSlack) * 1000) {
@@ -208,13 +211,13 @@ void ModemDialogue::WaitForModemOK() {
                                 .arg(quoted(m_lastCommand))
                                 .arg(ReplyTimeout)
                                 .arg(quoted(reply.simplified())));
-            m_state.ModemAbort = 1;
+            m_aborted = true;
             // Shown even under unattended execution.
             showStop(QStringLiteral("Modem failed to respond. Please check Modem Setting in your "
                                     "Window Control Panel."));
         }
     }
-    if (m_state.ModemAbort != 0)
+    if (m_aborted)
         return;
 
     const double pauseEnd = std::round(now() + PauseAfterOk);
@@ -227,7 +230,7 @@ void ModemDialogue::OnComm() {
     const int n = m_MSComm1.commEvent();
     if (n >= SerialControl::comEvSend && n <= SerialControl::comEvEOF)
         return;
-    if (m_state.SendingBusy != 0) {
+    if (m_sending) {
         const QString waitingFor = m_lastCommand.isEmpty()
                                        ? QString()
                                        : QStringLiteral(" (after %1)").arg(quoted(m_lastCommand));
@@ -245,7 +248,7 @@ void ModemDialogue::OnComm() {
     if (m_settings.messagesShown())
         showStop(QStringLiteral("Modem Error - %1\r\nPlease check Modem setup in Control Panel.")
                      .arg(n));
-    m_state.ModemAbort = 1;
+    m_aborted = true;
 }
 
 // The time of day in seconds, counting on past midnight from the day the wait
@@ -320,7 +323,7 @@ void ModemDialogue::endRecord(PageAttempt& attempt) const {
 // (the time-out box is shown even under unattended execution) holds up
 // neither the record nor the notice of the failure.
 void ModemDialogue::noteFailure(PageAttempt::Outcome outcome, const QString& detail) {
-    if (m_recorded || m_state.SendingBusy == 0)
+    if (m_recorded || !m_sending)
         return;
     m_recorded = true;
     m_attempt.outcome = outcome;

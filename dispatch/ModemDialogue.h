@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DialCommands.h"
-#include "DispatchState.h"
 #include "PageAttempt.h"
 #include "PageRequest.h"
 
@@ -28,36 +27,45 @@ struct SettingsState;
 // refused. A page is never started while another one runs.
 class ModemDialogue {
 public:
-    ModemDialogue(const SettingsState& settings, DispatchState& state, SerialControl& MSComm1,
-                  const Clock& clock, MessageBoxes& boxes, MousePointer& pointer);
+    ModemDialogue(const SettingsState& settings, SerialControl& MSComm1, const Clock& clock,
+                  MessageBoxes& boxes, MousePointer& pointer);
     ~ModemDialogue();
 
     ModemDialogue(const ModemDialogue&) = delete;
     ModemDialogue& operator=(const ModemDialogue&) = delete;
 
-    // Pages one message; the outcome is left in ModemAbort (0 = everything was
-    // answered and the modem hung up). Failures are reported in message boxes
-    // unless unattended execution suppresses them; none escapes.
+    // Pages one message and returns once the page has ended, with its
+    // outcome: sent when every command was answered and the modem hung up,
+    // otherwise the failure and its reason. Failures are reported in message
+    // boxes unless unattended execution suppresses them; none escapes.
     //
-    // While a page is being sent (SendingBusy set) a further call returns
-    // false at once: the port, SendingBusy and ModemAbort stay the running
-    // page's. Otherwise it returns true once the page has ended.
+    // While a page is being sent a further call is refused at once with the
+    // outcome Busy: the port and the running page are left alone.
     //
     // The request says who asks for the page, for the record only. Every
     // call, a refused one included, gives one record to the recorder (when
-    // one is set): the outcome in the dialogue's own terms and the device the
-    // port resolved to. A failure is recorded when it happens, before its
-    // message box; a page that went through when it has ended.
-    bool SendPage(const QString& PendingMessage, const PageRequest& request = {});
+    // one is set), the same record it returns: the outcome in the dialogue's
+    // own terms and the device the port resolved to. A failure is recorded
+    // when it happens, before its message box; a page that went through when
+    // it has ended.
+    PageAttempt SendPage(const QString& PendingMessage, const PageRequest& request = {});
+
+    // Whether a page is being sent: SendPage has begun one and not returned.
+    bool isSending() const { return m_sending; }
+
+    // Cuts the running page short: the dialogue gives up at its next look,
+    // sends nothing more, closes the port and returns the page as failed.
+    // Nothing happens when no page is being sent.
+    void abort();
 
     // The page log, or nullptr for none. Not owned.
     void setRecorder(PageRecorder* recorder) { m_recorder = recorder; }
 
     // Waits up to 30 seconds for "OK" after a command, then pauses about a
-    // second; sets ModemAbort on time-out.
+    // second; gives the page up on time-out.
     void WaitForModemOK();
 
-    // The serial control's event handler: an error event aborts the dialogue.
+    // The serial control's event handler: an error event gives the running page up.
     void OnComm();
 
     static constexpr int DialChunkLength = DialCommand::ChunkLength;
@@ -75,7 +83,6 @@ private:
     void noteFailure(PageAttempt::Outcome outcome, const QString& detail);
 
     const SettingsState& m_settings;
-    DispatchState& m_state;
     SerialControl& m_MSComm1;
     const Clock& m_clock;
     MessageBoxes& m_boxes;
@@ -87,4 +94,6 @@ private:
     PageAttempt m_attempt;              // the record of the running page
     bool m_recorded = false;            // the running page's record has been handed over
     QString m_lastCommand;              // the command last sent, without its carriage return
+    bool m_sending = false;             // SendPage is running a page
+    bool m_aborted = false;             // the running page has been given up
 };

@@ -16,13 +16,12 @@ SettingsState quietSettings() {
 
 } // namespace
 
-PagingRuntime::PagingRuntime(SettingsState& settings, DispatchState& dispatch,
-                             QString programFolder, Services services)
+PagingRuntime::PagingRuntime(SettingsState& settings, QString programFolder, Services services)
     : m_settings(settings), m_logSettings(quietSettings()),
       m_programFolder(std::move(programFolder)), m_registry(Registry::forCurrentUser()),
       m_serial(registryPortMap(m_registry)),
       m_store(settings, m_registry, m_programFolder, services.boxes),
-      m_dialogue(settings, dispatch, m_serial, services.clock, services.boxes, services.pointer),
+      m_dialogue(settings, m_serial, services.clock, services.boxes, services.pointer),
       m_pageLog(StandardFolders::stateFolder(),
                 services.logFailuresAsLines ? m_logSettings : settings, services.boxes,
                 services.errorLine) {

@@ -13,7 +13,6 @@
 class Clock;
 class MessageBoxes;
 class MousePointer;
-struct DispatchState;
 struct SettingsState;
 
 // What every front end pages through, built once for the run from the
@@ -44,8 +43,7 @@ public:
         bool ready() const { return missing.isEmpty() && keyMapProblem.isEmpty(); }
     };
 
-    PagingRuntime(SettingsState& settings, DispatchState& dispatch, QString programFolder,
-                  Services services);
+    PagingRuntime(SettingsState& settings, QString programFolder, Services services);
     PagingRuntime(const PagingRuntime&) = delete;
     PagingRuntime& operator=(const PagingRuntime&) = delete;
 

@@ -42,4 +42,7 @@ struct DesktopServices {
     // The settling timer of the watch on today's day files; a precise
     // QTimer of the watcher's own when null.
     Timer* settleTimer = nullptr;
+    // Whether a page is being sent, for the tray's busy refusal and the
+    // watch on today's day files; the modem dialogue's isSending when empty.
+    std::function<bool()> sending = {};
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "dispatch/DispatchState.h"
 #include "schedule/DayFileSet.h"
 #include "settings/SettingsState.h"
 #include "shell/PendingCursor.h"
@@ -18,5 +17,4 @@ struct Global {
     DayFileSet FileNames;         // the four day files of the date selected on the calendar
     QString CurrentFileName;      // the day file Delete rewrites, the entry Purge looks at
     SettingsState Settings;       // ComPort, PagingSequence, NoMessages, ExePath, KeyMap...
-    DispatchState Dispatch;       // SendingBusy, ModemAbort
 };

@@ -26,13 +26,15 @@ QString isoDate(const QDate& date) {
 HeadlessSchedule::HeadlessSchedule(Global& global, Services services, QObject* parent)
     : QObject(parent), G(global), m_services(std::move(services)),
       m_schedule(G.Pending, m_dayList, m_services.clock, m_services.Timer1,
-                 ScheduleTimer::Window{[this] { return m_Value; },
-                                       [this](const QDate& date) { setValue(date); },
-                                       [this](const QString& message, const PageRequest& request) {
-                                           return m_services.modem.SendPage(message, request);
-                                       }}),
+                 ScheduleTimer::Window{
+                     [this] { return m_Value; }, [this](const QDate& date) { setValue(date); },
+                     [this](const QString& message, const PageRequest& request) {
+                         return m_services.modem.SendPage(message, request).outcome !=
+                                PageAttempt::Outcome::Busy;
+                     }}),
       m_watcher(
-          m_services.programFolder, m_services.clock, m_schedule, G.Dispatch, [] { return true; },
+          m_services.programFolder, m_services.clock, m_schedule,
+          [this] { return m_services.modem.isSending(); }, [] { return true; },
           m_services.settleTimer) {
     connect(&m_watcher, &TodayFilesWatcher::followed, this, &HeadlessSchedule::followed);
 }
@@ -55,10 +57,9 @@ void HeadlessSchedule::start() {
 
 void HeadlessSchedule::stop() {
     m_schedule.stop();
-    // The dialogue gives up at its next look at ModemAbort, sends nothing
-    // more and closes the port (which releases its lock).
-    if (G.Dispatch.SendingBusy != 0)
-        G.Dispatch.ModemAbort = 1;
+    // A page being sent: the dialogue gives up at its next look, sends
+    // nothing more and closes the port (which releases its lock).
+    m_services.modem.abort();
 }
 
 // The day list is read afresh on every set, as the main window's date change does.

@@ -86,8 +86,7 @@ int HeadlessStartup::run(int argc, char** argv) {
     TerminalMessageBoxes boxes(errorLine);
     TerminalMousePointer pointer;
     const QString programFolder = StandardFolders::programFolder();
-    PagingRuntime runtime(G.Settings, G.Dispatch, programFolder,
-                          {clock, boxes, pointer, errorLine});
+    PagingRuntime runtime(G.Settings, programFolder, {clock, boxes, pointer, errorLine});
     runtime.loadSettings();
 
     const PagingRuntime::Readiness readiness = runtime.readiness();

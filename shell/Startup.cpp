@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     // The one modem dialogue of the run (the schedule and the Setting
     // dialog's test page both page through it) and the page log; the main
     // window's load reads the settings.
-    PagingRuntime runtime(G.Settings, G.Dispatch, programFolder, {clock, boxes, pointer});
+    PagingRuntime runtime(G.Settings, programFolder, {clock, boxes, pointer});
     QtTimer Timer1(1000);
     Timer1.qTimer().setObjectName(QStringLiteral("Timer1"));
     SystemTray tray;
@@ -90,9 +90,8 @@ int main(int argc, char** argv) {
     // Exit does: a page being sent stops at once, the tray icon goes, and on
     // the way out the port is closed, its lock and the one-copy socket removed.
     TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::received, &window, [&G, &window] {
-        if (G.Dispatch.SendingBusy != 0)
-            G.Dispatch.ModemAbort = 1;
+    QObject::connect(&termination, &TerminationSignals::received, &window, [&runtime, &window] {
+        runtime.dialogue().abort();
         window.close(); // the unload of Exit and the close box
     });
     window.Form_Load();

@@ -1,7 +1,6 @@
 #include "Subclass.h"
 
 #include "ProgramIdentity.h"
-#include "dispatch/DispatchState.h"
 #include "platform/MessageBoxes.h"
 #include "platform/tray/SystemTray.h"
 #include "shell/ShellTray.h"
@@ -9,8 +8,8 @@
 const QString Subclass::BusyMessage =
     QStringLiteral("System busy - Sending Message.\r\nPlease try again later.");
 
-Subclass::Subclass(const DispatchState& dispatch, MessageBoxes& boxes, Window window)
-    : m_dispatch(dispatch), m_boxes(boxes), m_window(std::move(window)) {}
+Subclass::Subclass(std::function<bool()> sending, MessageBoxes& boxes, Window window)
+    : m_sending(std::move(sending)), m_boxes(boxes), m_window(std::move(window)) {}
 
 Subclass::~Subclass() {
     // The window must not keep a procedure that calls into a gone object.
@@ -51,7 +50,7 @@ void Subclass::ProcMsg(QWidget*, int uMsg, qintptr, qintptr lParam) {
 }
 
 bool Subclass::showFromTray() {
-    if (m_dispatch.SendingBusy != 0) {
+    if (m_sending()) {
         m_boxes.show(BusyMessage, MessageBoxes::Icon::Information, MessageBoxes::Buttons::Ok,
                      ProgramIdentity::Title);
         return false;

@@ -7,7 +7,6 @@
 #include <functional>
 
 class MessageBoxes;
-struct DispatchState;
 
 // The main window's hook: its message procedure is replaced by
 // SubclassWndProc, which offers every message of the window to ProcMsg and
@@ -22,7 +21,8 @@ public:
         std::function<void()> showWindow; // shows the main window, not modally
     };
 
-    Subclass(const DispatchState& dispatch, MessageBoxes& boxes, Window window);
+    // sending: whether a page is being sent (the run's modem dialogue's isSending).
+    Subclass(std::function<bool()> sending, MessageBoxes& boxes, Window window);
     // Puts the previous procedure back if the hook is still installed.
     ~Subclass();
 
@@ -57,7 +57,7 @@ public:
     static const QString BusyMessage;
 
 private:
-    const DispatchState& m_dispatch;
+    std::function<bool()> m_sending;
     MessageBoxes& m_boxes;
     Window m_window;
     QPointer<QWidget> m_hWnd; // the hooked main window

@@ -1,6 +1,5 @@
 #include "shell/TodayFilesWatcher.h"
 
-#include "dispatch/DispatchState.h"
 #include "platform/Clock.h"
 #include "platform/QtTimer.h"
 #include "schedule/DayFileSet.h"
@@ -14,11 +13,11 @@
 #include <cmath>
 
 TodayFilesWatcher::TodayFilesWatcher(QString programFolder, const Clock& clock,
-                                     ScheduleTimer& schedule, const DispatchState& dispatch,
+                                     ScheduleTimer& schedule, std::function<bool()> sending,
                                      std::function<bool()> unseen, Timer* settleTimer,
                                      QObject* parent)
     : QObject(parent), m_programFolder(std::move(programFolder)), m_clock(clock),
-      m_schedule(schedule), m_dispatch(dispatch), m_unseen(std::move(unseen)),
+      m_schedule(schedule), m_sending(std::move(sending)), m_unseen(std::move(unseen)),
       m_ownTimer(settleTimer ? nullptr : std::make_unique<QtTimer>()),
       m_settle(settleTimer ? *settleTimer : *m_ownTimer) {
     m_settle.setEnabled(false);
@@ -106,7 +105,7 @@ void TodayFilesWatcher::settled() {
 }
 
 bool TodayFilesWatcher::mayReloadNow() const {
-    return m_dispatch.SendingBusy == 0 && m_schedule.holdsToday() && !m_schedule.pendingDue();
+    return !m_sending() && m_schedule.holdsToday() && !m_schedule.pendingDue();
 }
 
 double TodayFilesWatcher::moment() const {

@@ -13,7 +13,6 @@ class Clock;
 class QFileSystemWatcher;
 class ScheduleTimer;
 class Timer;
-struct DispatchState;
 
 // Brings changes other programs make to today's day files (the command line,
 // a script, a second copy) into the schedule while it runs unseen. The
@@ -45,11 +44,13 @@ class TodayFilesWatcher : public QObject {
     Q_OBJECT
 
 public:
-    // unseen: whether the schedule runs with nobody looking at the list (the
-    // window hidden; always for a program without a window). settleTimer: the
-    // settling timer, a precise QTimer of the watcher's own when null.
+    // sending: whether a page is being sent (the run's modem dialogue's
+    // isSending). unseen: whether the schedule runs with nobody looking at
+    // the list (the window hidden; always for a program without a window).
+    // settleTimer: the settling timer, a precise QTimer of the watcher's own
+    // when null.
     TodayFilesWatcher(QString programFolder, const Clock& clock, ScheduleTimer& schedule,
-                      const DispatchState& dispatch, std::function<bool()> unseen,
+                      std::function<bool()> sending, std::function<bool()> unseen,
                       Timer* settleTimer = nullptr, QObject* parent = nullptr);
     ~TodayFilesWatcher() override;
     TodayFilesWatcher(const TodayFilesWatcher&) = delete;
@@ -95,7 +96,7 @@ private:
     QString m_programFolder;
     const Clock& m_clock;
     ScheduleTimer& m_schedule;
-    const DispatchState& m_dispatch;
+    std::function<bool()> m_sending;
     std::function<bool()> m_unseen;
     std::unique_ptr<Timer> m_ownTimer; // the settling timer when none was given
     Timer& m_settle;

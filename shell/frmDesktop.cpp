@@ -80,17 +80,20 @@ const QString frmDesktop::IncompleteSettingsMessage =
 frmDesktop::frmDesktop(Global& global, DesktopServices services, QWidget* parent)
     : QMainWindow(parent), G(global), m_services(std::move(services)),
       m_dayFiles(m_services.programFolder),
-      m_schedule(G.Pending, m_dayList, m_services.clock, m_services.Timer1,
-                 ScheduleTimer::Window{[this] { return Calendar1->Value(); },
-                                       [this](const QDate& date) { Calendar1->setValue(date); },
-                                       [this](const QString& message, const PageRequest& request) {
-                                           return m_services.modem.SendPage(message, request);
-                                       }}),
+      m_schedule(
+          G.Pending, m_dayList, m_services.clock, m_services.Timer1,
+          ScheduleTimer::Window{[this] { return Calendar1->Value(); },
+                                [this](const QDate& date) { Calendar1->setValue(date); },
+                                [this](const QString& message, const PageRequest& request) {
+                                    return m_services.modem.SendPage(message, request).outcome !=
+                                           PageAttempt::Outcome::Busy;
+                                }}),
       m_todayFiles(
-          m_services.programFolder, m_services.clock, m_schedule, G.Dispatch,
-          [this] { return !m_unloaded && isHiddenToTray(); }, m_services.settleTimer),
+          m_services.programFolder, m_services.clock, m_schedule,
+          [this] { return pageBeingSent(); }, [this] { return !m_unloaded && isHiddenToTray(); },
+          m_services.settleTimer),
       m_shellTray(m_services.tray),
-      m_subclass(G.Dispatch, m_services.boxes,
+      m_subclass([this] { return pageBeingSent(); }, m_services.boxes,
                  Subclass::Window{[this] { m_schedule.stop(); }, [this] { showWindow(); }}),
       m_trayNotifications(m_services.tray, m_shellTray) {
     setObjectName(QStringLiteral("frmDesktop"));
@@ -323,6 +326,10 @@ bool frmDesktop::isHiddenToTray() const {
     return m_minimisedAsHidden ? isMinimized() : !isVisible();
 }
 
+bool frmDesktop::pageBeingSent() const {
+    return m_services.sending ? m_services.sending() : m_services.modem.isSending();
+}
+
 void frmDesktop::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || m_unloaded)
@@ -332,7 +339,7 @@ void frmDesktop::changeEvent(QEvent* event) {
         // double-click does. While a page is being sent it stays minimised.
         // The desktop may report the undone restore again a moment later:
         // that report is answered without a second busy message.
-        const bool echo = G.Dispatch.SendingBusy != 0 && m_lastRefusal.isValid() &&
+        const bool echo = pageBeingSent() && m_lastRefusal.isValid() &&
                           m_lastRefusal.elapsed() < RefusalEchoMilliseconds;
         m_minimisedAsHidden = false;
         if (echo || !m_subclass.showFromTray()) {
@@ -508,9 +515,8 @@ void frmDesktop::mnuExit_Click() {
 
 void frmDesktop::openSettingDialog() {
     m_services.dialogs.showSetting(this, SettingDialogInputs{G.Settings, m_services.settingsStore,
-                                                             m_services.modem, G.Dispatch,
-                                                             m_services.boxes, m_services.pointer,
-                                                             m_services.help});
+                                                             m_services.modem, m_services.boxes,
+                                                             m_services.pointer, m_services.help});
 }
 
 void frmDesktop::mnuSetting_Click() {

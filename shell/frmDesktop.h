@@ -112,6 +112,8 @@ private:
     // A page was recorded: a failure while the window is hidden is announced.
     void pageRecorded(const PageAttempt& attempt);
     void Form_Unload();
+    // Whether a page is being sent: the services' answer, else the modem dialogue's.
+    bool pageBeingSent() const;
 
     Global& G;
     DesktopServices m_services;

@@ -59,22 +59,21 @@ void BM_SilentModemTimeoutCpu(benchmark::State& state) {
         modem.start();
         TermiosSerialControl port([&](int) { return modem.devicePath(); }, QString());
         SettingsState settings = pagingSettings();
-        DispatchState dispatch;
         SystemClock clock;
         CountedBoxes boxes;
         QtMousePointer pointer;
-        ModemDialogue dialogue(settings, dispatch, port, clock, boxes, pointer);
+        ModemDialogue dialogue(settings, port, clock, boxes, pointer);
 
         const double processBefore = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const double threadBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const auto wallBefore = std::chrono::steady_clock::now();
-        dialogue.SendPage(QStringLiteral("X"));
+        const PageAttempt attempt = dialogue.SendPage(QStringLiteral("X"));
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
         const double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore;
         const double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadBefore;
 
-        if (dispatch.ModemAbort != 1 || boxes.shown != 1)
+        if (attempt.outcome != PageAttempt::Outcome::NoAnswer || boxes.shown != 1)
             state.SkipWithError("the silent modem did not time out");
         state.SetIterationTime(wall);
         state.counters["wall_s"] = wall;
@@ -95,18 +94,18 @@ void BM_PauseAfterOk(benchmark::State& state) {
         TermiosSerialControl termios([&](int) { return modem.devicePath(); }, QString());
         TimingSerialControl port(termios);
         SettingsState settings = pagingSettings();
-        DispatchState dispatch;
         SystemClock clock;
         CountedBoxes boxes;
         QtMousePointer pointer;
-        ModemDialogue dialogue(settings, dispatch, port, clock, boxes, pointer);
+        ModemDialogue dialogue(settings, port, clock, boxes, pointer);
 
         const auto wallBefore = std::chrono::steady_clock::now();
-        dialogue.SendPage(QString(15 * ModemDialogue::DialChunkLength - 2, u'X'));
+        const PageAttempt attempt =
+            dialogue.SendPage(QString(15 * ModemDialogue::DialChunkLength - 2, u'X'));
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count());
 
-        if (dispatch.ModemAbort != 0 || port.commandAt.size() != 17 || port.okTaken.size() != 16)
+        if (attempt.failed() || port.commandAt.size() != 17 || port.okTaken.size() != 16)
             state.SkipWithError("the page did not go through");
         for (qsizetype i = 0; i < port.okTaken.size() && i + 1 < port.commandAt.size(); ++i)
             pauses.push_back(

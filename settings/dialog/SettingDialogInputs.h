@@ -1,6 +1,5 @@
 #pragma once
 
-struct DispatchState;
 class Help;
 class MessageBoxes;
 class ModemDialogue;
@@ -9,14 +8,13 @@ class SettingsStore;
 struct SettingsState;
 
 // What the Setting dialog works on: the shared settings and their store, the
-// run's one modem dialogue for the test page and its outcome, and the
-// program's services. The main window passes its own; a test passes a store
-// on a temporary folder and a modem dialogue on a simulated modem.
+// run's one modem dialogue for the test page, and the program's services.
+// The main window passes its own; a test passes a store on a temporary
+// folder and a modem dialogue on a simulated modem.
 struct SettingDialogInputs {
     SettingsState& Settings; // shown at load; SaveSettings / LoadSettings update it
     SettingsStore& Store;    // SaveSettings on OK, LoadSettings on Cancel
-    ModemDialogue& Modem;    // SendPage for Test
-    DispatchState& Dispatch; // ModemAbort after a test page
+    ModemDialogue& Modem;    // SendPage for Test, and its outcome
     MessageBoxes& Boxes;
     MousePointer& Pointer; // the busy pointer during a test page
     Help& HelpFile;        // "?" and the help button

@@ -1,7 +1,6 @@
 #include "settings/dialog/frmSetting.h"
 
 #include "ProgramIdentity.h"
-#include "dispatch/DispatchState.h"
 #include "dispatch/ModemDialogue.h"
 #include "platform/Help.h"
 #include "platform/KeyHandlers.h"
@@ -466,14 +465,15 @@ void frmSetting::cmdTest_Click() {
     // dialogue shows the busy pointer itself.
     const QPointer<QWidget> focused = focusWidget();
     setEnabled(false);
-    const bool ran = m_inputs.Modem.SendPage(txtMessage->text(), PageRequest::test());
+    const PageAttempt attempt = m_inputs.Modem.SendPage(txtMessage->text(), PageRequest::test());
     setEnabled(true);
     activateWindow();
     if (focused)
         focused->setFocus();
 
-    // A failed page has been reported already (or kept quiet when unattended).
-    if (!ran || m_inputs.Dispatch.ModemAbort != 0)
+    // A failed page has been reported already (or kept quiet when unattended);
+    // one refused because another page is being sent never reached the modem.
+    if (attempt.failed())
         return;
     m_inputs.Boxes.show(tr("Test ended.  If your pager does not display the correct Message,\r\n"
                            " click the Help Button for more instruction."),

@@ -27,7 +27,7 @@ class ModemOnPty {
 public:
     explicit ModemOnPty(ModemSimulator::Script script, const Clock& clock)
         : simulated(std::move(script)), modem(simulated.modem), port(simulated.control),
-          dialogue(settings, state, port, clock, boxes, pointer) {
+          dialogue(settings, port, clock, boxes, pointer) {
         fillMixedMessageSettings(settings);
     }
 
@@ -35,13 +35,12 @@ public:
     ModemSimulator& modem;
     TermiosSerialControl& port;
     SettingsState settings;
-    DispatchState state;
     ScriptedMessageBoxes boxes;
     QtMousePointer pointer;
     ModemDialogue dialogue;
 
     void expectIdleAfterwards() const {
-        EXPECT_EQ(state.SendingBusy, 0);
+        EXPECT_FALSE(dialogue.isSending());
         EXPECT_FALSE(port.portOpen());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
@@ -51,7 +50,7 @@ TEST(ModemDialogueOverPty, MixedMessageReachesTheModemByteForByte) {
     SystemClock clock;
     ModemOnPty pty({}, clock);
 
-    pty.dialogue.SendPage(QStringLiteral("HI 5 A"));
+    const PageAttempt attempt = pty.dialogue.SendPage(QStringLiteral("HI 5 A"));
 
     const QByteArray expected = "AT\r"
                                 "ATM2X4DT12345678,,,,##1424310#20510#12;\r"
@@ -59,7 +58,7 @@ TEST(ModemDialogueOverPty, MixedMessageReachesTheModemByteForByte) {
                                 "ATH\r";
     EXPECT_TRUE(pty.modem.waitForBytes(int(expected.size()), 2000));
     EXPECT_EQ(pty.modem.receivedBytes(), expected);
-    EXPECT_EQ(pty.state.ModemAbort, 0);
+    EXPECT_FALSE(attempt.failed());
     EXPECT_EQ(pty.boxes.count(), 0);
     pty.expectIdleAfterwards();
 }
@@ -70,9 +69,9 @@ TEST(ModemDialogueOverPty, OkInTwoPiecesIsRecognised) {
     script.splitOk = true;
     ModemOnPty pty(script, clock);
 
-    pty.dialogue.SendPage(QStringLiteral("HI"));
+    const PageAttempt attempt = pty.dialogue.SendPage(QStringLiteral("HI"));
 
-    EXPECT_EQ(pty.state.ModemAbort, 0);
+    EXPECT_FALSE(attempt.failed());
     EXPECT_TRUE(pty.modem.waitForLines(3, 2000));
     EXPECT_EQ(pty.modem.receivedLines(),
               (QStringList{QStringLiteral("AT"), QStringLiteral("ATM2X4DT12345678,,,,##14243**,;"),
@@ -108,9 +107,9 @@ TEST(ModemDialogueOverPty, NoOkTimesOutAndNothingFollows) {
         pty.boxes.onShow(
             [&](const ScriptedMessageBoxes::Shown&) { shownAt = clock.secondsWithFractions(); });
 
-        pty.dialogue.SendPage(QStringLiteral("HI"));
+        const PageAttempt attempt = pty.dialogue.SendPage(QStringLiteral("HI"));
 
-        ASSERT_EQ(pty.boxes.count(), 1) << "abort " << pty.state.ModemAbort << ", lines "
+        ASSERT_EQ(pty.boxes.count(), 1) << "failed " << attempt.failed() << ", lines "
                                         << pty.modem.receivedLines().join(u'|').toStdString();
         EXPECT_EQ(pty.boxes.shown()[0].text, ModemTimeoutText);
         EXPECT_EQ(pty.boxes.shown()[0].icon, MessageBoxes::Icon::Stop);
@@ -121,7 +120,7 @@ TEST(ModemDialogueOverPty, NoOkTimesOutAndNothingFollows) {
         const double waited = shownAt - 8 * 3600 - double(c.lines.size() - 1);
         EXPECT_GE(waited, 29.5 - 0.5 * double(c.lines.size() - 1));
         EXPECT_LE(waited, 30.5 + 0.5 * double(c.lines.size() - 1) + 5);
-        EXPECT_EQ(pty.state.ModemAbort, 1);
+        EXPECT_TRUE(attempt.failed());
         pty.expectIdleAfterwards();
         EXPECT_EQ(pty.modem.receivedLines(), c.lines);
     }
@@ -140,13 +139,14 @@ TEST(ModemDialogueOverPty, SilentModemAtMidnightTimesOutThirtySecondsLater) {
         shownAt = clock.secondsWithFractions();
     });
 
-    pty.dialogue.SendPage(QStringLiteral("HI"));
+    const PageAttempt attempt = pty.dialogue.SendPage(QStringLiteral("HI"));
 
     EXPECT_TRUE(pty.boxes.showedOne(ModemTimeoutText));
     EXPECT_EQ(shownOn, QDate(2027, 1, 1));
     EXPECT_GE(shownAt, 19.5);
     EXPECT_LE(shownAt, 20.5 + 2);
     EXPECT_EQ(pty.modem.receivedLines(), QStringList{QStringLiteral("AT")});
+    EXPECT_TRUE(attempt.failed());
     pty.expectIdleAfterwards();
 }
 
@@ -156,7 +156,7 @@ TEST(ModemDialogueOverPty, HangUpDuringTheSecondDialCommandAborts) {
     script.hangUpAfter = 3; // "AT", the first dial command, then the second
     ModemOnPty pty(script, clock);
 
-    pty.dialogue.SendPage(QStringLiteral("HI 5 A"));
+    const PageAttempt attempt = pty.dialogue.SendPage(QStringLiteral("HI 5 A"));
 
     EXPECT_TRUE(pty.modem.hungUp());
     EXPECT_EQ(pty.modem.receivedLines(),
@@ -166,7 +166,7 @@ TEST(ModemDialogueOverPty, HangUpDuringTheSecondDialCommandAborts) {
     EXPECT_TRUE(pty.boxes.showedOne(
         QStringLiteral("Modem Error - %1\r\nPlease check Modem setup in Control Panel.")
             .arg(int(SerialControl::comEventIOError))));
-    EXPECT_EQ(pty.state.ModemAbort, 1);
+    EXPECT_TRUE(attempt.failed());
     pty.expectIdleAfterwards();
 }
 
@@ -176,16 +176,16 @@ TEST(ModemDialogueOverPty, MissingPortIsReportedWithItsDevice) {
     QTemporaryDir folder;
     const QString missing = folder.filePath(QStringLiteral("ttyNone"));
     TermiosSerialControl port([&](int) { return missing; }, QString());
-    ModemDialogue dialogue(pty.settings, pty.state, port, clock, pty.boxes, pty.pointer);
+    ModemDialogue dialogue(pty.settings, port, clock, pty.boxes, pty.pointer);
 
-    dialogue.SendPage(QStringLiteral("HI"));
+    const PageAttempt attempt = dialogue.SendPage(QStringLiteral("HI"));
 
     ASSERT_EQ(pty.boxes.count(), 1);
     EXPECT_TRUE(pty.boxes.shown()[0].text.startsWith(missing + u':'))
         << pty.boxes.shown()[0].text.toStdString();
     EXPECT_EQ(pty.boxes.shown()[0].icon, MessageBoxes::Icon::Stop);
-    EXPECT_EQ(pty.state.ModemAbort, 1);
-    EXPECT_EQ(pty.state.SendingBusy, 0);
+    EXPECT_TRUE(attempt.failed());
+    EXPECT_FALSE(dialogue.isSending());
     EXPECT_FALSE(port.portOpen());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -198,13 +198,13 @@ TEST(ModemDialogueOverPty, BusyPortIsRefusedAndLeftToItsHolder) {
                                 pty.simulated.lockFolder());
     holder.setPortOpen(true);
 
-    pty.dialogue.SendPage(QStringLiteral("HI"));
+    const PageAttempt attempt = pty.dialogue.SendPage(QStringLiteral("HI"));
 
     ASSERT_EQ(pty.boxes.count(), 1);
     const QString text = pty.boxes.shown()[0].text;
     EXPECT_TRUE(text.contains(pty.modem.devicePath())) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("in use"))) << text.toStdString();
-    EXPECT_EQ(pty.state.ModemAbort, 1);
+    EXPECT_TRUE(attempt.failed());
     pty.expectIdleAfterwards();
     EXPECT_TRUE(holder.portOpen());
     EXPECT_TRUE(pty.modem.receivedBytes().isEmpty());

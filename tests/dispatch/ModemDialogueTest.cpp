@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -46,7 +47,7 @@ protected:
     }
 
     void expectIdleAfterwards() {
-        EXPECT_EQ(state.SendingBusy, 0);
+        EXPECT_FALSE(dialogue.isSending());
         EXPECT_FALSE(serial.portOpen());
         EXPECT_EQ(pointer.current(), MousePointer::Shape::Default);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -57,25 +58,25 @@ protected:
     ScriptedMessageBoxes boxes;
     QtMousePointer pointer;
     SettingsState settings;
-    DispatchState state;
     ClockDriver driver{clock, Tick};
-    ModemDialogue dialogue{settings, state, serial, clock, boxes, pointer};
+    ModemDialogue dialogue{settings, serial, clock, boxes, pointer};
     QList<QDate> boxDates;
     QList<double> boxTimes;
 };
 
 TEST_F(ModemDialogueTest, LongDialTextGoesInTwoCommandsBetweenCheckAndHangUp) {
-    QList<short> busyInHandlers;
+    QList<bool> busyInHandlers;
     QList<bool> hourglassWhileSending;
     serial.onOutput([&] {
-        busyInHandlers << state.SendingBusy;
+        busyInHandlers << dialogue.isSending();
         hourglassWhileSending << (QApplication::overrideCursor() != nullptr);
     });
-    // Any event handler that runs during the send sees the busy flag.
-    QTimer::singleShot(0, [&] { busyInHandlers << state.SendingBusy; });
-    state.ModemAbort = 1; // left over from an earlier page
+    // Any event handler that runs during the send sees a page being sent.
+    QTimer::singleShot(0, [&] { busyInHandlers << dialogue.isSending(); });
+    EXPECT_FALSE(dialogue.isSending());
+    dialogue.abort(); // no page is being sent: nothing to cut short, nothing kept for the next
 
-    dialogue.SendPage(QStringLiteral("HI 5 A"));
+    const PageAttempt attempt = dialogue.SendPage(QStringLiteral("HI 5 A"));
 
     EXPECT_EQ(serial.log,
               (QStringList{QStringLiteral("CommPort 1"), QStringLiteral("Settings 9600,N,8,1"),
@@ -84,9 +85,9 @@ TEST_F(ModemDialogueTest, LongDialTextGoesInTwoCommandsBetweenCheckAndHangUp) {
                            QStringLiteral("Output ATM2X4DT12345678,,,,##1424310#20510#12;\r"),
                            QStringLiteral("Output ATM2X4DT1**,;\r"), QStringLiteral("Output ATH\r"),
                            QStringLiteral("PortOpen false")}));
-    EXPECT_EQ(state.ModemAbort, 0);
+    EXPECT_EQ(attempt.outcome, PageAttempt::Outcome::Sent);
     EXPECT_EQ(boxes.count(), 0);
-    EXPECT_EQ(busyInHandlers, QList<short>(5, -1));
+    EXPECT_EQ(busyInHandlers, QList<bool>(5, true));
     EXPECT_EQ(hourglassWhileSending, QList<bool>(4, true));
     expectIdleAfterwards();
 
@@ -103,8 +104,7 @@ TEST_F(ModemDialogueTest, OkInPiecesOrAtOnceIsRecognised) {
     for (const Reply reply : {Reply::SplitOk, Reply::Instant}) {
         serial.commands.clear();
         serial.script({reply, reply, reply});
-        dialogue.SendPage(QStringLiteral("HI 5 A"));
-        EXPECT_EQ(state.ModemAbort, 0);
+        EXPECT_FALSE(dialogue.SendPage(QStringLiteral("HI 5 A")).failed());
         EXPECT_EQ(serial.commands.size(), 4);
         EXPECT_EQ(serial.commands.last(), QStringLiteral("ATH\r"));
         EXPECT_EQ(boxes.count(), 0);
@@ -138,7 +138,7 @@ TEST_F(ModemDialogueTest, NoOkTimesOutAfterThirtySecondsWithTheBoxAlwaysShown) {
         serial.script(c.script);
         settings.NoMessages = QString::fromLatin1(c.noMessages);
 
-        dialogue.SendPage(QStringLiteral("HI 5 A"));
+        const PageAttempt attempt = dialogue.SendPage(QStringLiteral("HI 5 A"));
 
         // Nothing follows the unanswered command, not even "ATH".
         ASSERT_EQ(serial.commands.size(), c.script.size());
@@ -148,7 +148,7 @@ TEST_F(ModemDialogueTest, NoOkTimesOutAfterThirtySecondsWithTheBoxAlwaysShown) {
         const double waited = boxTimes[0] - serial.sentAt.last();
         EXPECT_GE(waited, 29.5);
         EXPECT_LE(waited, 30.5 + 2 * Tick);
-        EXPECT_EQ(state.ModemAbort, 1);
+        EXPECT_TRUE(attempt.failed());
         expectIdleAfterwards();
     }
 }
@@ -156,13 +156,13 @@ TEST_F(ModemDialogueTest, NoOkTimesOutAfterThirtySecondsWithTheBoxAlwaysShown) {
 TEST_F(ModemDialogueTest, TimeOutStartedBeforeMidnightEndsThirtySecondsLater) {
     clock.set(QDate(2026, 12, 31), 23 * 3600 + 59 * 60 + 50);
     serial.script({Reply::Silent});
-    dialogue.SendPage(QStringLiteral("HI"));
+    const PageAttempt attempt = dialogue.SendPage(QStringLiteral("HI"));
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.shown()[0].text, ModemTimeoutText);
     EXPECT_EQ(boxDates[0], QDate(2027, 1, 1));
     EXPECT_GE(boxTimes[0], 19.5);
     EXPECT_LE(boxTimes[0], 20.5 + 2 * Tick);
-    EXPECT_EQ(state.ModemAbort, 1);
+    EXPECT_TRUE(attempt.failed());
     expectIdleAfterwards();
 }
 
@@ -179,19 +179,18 @@ TEST(ModemDialogueClockSetBack, WaitEndsAfterItsLengthOfRealTime) {
     settings.ComPort = QStringLiteral("1");
     settings.PagingSequence = DefaultSequence;
     completeKeyMap(settings);
-    DispatchState state;
-    ModemDialogue dialogue(settings, state, serial, clock, boxes, pointer);
+    ModemDialogue dialogue(settings, serial, clock, boxes, pointer);
     QElapsedTimer watch;
     watch.start();
 
-    dialogue.SendPage(QStringLiteral("HI"));
+    const PageAttempt attempt = dialogue.SendPage(QStringLiteral("HI"));
 
     EXPECT_GE(watch.elapsed(), 30000);
     EXPECT_LE(watch.elapsed(), 33000);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.shown()[0].text, ModemTimeoutText);
-    EXPECT_EQ(state.ModemAbort, 1);
-    EXPECT_EQ(state.SendingBusy, 0);
+    EXPECT_TRUE(attempt.failed());
+    EXPECT_FALSE(dialogue.isSending());
 }
 
 TEST_F(ModemDialogueTest, ErrorEventAbortsTheRemainingDialCommands) {
@@ -205,12 +204,12 @@ TEST_F(ModemDialogueTest, ErrorEventAbortsTheRemainingDialCommands) {
         settings.NoMessages = QString::fromLatin1(noMessages);
         serial.script({Reply::Ok, Reply::ErrorEvent});
 
-        dialogue.SendPage(message);
+        const PageAttempt attempt = dialogue.SendPage(message);
 
         ASSERT_EQ(serial.commands.size(), 2);
         EXPECT_EQ(serial.commands[1], QStringLiteral("ATM2X4DT12345678,,,,##1424310424310424;\r"));
         EXPECT_EQ(serial.log.last(), QStringLiteral("PortOpen false"));
-        EXPECT_EQ(state.ModemAbort, 1);
+        EXPECT_TRUE(attempt.failed());
         if (settings.NoMessages == QStringLiteral("0")) {
             EXPECT_TRUE(boxes.showedOne(QStringLiteral(
                 "Modem Error - 1100\r\nPlease check Modem setup in Control Panel.")));
@@ -221,17 +220,24 @@ TEST_F(ModemDialogueTest, ErrorEventAbortsTheRemainingDialCommands) {
     }
 }
 
+// Each event arrives while a page waits for the answer to "AT".
 TEST_F(ModemDialogueTest, OnlyEventsAboveSevenAreErrors) {
+    const auto pageWithEvent = [this](int event) {
+        serial.commands.clear();
+        serial.onOutput([this, event] {
+            if (serial.commands.size() == 1)
+                serial.raiseEvent(event);
+        });
+        return dialogue.SendPage(QStringLiteral("HI"));
+    };
     for (int event : {1, 2, 7}) {
-        state.ModemAbort = 0;
-        serial.raiseEvent(event);
-        EXPECT_EQ(state.ModemAbort, 0) << event;
+        EXPECT_EQ(pageWithEvent(event).outcome, PageAttempt::Outcome::Sent) << event;
+        EXPECT_EQ(serial.commands.last(), QStringLiteral("ATH\r")) << event;
     }
     EXPECT_EQ(boxes.count(), 0);
     for (int event : {0, 8, 1001}) {
-        state.ModemAbort = 0;
-        serial.raiseEvent(event);
-        EXPECT_EQ(state.ModemAbort, 1) << event;
+        EXPECT_EQ(pageWithEvent(event).outcome, PageAttempt::Outcome::ModemError) << event;
+        EXPECT_EQ(serial.commands.size(), 1) << event;
     }
     ASSERT_EQ(boxes.count(), 3);
     EXPECT_EQ(boxes.shown()[1].text,
@@ -260,10 +266,10 @@ TEST_F(ModemDialogueTest, RefusedPortIsAFailedSendWithTheControlsDescription) {
                 serial.failOn(QString::fromLatin1(c.failingOperation),
                               QString::fromLatin1(c.description));
 
-            dialogue.SendPage(QStringLiteral("HI"));
+            const PageAttempt attempt = dialogue.SendPage(QStringLiteral("HI"));
 
             EXPECT_TRUE(serial.commands.isEmpty());
-            EXPECT_EQ(state.ModemAbort, 1);
+            EXPECT_TRUE(attempt.failed());
             if (settings.messagesShown()) {
                 EXPECT_TRUE(boxes.showedOne(QString::fromLatin1(c.description)));
             } else {
@@ -280,11 +286,11 @@ TEST_F(ModemDialogueTest, FailedSendMidwayClosesThePort) {
             serial.failOn(QStringLiteral("Output"),
                           QStringLiteral("/dev/ttyS0: Input/output error"));
     });
-    dialogue.SendPage(QStringLiteral("HI"));
+    const PageAttempt attempt = dialogue.SendPage(QStringLiteral("HI"));
     EXPECT_EQ(serial.commands, QStringList{QStringLiteral("AT\r")});
     EXPECT_TRUE(boxes.showedOne(QStringLiteral("/dev/ttyS0: Input/output error")));
     EXPECT_EQ(serial.log.last(), QStringLiteral("PortOpen false"));
-    EXPECT_EQ(state.ModemAbort, 1);
+    EXPECT_TRUE(attempt.failed());
     expectIdleAfterwards();
 }
 
@@ -320,11 +326,11 @@ TEST_F(ModemDialogueTest, DialTextIsCutIntoCommandsOfThirtyCharacters) {
     for (const Case& c : cases) {
         serial.commands.clear();
         settings.KeyMap[0].Code = c.letterModeCode;
-        dialogue.SendPage(c.message);
+        const PageAttempt attempt = dialogue.SendPage(c.message);
         const QStringList expected = QStringList{QStringLiteral("AT\r")} + c.dialCommands +
                                      QStringList{QStringLiteral("ATH\r")};
         EXPECT_EQ(serial.commands, expected);
-        EXPECT_EQ(state.ModemAbort, 0);
+        EXPECT_FALSE(attempt.failed());
     }
 }
 
@@ -335,12 +341,10 @@ TEST_F(ModemDialogueTest, BadPagingSequenceIsAFailedSendThatNeverTouchesThePort)
             boxes.clear();
             settings.PagingSequence = QString::fromLatin1(sequence);
             settings.NoMessages = QString::fromLatin1(noMessages);
-            state.ModemAbort = 0;
-
-            dialogue.SendPage(QStringLiteral("HI"));
+            const PageAttempt attempt = dialogue.SendPage(QStringLiteral("HI"));
 
             EXPECT_TRUE(serial.log.isEmpty());
-            EXPECT_EQ(state.ModemAbort, 1);
+            EXPECT_TRUE(attempt.failed());
             if (settings.messagesShown()) {
                 ASSERT_EQ(boxes.count(), 1);
                 EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("\"<M>\"")));
@@ -375,12 +379,10 @@ TEST_F(ModemDialogueTest, AKeyMapLackingCodesIsAFailedSendThatNeverTouchesThePor
             settings = complete;
             settings.keyMapRow(c.row).Code = QString::fromLatin1(c.code);
             settings.NoMessages = QString::fromLatin1(noMessages);
-            state.ModemAbort = 0;
-
-            dialogue.SendPage(QStringLiteral("HI 5 A"));
+            const PageAttempt attempt = dialogue.SendPage(QStringLiteral("HI 5 A"));
 
             EXPECT_TRUE(serial.log.isEmpty());
-            EXPECT_EQ(state.ModemAbort, 1);
+            EXPECT_TRUE(attempt.failed());
             const QString text = QStringLiteral("KeyMap.dat has no dialable code for ") +
                                  QLatin1String(c.problem) + u'.';
             if (settings.messagesShown())
@@ -393,37 +395,65 @@ TEST_F(ModemDialogueTest, AKeyMapLackingCodesIsAFailedSendThatNeverTouchesThePor
 }
 
 TEST_F(ModemDialogueTest, PageStartedWhileOneRunsIsRefusedAndTheRunningPageGoesOn) {
-    bool secondStarted = true;
+    std::optional<PageAttempt> second;
     // Another part of the program asks for a page while the first waits for "OK".
     serial.onOutput([&] {
         if (serial.commands.size() == 1) {
             QTimer::singleShot(0, [&] {
-                secondStarted = dialogue.SendPage(QStringLiteral("OTHER"));
-                EXPECT_EQ(state.SendingBusy, -1);
+                second = dialogue.SendPage(QStringLiteral("OTHER"));
+                EXPECT_TRUE(dialogue.isSending());
                 EXPECT_TRUE(serial.portOpen());
             });
         }
     });
 
-    EXPECT_TRUE(dialogue.SendPage(QStringLiteral("HI 5 A")));
+    const PageAttempt first = dialogue.SendPage(QStringLiteral("HI 5 A"));
 
-    EXPECT_FALSE(secondStarted);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->outcome, PageAttempt::Outcome::Busy);
+    EXPECT_EQ(second->message, QStringLiteral("OTHER"));
     EXPECT_EQ(serial.commands,
               (QStringList{QStringLiteral("AT\r"),
                            QStringLiteral("ATM2X4DT12345678,,,,##1424310#20510#12;\r"),
                            QStringLiteral("ATM2X4DT1**,;\r"), QStringLiteral("ATH\r")}));
     EXPECT_EQ(serial.log.count(QStringLiteral("PortOpen true")), 1);
-    EXPECT_EQ(state.ModemAbort, 0);
+    EXPECT_EQ(first.outcome, PageAttempt::Outcome::Sent);
+    EXPECT_EQ(first.message, QStringLiteral("HI 5 A"));
     EXPECT_EQ(boxes.count(), 0);
     expectIdleAfterwards();
 }
 
+// Cut short from outside (the program ends) while it waits for the answer to
+// "AT": nothing more is sent, not even "ATH", the port is closed and the page
+// ends as failed without a box of its own.
+TEST_F(ModemDialogueTest, AbortDuringAPageSendsNothingMoreAndClosesThePort) {
+    serial.script({Reply::Silent});
+    serial.onOutput([this] {
+        if (serial.commands.size() == 1)
+            QTimer::singleShot(200, [this] { dialogue.abort(); });
+    });
+
+    const PageAttempt attempt = dialogue.SendPage(QStringLiteral("HI"));
+
+    EXPECT_EQ(serial.commands, QStringList{QStringLiteral("AT\r")});
+    EXPECT_EQ(serial.log.last(), QStringLiteral("PortOpen false"));
+    EXPECT_EQ(attempt.outcome, PageAttempt::Outcome::ModemError);
+    EXPECT_EQ(attempt.detail, QStringLiteral("the page was aborted"));
+    EXPECT_EQ(boxes.count(), 0);
+    expectIdleAfterwards();
+
+    // The next page is not affected.
+    serial.onOutput({});
+    serial.commands.clear();
+    EXPECT_EQ(dialogue.SendPage(QStringLiteral("HI")).outcome, PageAttempt::Outcome::Sent);
+    EXPECT_EQ(serial.commands.last(), QStringLiteral("ATH\r"));
+}
+
 TEST_F(ModemDialogueTest, OneDialoguePerSerialControl) {
-    EXPECT_THROW(ModemDialogue(settings, state, serial, clock, boxes, pointer), std::logic_error);
+    EXPECT_THROW(ModemDialogue(settings, serial, clock, boxes, pointer), std::logic_error);
 
     // The first dialogue still hears the control's error events.
     serial.script({Reply::Ok, Reply::ErrorEvent});
-    dialogue.SendPage(QStringLiteral("HI"));
-    EXPECT_EQ(state.ModemAbort, 1);
+    EXPECT_TRUE(dialogue.SendPage(QStringLiteral("HI")).failed());
     EXPECT_LT(clock.secondsWithFractions() - 10 * 3600, 10);
 }

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -32,14 +33,13 @@ PageAttempt::Outcome outcomeOf(const PageAttempt& attempt) {
 struct LoggedModem {
     LoggedModem(SerialControl& port, const Clock& clock)
         : log(folder.path(), settings, boxes, [this](const QString& line) { errorLines << line; }),
-          dialogue(settings, state, port, clock, boxes, pointer) {
+          dialogue(settings, port, clock, boxes, pointer) {
         fillMixedMessageSettings(settings);
         dialogue.setRecorder(&log);
     }
 
     QTemporaryDir folder;
     SettingsState settings;
-    DispatchState state;
     ScriptedMessageBoxes boxes;
     QtMousePointer pointer;
     QStringList errorLines;
@@ -76,8 +76,8 @@ TEST(PageRecordOverPty, EachOutcomeGivesOneRecordWithItsDevice) {
         LoggedModem logged(simulated.control, clock);
         logged.settings.NoMessages = QStringLiteral("1");
 
-        logged.dialogue.SendPage(QStringLiteral("HI"),
-                                 PageRequest::scheduled(QStringLiteral("08:00"), 0));
+        const PageAttempt attempt = logged.dialogue.SendPage(
+            QStringLiteral("HI"), PageRequest::scheduled(QStringLiteral("08:00"), 0));
 
         const QList<PageAttempt> records = logged.log.records();
         ASSERT_EQ(records.size(), 1);
@@ -90,9 +90,10 @@ TEST(PageRecordOverPty, EachOutcomeGivesOneRecordWithItsDevice) {
         EXPECT_EQ(record.origin, PageAttempt::Origin::Schedule);
         EXPECT_EQ(record.timeText, QStringLiteral("08:00"));
         EXPECT_EQ(record.began, QDateTime(QDate(2026, 3, 2), QTime(8, 0)));
-        // The dialogue did what it always does: ModemAbort tells the same story.
-        EXPECT_EQ(logged.state.ModemAbort, c.outcome == PageAttempt::Outcome::Sent ? 0 : 1);
-        EXPECT_EQ(logged.state.SendingBusy, 0);
+        // The caller is told the same story as the log.
+        EXPECT_EQ(PageLog::toLine(attempt), PageLog::toLine(record));
+        EXPECT_EQ(attempt.failed(), c.outcome != PageAttempt::Outcome::Sent);
+        EXPECT_FALSE(logged.dialogue.isSending());
         EXPECT_TRUE(logged.errorLines.isEmpty());
     }
 }
@@ -203,15 +204,16 @@ TEST(PageRecordOverPty, PageRefusedWhileAnotherIsSentHasARecordOfItsOwn) {
     SystemClock clock;
     SimulatedModemPort simulated;
     LoggedModem logged(simulated.control, clock);
-    bool refusedRan = true;
+    std::optional<PageAttempt> refused;
     QTimer::singleShot(100, [&] {
-        refusedRan = logged.dialogue.SendPage(QStringLiteral("LATER"), PageRequest::test());
+        refused = logged.dialogue.SendPage(QStringLiteral("LATER"), PageRequest::test());
     });
 
-    logged.dialogue.SendPage(QStringLiteral("HI"),
-                             PageRequest::scheduled(QStringLiteral("09:00"), 5));
+    const PageAttempt page = logged.dialogue.SendPage(
+        QStringLiteral("HI"), PageRequest::scheduled(QStringLiteral("09:00"), 5));
 
-    EXPECT_FALSE(refusedRan);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->outcome, PageAttempt::Outcome::Busy);
     const QList<PageAttempt> records = logged.log.records();
     ASSERT_EQ(records.size(), 2);
     EXPECT_EQ(records[0].message, QStringLiteral("LATER"));
@@ -220,7 +222,8 @@ TEST(PageRecordOverPty, PageRefusedWhileAnotherIsSentHasARecordOfItsOwn) {
     EXPECT_EQ(records[1].message, QStringLiteral("HI"));
     EXPECT_EQ(records[1].outcome, PageAttempt::Outcome::Sent);
     EXPECT_EQ(records[1].lateSeconds, 5);
-    EXPECT_EQ(logged.state.ModemAbort, 0);
+    EXPECT_EQ(PageLog::toLine(*refused), PageLog::toLine(records[0]));
+    EXPECT_EQ(PageLog::toLine(page), PageLog::toLine(records[1]));
 }
 
 // The log cannot be written (its folder would lie below a plain file): the
@@ -234,7 +237,6 @@ TEST(PageRecordOverPty, UnwritableLogLetsThePageGoOutAndIsReportedOnce) {
         SettingsState settings;
         fillMixedMessageSettings(settings);
         settings.NoMessages = noMessages;
-        DispatchState state;
         ScriptedMessageBoxes boxes;
         QtMousePointer pointer;
         QTemporaryDir home;
@@ -243,20 +245,21 @@ TEST(PageRecordOverPty, UnwritableLogLetsThePageGoOutAndIsReportedOnce) {
         QStringList errorLines;
         PageLog log(plainFile + QStringLiteral("/tamsel-quorvane"), settings, boxes,
                     [&](const QString& line) { errorLines << line; });
-        ModemDialogue dialogue(settings, state, simulated.control, clock, boxes, pointer);
+        ModemDialogue dialogue(settings, simulated.control, clock, boxes, pointer);
         dialogue.setRecorder(&log);
         int announced = 0;
         QObject::connect(&log, &PageLog::recorded, [&] { ++announced; });
 
-        dialogue.SendPage(QStringLiteral("HI"));
+        const PageAttempt first = dialogue.SendPage(QStringLiteral("HI"));
         EXPECT_TRUE(simulated.modem.waitForLines(3, 2000)); // read before the port opens again
-        dialogue.SendPage(QStringLiteral("HI"));
+        const PageAttempt second = dialogue.SendPage(QStringLiteral("HI"));
         QCoreApplication::processEvents(); // the report box comes from the event loop
 
         EXPECT_TRUE(simulated.modem.waitForLines(6, 2000))
             << simulated.modem.receivedLines().join(u'|').toStdString();
         EXPECT_EQ(simulated.modem.receivedLines().count(QStringLiteral("ATH")), 2);
-        EXPECT_EQ(state.ModemAbort, 0);
+        EXPECT_FALSE(first.failed());
+        EXPECT_FALSE(second.failed());
         EXPECT_EQ(announced, 2); // the window still hears of both
         EXPECT_TRUE(log.failureReported());
         if (noMessages == QStringLiteral("0")) {

@@ -38,9 +38,8 @@ protected:
     ScriptedMessageBoxes boxes;
     QtMousePointer pointer;
     SettingsState settings;
-    DispatchState state;
     ClockDriver driver{clock, 0.05};
-    ModemDialogue dialogue{settings, state, serial, clock, boxes, pointer};
+    ModemDialogue dialogue{settings, serial, clock, boxes, pointer};
     RecordedPages recorded;
 };
 
@@ -82,13 +81,15 @@ TEST_F(PageRecordTest, EachFailureIsRecordedOnceInTheDialoguesWords) {
         if (!c.failOn.isEmpty())
             serial.failOn(c.failOn, QStringLiteral("/dev/ttyS0: Input/output error"));
 
-        dialogue.SendPage(QStringLiteral("HI"));
+        const PageAttempt attempt = dialogue.SendPage(QStringLiteral("HI"));
 
         ASSERT_EQ(recorded.pages.size(), 1);
         EXPECT_EQ(recorded.pages[0].outcome, c.outcome);
         EXPECT_EQ(recorded.pages[0].detail, c.detail);
-        EXPECT_EQ(state.ModemAbort, 1);
-        EXPECT_EQ(state.SendingBusy, 0);
+        // The caller gets the record the page log got.
+        EXPECT_TRUE(attempt.failed());
+        EXPECT_EQ(attempt, recorded.pages[0]);
+        EXPECT_FALSE(dialogue.isSending());
     }
 }
 
@@ -96,16 +97,17 @@ TEST_F(PageRecordTest, EachFailureIsRecordedOnceInTheDialoguesWords) {
 // serial control's stray events): they leave no record.
 TEST_F(PageRecordTest, NothingIsRecordedOutsideAPage) {
     serial.setPortOpen(true);
-    serial.raiseEvent(SerialControl::comEventFrame);
-    state.ModemAbort = 0;
     dialogue.WaitForModemOK(); // nothing comes: the time-out
+    EXPECT_TRUE(boxes.showedOne(ModemTimeoutText));
+    serial.raiseEvent(SerialControl::comEventFrame);
 
-    EXPECT_EQ(state.ModemAbort, 1);
+    EXPECT_FALSE(dialogue.isSending());
     EXPECT_TRUE(recorded.pages.isEmpty());
 
     // The next page is recorded whole, with none of the stray failures.
     serial.setPortOpen(false);
-    dialogue.SendPage(QStringLiteral("HI"));
+    const PageAttempt attempt = dialogue.SendPage(QStringLiteral("HI"));
+    EXPECT_EQ(attempt.outcome, PageAttempt::Outcome::Sent);
     ASSERT_EQ(recorded.pages.size(), 1);
     EXPECT_EQ(recorded.pages[0].outcome, PageAttempt::Outcome::Sent);
     EXPECT_EQ(recorded.pages[0].detail, QString());

@@ -100,7 +100,8 @@ protected:
             DesktopServices{clock, boxes, pointer, help, store, modem, timer, tray, *dialogsInUse,
                             folders.programFolder(), QStringLiteral("/opt/tq/bin/tamsel-quorvane"),
                             QStringLiteral("/opt/tq/share/help/Lumrik.html"),
-                            [this] { return trayThere; }, removeFile, pageLog, notifications});
+                            [this] { return trayThere; }, removeFile, pageLog, notifications,
+                            nullptr, [this] { return pageBeingSent(); }});
     }
     void load() {
         if (!window)
@@ -151,7 +152,11 @@ protected:
     Global G;
     SettingsStore store{G.Settings, registry, folders.programFolder(), boxes};
     TermiosSerialControl serial{[](int) { return QString(); }};
-    ModemDialogue modem{G.Settings, G.Dispatch, serial, clock, boxes, pointer};
+    ModemDialogue modem{G.Settings, serial, clock, boxes, pointer};
+    // A page counts as being sent while the modem dialogue sends one, or while
+    // a test says so without a real page.
+    bool sendingSimulated = false;
+    bool pageBeingSent() const { return sendingSimulated || modem.isSending(); }
     FakeTimer timer;
     bool trayThere = true;
     SystemTray tray{[this] { return trayThere; }};

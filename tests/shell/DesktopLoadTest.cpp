@@ -217,7 +217,8 @@ TEST_F(DesktopLoad, IncompleteSettingsWarnThenShowTheWindowAndTheSettingDialog) 
             events << QStringLiteral("setting, window %1")
                           .arg(window->isVisible() ? "shown" : "hidden");
             EXPECT_EQ(&inputs.Settings, &G.Settings);
-            EXPECT_EQ(&inputs.Dispatch, &G.Dispatch);
+            EXPECT_EQ(&inputs.Modem,
+                      &modem); // the run's one dialogue, and the outcome of its test page
             // The dialog stores complete settings: the timer stays off all the same.
             inputs.Settings.ComPort = QStringLiteral("2");
             inputs.Settings.PagingSequence = QStringLiteral("ATDT1<M>");

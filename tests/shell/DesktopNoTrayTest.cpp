@@ -78,7 +78,7 @@ TEST_F(DesktopNoTray, RestoringDuringAPageIsRefusedAndTheWindowStaysMinimised) {
     load();
     // The tick switches the timer off around a page; the window is asked for meanwhile.
     timer.setEnabled(false);
-    G.Dispatch.SendingBusy = -1;
+    sendingSimulated = true;
     restoreFromTaskBar();
     QTest::qWait(50);
     EXPECT_TRUE(boxes.showedOne(Subclass::BusyMessage, Icon::Information));
@@ -87,7 +87,7 @@ TEST_F(DesktopNoTray, RestoringDuringAPageIsRefusedAndTheWindowStaysMinimised) {
     EXPECT_FALSE(timer.Enabled()); // the page's tick switches it on again
 
     // After the page the window opens.
-    G.Dispatch.SendingBusy = 0;
+    sendingSimulated = false;
     timer.setEnabled(true);
     restoreFromTaskBar();
     EXPECT_TRUE(shownNormally());
@@ -131,13 +131,13 @@ TEST_F(DesktopNoTray, ASecondStartAsksForTheWindowAsADoubleClickDoes) {
         load();
         ASSERT_TRUE(window->isHiddenToTray());
 
-        G.Dispatch.SendingBusy = -1;
+        sendingSimulated = true;
         timer.setEnabled(false);
         window->showRequested();
         EXPECT_TRUE(boxes.showedOne(Subclass::BusyMessage, Icon::Information));
         EXPECT_TRUE(window->isHiddenToTray());
 
-        G.Dispatch.SendingBusy = 0;
+        sendingSimulated = false;
         timer.setEnabled(true);
         window->showRequested();
         EXPECT_TRUE(shownNormally());

@@ -56,7 +56,7 @@ protected:
     ScriptedMessageBoxes boxes;
     NoPointer pointer;
     TermiosSerialControl serial{[](int) { return QString(); }, QString()};
-    ModemDialogue modem{G.Settings, G.Dispatch, serial, clock, boxes, pointer};
+    ModemDialogue modem{G.Settings, serial, clock, boxes, pointer};
     FakeTimer Timer1;
     FakeTimer settle;
     QStringList lines;

@@ -33,12 +33,11 @@ TEST(ScheduledPageLateness, PageThatWaitedBehindAnotherRecordsHowLateItBegan) {
     settings.ComPort = QStringLiteral("1");
     settings.PagingSequence = QStringLiteral("ATDT12345678,,#<M>**,");
     completeKeyMap(settings);
-    DispatchState state;
     ScriptedMessageBoxes boxes;
     QtMousePointer pointer;
     QTemporaryDir folder;
     PageLog log(folder.path(), settings, boxes);
-    ModemDialogue dialogue(settings, state, simulated.control, clock, boxes, pointer);
+    ModemDialogue dialogue(settings, simulated.control, clock, boxes, pointer);
     dialogue.setRecorder(&log);
 
     RowList dayList;
@@ -49,7 +48,8 @@ TEST(ScheduledPageLateness, PageThatWaitedBehindAnotherRecordsHowLateItBegan) {
     ScheduleTimer schedule(cursor, dayList, clock, Timer1,
                            {[] { return Monday; }, [](const QDate&) {},
                             [&](const QString& message, const PageRequest& request) {
-                                return dialogue.SendPage(message, request);
+                                return dialogue.SendPage(message, request).outcome !=
+                                       PageAttempt::Outcome::Busy;
                             }});
     schedule.start();
 

@@ -4,7 +4,6 @@
 #include "FakeTimer.h"
 #include "ProgramIdentity.h"
 #include "ScriptedMessageBoxes.h"
-#include "dispatch/DispatchState.h"
 #include "platform/tray/SystemTray.h"
 #include "platform/tray/WindowProcedure.h"
 #include "schedule/RowList.h"
@@ -43,11 +42,11 @@ protected:
     QWidget window;
     SystemTray tray{[] { return true; }};
     ShellTray shellTray{tray};
-    DispatchState dispatch;
+    bool sending = false; // a page is being sent
     ScriptedMessageBoxes boxes;
     FakeTimer Timer1;
     int shows = 0;
-    Subclass subclass{dispatch, boxes,
+    Subclass subclass{[this] { return sending; }, boxes,
                       Subclass::Window{[this] { Timer1.setEnabled(false); },
                                        [this] {
                                            ++shows;
@@ -121,7 +120,7 @@ TEST_F(SubclassTest, TheIconIdentifierIsNotExamined) {
 }
 
 TEST_F(SubclassTest, DoubleClickWhileAPageIsSentOnlyShowsTheBusyMessage) {
-    dispatch.SendingBusy = -1;
+    sending = true;
     Timer1.setEnabled(false); // the tick switched it off around the page
     activate(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(boxes.showedOne("System busy - Sending Message.\r\nPlease try again later.",
@@ -146,10 +145,10 @@ TEST_F(SubclassTest, DoubleClickDuringAPageOfTheScheduleLeavesTheScheduleRunning
     ScheduleTimer schedule(cursor, dayList, clock, Timer1,
                            {[&] { return clock.today(); }, [](const QDate&) {},
                             [&](const QString& message, const PageRequest&) {
-                                dispatch.SendingBusy = -1;
+                                sending = true;
                                 activate(QSystemTrayIcon::DoubleClick);
                                 paged.append(message);
-                                dispatch.SendingBusy = 0;
+                                sending = false;
                                 return true;
                             }});
     cursor = {1, "09:00", "HELLO", false};
@@ -184,11 +183,11 @@ protected:
     using Message = std::tuple<QWidget*, int, qintptr, qintptr>;
     QWidget window;
     QList<Message> received;
-    DispatchState dispatch;
     ScriptedMessageBoxes boxes;
     int shows = 0;
     int stops = 0;
-    Subclass subclass{dispatch, boxes, Subclass::Window{[this] { ++stops; }, [this] { ++shows; }}};
+    Subclass subclass{[] { return false; }, boxes,
+                      Subclass::Window{[this] { ++stops; }, [this] { ++shows; }}};
 };
 
 TEST_F(HookChainTest, EveryMessageIsPassedOnWithItsResultTheFirstOneToo) {
@@ -234,7 +233,8 @@ TEST_F(HookChainTest, AHookThatCouldNotBeInstalledLeavesDoubleClicksWithoutEffec
 
 TEST_F(HookChainTest, AHookGoneWithItsOwnerLeavesThePreviousProcedure) {
     {
-        Subclass shortLived(dispatch, boxes, Subclass::Window{[] {}, [this] { ++shows; }});
+        Subclass shortLived([] { return false; }, boxes,
+                            Subclass::Window{[] {}, [this] { ++shows; }});
         shortLived.HookWindow(&window);
     }
     EXPECT_EQ(WindowProcedure::SendMessage(&window, 1025, 125, WM_LBUTTONDBLCLK), 10250);

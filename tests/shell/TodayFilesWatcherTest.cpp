@@ -39,11 +39,12 @@ protected:
         storeCompleteSettings();
         addItem(QStringLiteral("20260105.pdt"), QStringLiteral("09:00"), QStringLiteral("FIRST"));
         window = std::make_unique<frmDesktop>(
-            G, DesktopServices{
-                   clock, boxes, pointer, help, store, modem, timer, tray, *dialogsInUse,
-                   folders.programFolder(), QStringLiteral("/opt/tq/bin/tamsel-quorvane"),
-                   QStringLiteral("/opt/tq/share/help/Lumrik.html"), [this] { return trayThere; },
-                   removeFile, pageLog, notifications, &settle});
+            G,
+            DesktopServices{clock, boxes, pointer, help, store, modem, timer, tray, *dialogsInUse,
+                            folders.programFolder(), QStringLiteral("/opt/tq/bin/tamsel-quorvane"),
+                            QStringLiteral("/opt/tq/share/help/Lumrik.html"),
+                            [this] { return trayThere; }, removeFile, pageLog, notifications,
+                            &settle, [this] { return pageBeingSent(); }});
         followed = std::make_unique<QSignalSpy>(&window->todayFilesWatcher(),
                                                 &TodayFilesWatcher::followed);
         window->Form_Load();
@@ -155,10 +156,10 @@ TEST_F(TodayFilesWatcherTest, TheReloadWaitsForADuePageAndForAPageBeingSent) {
 
     addItem(QStringLiteral("Mondays.pdt"), QStringLiteral("09:10"), QStringLiteral("SOONER"));
     ASSERT_TRUE(changeNoticed());
-    G.Dispatch.SendingBusy = -1;
+    sendingSimulated = true;
     settleNow();
     EXPECT_EQ(rows().size(), 2) << "not in the middle of a page";
-    G.Dispatch.SendingBusy = 0;
+    sendingSimulated = false;
     settle.tick();
     EXPECT_EQ(G.Pending.PendingMessage, QStringLiteral("SOONER"));
 }
@@ -221,11 +222,11 @@ TEST_F(TodayFilesWatcherTest, ABurstIsFollowedOnceQuietButAtTheLatestASecondAfte
                 QStringLiteral("LATE %1").arg(added));
         ASSERT_TRUE(changeNoticed());
         QTest::qWait(50); // whatever else the file system reports of it
-        G.Dispatch.SendingBusy = c.sendingUntil > 0 ? -1 : 0;
+        sendingSimulated = c.sendingUntil > 0;
         int at = 0;
         while (followed->count() == before && at < 3000) {
             if (at == c.sendingUntil)
-                G.Dispatch.SendingBusy = 0;
+                sendingSimulated = false;
             if (c.laterChanges.contains(at))
                 window->todayFilesWatcher().folderChanged();
             settle.advance(1);
@@ -282,10 +283,10 @@ TEST_F(TodayFilesWatcherTest, AReloadPagesWhatCameDueSinceTheChangeOnceAndNothin
     clock.setTime(8, 6);
     addItem(today, QStringLiteral("08:08"), QStringLiteral("MEANWHILE"));
     ASSERT_TRUE(changeNoticed());
-    G.Dispatch.SendingBusy = -1;
+    sendingSimulated = true;
     settleNow();
     clock.setTime(8, 9, 30);
-    G.Dispatch.SendingBusy = 0;
+    sendingSimulated = false;
     settle.tick();
     EXPECT_EQ(followed->count(), 3);
     EXPECT_EQ(G.Pending.PendingMessage, QStringLiteral("MEANWHILE"));

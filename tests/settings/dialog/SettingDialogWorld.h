@@ -4,8 +4,9 @@
 #include "ModemSimulator.h"
 #include "ScriptedMessageBoxes.h"
 #include "TempFolders.h"
-#include "dispatch/DispatchState.h"
 #include "dispatch/ModemDialogue.h"
+#include "dispatch/PageAttempt.h"
+#include "dispatch/PageRecorder.h"
 #include "platform/Help.h"
 #include "platform/QtMousePointer.h"
 #include "platform/registry/Registry.h"
@@ -33,10 +34,18 @@ public:
     QList<int> calls; // 0 for the contents, else the context number
 };
 
+// The outcome of every page the dialogue was asked for, as SendPage returned it.
+class RecordedOutcomes final : public PageRecorder {
+public:
+    void record(const PageAttempt& attempt) override { pages.append(attempt); }
+    QList<PageAttempt> pages;
+};
+
 // Everything the Setting dialog works on, real where it can be: the settings
 // store on a temporary folder with the delivered key map, the run's modem
 // dialogue on the real serial layer whose port map puts the modem simulator
-// behind COM3, the Qt mouse pointer. Message boxes and help are recorded.
+// behind COM3, the Qt mouse pointer. Message boxes, help and the outcome of
+// each page are recorded.
 //
 // Stored at the start: the default paging sequence, COM port "4" (not the
 // simulator), NoMessages "0", no autostart, the delivered key map.
@@ -49,7 +58,8 @@ public:
         : registry(Registry::forCurrentUser()),
           store(settings, registry, folders.programFolder(), boxes), modem(std::move(script)),
           port(registryPortMap(registry), locks.path()),
-          dialogue(settings, dispatch, port, clock, boxes, pointer) {
+          dialogue(settings, port, clock, boxes, pointer) {
+        dialogue.setRecorder(&outcomes);
         settings.ExePath = QStringLiteral("/opt/tamsel-quorvane/bin/tamsel-quorvane");
         modem.start();
         mapSimulatorPort();
@@ -64,8 +74,7 @@ public:
     }
 
     SettingDialogInputs inputs(MessageBoxes* dialogBoxes = nullptr) {
-        return {settings, store, dialogue, dispatch, dialogBoxes ? *dialogBoxes : boxes,
-                pointer,  help};
+        return {settings, store, dialogue, dialogBoxes ? *dialogBoxes : boxes, pointer, help};
     }
 
     // Opens the dialog as the main window does, shown and active; its own
@@ -136,12 +145,12 @@ public:
     ScriptedMessageBoxes boxes;
     SettingsStore store;
     SettingsState stored; // the shared settings as loaded from storage at the start
-    DispatchState dispatch;
     FakeClock clock{QDate(2026, 3, 2), 8 * 3600};
     QTemporaryDir locks;
     ModemSimulator modem;
     TermiosSerialControl port;
     QtMousePointer pointer;
+    RecordedOutcomes outcomes; // what each page ended with, unless a test sets its own recorder
     ModemDialogue dialogue;
     RecordingHelp help;
     std::unique_ptr<frmSetting> dialog;

@@ -82,7 +82,8 @@ TEST(frmSettingTestPage, WorkedExampleReachesTheModemByteForByte) {
                                 "ATH\r";
     EXPECT_TRUE(world.modem.waitForBytes(int(expected.size()), 2000));
     EXPECT_EQ(world.modem.receivedBytes(), expected);
-    EXPECT_EQ(world.dispatch.ModemAbort, 0);
+    ASSERT_EQ(world.outcomes.pages.size(), 1);
+    EXPECT_EQ(world.outcomes.pages[0].outcome, PageAttempt::Outcome::Sent);
     EXPECT_TRUE(world.boxes.showedOne(TestEnded, Icon::Information));
     EXPECT_TRUE(enabledAtTheEnd);
     EXPECT_TRUE(observer.disabledAndBusyThroughout()) << observer.samples.size() << " samples";
@@ -91,7 +92,7 @@ TEST(frmSettingTestPage, WorkedExampleReachesTheModemByteForByte) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), world.child<QWidget>("cmdTest"));
-    EXPECT_EQ(world.dispatch.SendingBusy, 0);
+    EXPECT_FALSE(world.dialogue.isSending());
     // The dialog's values are in the shared settings, not in storage.
     EXPECT_EQ(world.settings.ComPort, QStringLiteral("3"));
     EXPECT_EQ(world.registryValue(QStringLiteral("COMPort")), QStringLiteral("4"));
@@ -115,7 +116,8 @@ TEST(frmSettingTestPage, SilentModemTimesOutAndTheDialogComesBack) {
 
     EXPECT_TRUE(world.boxes.showedOne(TimeoutText, Icon::Stop)); // and no "Test ended."
     EXPECT_TRUE(disabledAndBusyAtTheBox);
-    EXPECT_EQ(world.dispatch.ModemAbort, 1);
+    ASSERT_EQ(world.outcomes.pages.size(), 1);
+    EXPECT_TRUE(world.outcomes.pages[0].failed());
     EXPECT_EQ(world.modem.receivedLines(), QStringList{QStringLiteral("AT")});
     EXPECT_TRUE(dialog.isEnabled());
     EXPECT_TRUE(dialog.isVisible());
@@ -149,7 +151,8 @@ TEST(frmSettingTestPage, FailedPageEndsWithoutTheClosingMessage) {
 
         QTest::mouseClick(world.child<QPushButton>("cmdTest"), Qt::LeftButton);
 
-        EXPECT_EQ(world.dispatch.ModemAbort, 1);
+        ASSERT_EQ(world.outcomes.pages.size(), 1);
+        EXPECT_TRUE(world.outcomes.pages[0].failed());
         if (world.settings.messagesShown()) {
             ASSERT_EQ(world.boxes.count(), 1);
             EXPECT_EQ(world.boxes.shown()[0].icon, Icon::Stop);
@@ -160,6 +163,37 @@ TEST(frmSettingTestPage, FailedPageEndsWithoutTheClosingMessage) {
         EXPECT_TRUE(dialog.isEnabled());
         EXPECT_TRUE(world.modem.receivedBytes().isEmpty());
     }
+}
+
+// Test pressed while the schedule's page is being sent: refused at once,
+// without the closing message, and the running page goes through.
+TEST(frmSettingTestPage, TestDuringAnotherPageIsRefusedWithoutTheClosingMessage) {
+    SettingDialogWorld world;
+    ClockDriver driver(world.clock, Tick);
+    frmSetting& dialog = world.open();
+    typeInto(world.box("txtCOMPort"), QStringLiteral("3"));
+    world.settings.ComPort = QStringLiteral("3");
+    bool pressedDuringThePage = false;
+    QTimer::singleShot(0, [&] {
+        pressedDuringThePage = world.dialogue.isSending();
+        QTest::mouseClick(world.child<QPushButton>("cmdTest"), Qt::LeftButton);
+    });
+
+    const PageAttempt running = world.dialogue.SendPage(QStringLiteral("HI"));
+
+    EXPECT_TRUE(pressedDuringThePage);
+    EXPECT_EQ(running.outcome, PageAttempt::Outcome::Sent);
+    ASSERT_EQ(world.outcomes.pages.size(), 2);
+    EXPECT_EQ(world.outcomes.pages[0].outcome, PageAttempt::Outcome::Busy);
+    EXPECT_EQ(world.outcomes.pages[0].origin, PageAttempt::Origin::Test);
+    EXPECT_EQ(world.boxes.count(), 0); // no "Test ended."
+    EXPECT_TRUE(dialog.isEnabled());
+    EXPECT_TRUE(dialog.isVisible());
+    // Only the running page reached the modem.
+    EXPECT_TRUE(world.modem.waitForLines(3, 2000));
+    EXPECT_EQ(world.modem.receivedLines(),
+              (QStringList{QStringLiteral("AT"), QStringLiteral("ATM2X4DT12345678,,,,##14243**,;"),
+                           QStringLiteral("ATH")}));
 }
 
 // The test page uses the dialog's key map, port and sequence; Cancel then
