@@ -2,7 +2,7 @@
 #   make run    builds the program and starts it
 #   make check  installs what is missing, builds with sanitizers and runs every test
 
-DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
+DEBIAN_PACKAGES := cmake ninja-build g++ lld pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
                    libbenchmark-dev clang-format libglib2.0-bin \
                    xvfb trayer xdotool x11-utils desktop-file-utils python3
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
