@@ -33,9 +33,7 @@ public:
                                         "  if \"$TQ\" \"$@\" >/dev/null 2>>\"$ERRORS\"; then\n"
                                         "    echo ok $n; else echo refused $n; fi\n"
                                         "done\n");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QString::fromLatin1(name));
+        QProcessEnvironment environment = environmentWithoutDisplay();
         environment.insert(QStringLiteral("TQ"), Program);
         m_errors.open();
         environment.insert(QStringLiteral("ERRORS"), m_errors.fileName());
@@ -182,9 +180,7 @@ TEST_F(ConcurrentEditsTest, ACopyKilledMidEditLeavesTheOldOrTheNewFile) {
         original += RecordFormat::encode(timeOf(n), QStringLiteral("ITEM %1").arg(n));
     const QByteArray without =
         QByteArray(original).replace(RecordFormat::encode(timeOf(7), QStringLiteral("ITEM 7")), "");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
+    const QProcessEnvironment environment = environmentWithoutDisplay();
 
     QRandomGenerator random(20261216);
     int sawOld = 0, sawNew = 0;

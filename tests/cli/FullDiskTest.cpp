@@ -36,9 +36,7 @@ TEST(FullDiskTest, AddAndRemoveFailWithTheReasonAndLeaveTheFileAsItWas) {
         echo $? >"$OUT/remove.status"
         cp "$DIR/20240315.pdt" "$OUT/after.pdt"
     )");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
+    QProcessEnvironment environment = environmentWithoutDisplay();
     environment.insert(QStringLiteral("TQ"), QStringLiteral(TQ_CLI_PROGRAM));
     environment.insert(QStringLiteral("DIR"), program);
     environment.insert(QStringLiteral("SAVED"), saved);

@@ -24,13 +24,17 @@ struct ProgramRun {
     QStringList errLines() const { return err.split(u'\n', Qt::SkipEmptyParts); }
 };
 
-inline ProgramRun runProgram(const QStringList& arguments, int timeoutMs = 20000) {
+// The test's environment without a display of any kind: the modes must not need one.
+inline QProcessEnvironment environmentWithoutDisplay() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // No display of any kind: the modes must not need one.
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+inline ProgramRun runProgram(const QStringList& arguments, int timeoutMs = 20000) {
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(environmentWithoutDisplay());
     process.start(QStringLiteral(TQ_CLI_PROGRAM), arguments);
     ProgramRun run;
     run.finished = process.waitForStarted() && process.waitForFinished(timeoutMs) &&

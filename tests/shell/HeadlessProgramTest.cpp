@@ -108,9 +108,7 @@ protected:
 
     // No display of any kind; the one-copy socket in the test's runtime folder.
     QProcessEnvironment headlessEnvironment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QString::fromLatin1(name));
+        QProcessEnvironment environment = environmentWithoutDisplay();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         return environment;
     }
@@ -146,21 +144,19 @@ protected:
             return std::nullopt;
         return due;
     }
-    // The command line adds a one-time item.
-    static void addItem(const QDateTime& due, const char* message) {
-        const ProgramRun add = runProgram(
-            {QStringLiteral("--add"), QStringLiteral("--date"), due.date().toString(Qt::ISODate),
+    // The command line adds or removes a one-time item.
+    static void editItem(const char* mode, const QDateTime& due, const char* message) {
+        const ProgramRun edit = runProgram(
+            {QString::fromLatin1(mode), QStringLiteral("--date"), due.date().toString(Qt::ISODate),
              QStringLiteral("--time"), due.time().toString(QStringLiteral("HH:mm")),
              QString::fromLatin1(message)});
-        ASSERT_EQ(add.exitCode, 0) << add.err.toStdString();
+        ASSERT_EQ(edit.exitCode, 0) << mode << " " << edit.err.toStdString();
     }
-    // The command line removes a one-time item.
+    static void addItem(const QDateTime& due, const char* message) {
+        editItem("--add", due, message);
+    }
     static void removeItem(const QDateTime& due, const char* message) {
-        const ProgramRun remove = runProgram(
-            {QStringLiteral("--remove"), QStringLiteral("--date"), due.date().toString(Qt::ISODate),
-             QStringLiteral("--time"), due.time().toString(QStringLiteral("HH:mm")),
-             QString::fromLatin1(message)});
-        ASSERT_EQ(remove.exitCode, 0) << remove.err.toStdString();
+        editItem("--remove", due, message);
     }
     // The first byte of a page reached the modem at the first tick of the
     // item's minute.
