@@ -47,7 +47,8 @@ bench: build
 	@for b in build/release/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 format:
-	find platform schedule dispatch runtime settings calendar editors cli shell tools tests bench \
+	find platform schedule settings dispatch runtime scheduler calendar resources editors cli headless shell program \
+		tools tests bench \
 		\( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | xargs clang-format -i
 
 clean:

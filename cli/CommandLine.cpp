@@ -1,8 +1,6 @@
 #include "cli/CommandLine.h"
 
 #include "ProgramIdentity.h"
-#include "cli/TerminalMessageBoxes.h"
-#include "cli/TerminalMousePointer.h"
 #include "dispatch/DialCommands.h"
 #include "dispatch/EncodeMessage.h"
 #include "dispatch/PageAttempt.h"
@@ -11,6 +9,9 @@
 #include "platform/Clock.h"
 #include "platform/StandardFolders.h"
 #include "platform/SystemClock.h"
+#include "platform/TerminalMessageBoxes.h"
+#include "platform/TerminalMousePointer.h"
+#include "platform/TerminalOutput.h"
 #include "platform/TimeOfDay.h"
 #include "runtime/PagingRuntime.h"
 #include "schedule/DayFileSet.h"
@@ -52,12 +53,6 @@ std::optional<ScheduleKind> parseKind(const QString& text) {
 
 QString quoted(const QString& text) {
     return u'"' + text + u'"';
-}
-
-void writeLine(std::FILE* stream, const QString& line) {
-    std::fputs((line + u'\n').toLocal8Bit().constData(), stream);
-    // Lines keep their order when both streams go to one place.
-    std::fflush(stream);
 }
 
 } // namespace
@@ -187,11 +182,13 @@ QStringList CommandLine::withoutToolkitOptions(const QStringList& arguments) {
     return commands().withoutToolkitOptions(arguments);
 }
 
-bool CommandLine::wanted(const QStringList& arguments) {
+ProgramRole CommandLine::roleOf(const QStringList& arguments) {
     const QStringList kept = withoutToolkitOptions(arguments);
-    // --headless alone is the schedule without a desktop, which the start
-    // routine runs; beside anything else it is a usage error of this parser.
-    return kept.size() > 1 && kept != QStringList{kept.constFirst(), QStringLiteral("--headless")};
+    if (kept.size() <= 1)
+        return ProgramRole::Desktop;
+    if (kept == QStringList{kept.constFirst(), QStringLiteral("--headless")})
+        return ProgramRole::Headless;
+    return ProgramRole::CommandLine;
 }
 
 QString CommandLine::helpText() {
@@ -542,12 +539,23 @@ int CommandLine::usage(const QString& problem) {
     return UsageError;
 }
 
-std::optional<int> runCommandLine(int argc, char** argv) {
+namespace {
+
+QStringList argumentList(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (!CommandLine::wanted(arguments))
-        return std::nullopt;
+    return arguments;
+}
+
+} // namespace
+
+ProgramRole programRole(int argc, char** argv) {
+    return CommandLine::roleOf(argumentList(argc, argv));
+}
+
+int runCommandLine(int argc, char** argv) {
+    const QStringList arguments = argumentList(argc, argv);
 
     // Only the core of the toolkit: the modes run without a display.
     std::optional<QCoreApplication> application;
@@ -558,8 +566,7 @@ std::optional<int> runCommandLine(int argc, char** argv) {
 
     SystemClock clock;
     CommandLine commandLine({StandardFolders::programFolder(), clock,
-                             [](const QString& line) { writeLine(stdout, line); },
-                             [](const QString& line) { writeLine(stderr, line); },
+                             &TerminalOutput::standardOutput, &TerminalOutput::standardError,
                              [](QByteArrayView bytes) {
                                  std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stdout);
                              }});

@@ -12,6 +12,13 @@
 class Clock;
 struct SettingsState;
 
+// The front ends of the program.
+enum class ProgramRole {
+    Desktop,     // the main window and the tray icon
+    Headless,    // the schedule without a desktop (--headless)
+    CommandLine, // a command-line mode (--list, --add, --send, ...)
+};
+
 // The program's command-line modes: the day list of a date, adding and
 // removing items, the purge of old data, the modem commands of a page and a
 // page sent now. They work on the same day files and settings as the desktop
@@ -39,12 +46,13 @@ public:
     // Runs what the arguments ask for (the first is the program) and gives the exit status.
     int run(const QStringList& arguments);
 
-    // Whether the arguments ask for a command-line mode: they name an option
-    // of the program's own, or hold a word that is not the value of one of
-    // the desktop toolkit's options (-platform offscreen), or an option
-    // neither knows (a usage error); --headless alone is left to the start
-    // routine, which runs it itself.
-    static bool wanted(const QStringList& arguments);
+    // The front end the arguments ask for. --headless alone (beside the
+    // desktop toolkit's own options) is the schedule without a desktop. A
+    // command-line mode is asked for by an option of the program's own, a
+    // word that is not the value of one of the toolkit's options (-platform
+    // offscreen), or an option neither knows (a usage error, --headless
+    // beside another command included). Otherwise the desktop program starts.
+    static ProgramRole roleOf(const QStringList& arguments);
     // The arguments without the desktop toolkit's own options.
     static QStringList withoutToolkitOptions(const QStringList& arguments);
     // The --help text.
@@ -92,7 +100,9 @@ private:
     Environment m_env;
 };
 
-// Runs a command-line mode when the program's arguments ask for one, before
-// any window-system object exists (a core application only), and gives its
-// exit status; nothing when the program should start on the desktop.
-std::optional<int> runCommandLine(int argc, char** argv);
+// The front end the program's arguments ask for.
+ProgramRole programRole(int argc, char** argv);
+
+// Runs the command-line mode the program's arguments ask for, without any
+// window-system object (a core application only), and gives its exit status.
+int runCommandLine(int argc, char** argv);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editors/ItemEditorInputs.h"
-#include "settings/dialog/SettingDialogInputs.h"
+#include "editors/SettingDialogInputs.h"
 
 class QWidget;
 

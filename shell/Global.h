@@ -1,8 +1,8 @@
 #pragma once
 
 #include "schedule/DayFileSet.h"
+#include "scheduler/PendingCursor.h"
 #include "settings/SettingsState.h"
-#include "shell/PendingCursor.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "editors/frmItem.h"
 #include "editors/frmNewItem.h"
-#include "settings/dialog/frmSetting.h"
+#include "editors/frmSetting.h"
 #include "shell/frmAbout.h"
 
 void ModalDialogs::showNewItem(QWidget* owner, ItemEditorInputs inputs) {

@@ -6,6 +6,7 @@
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageLog.h"
 #include "editors/ItemEditorInputs.h"
+#include "editors/SettingDialogInputs.h"
 #include "platform/Clock.h"
 #include "platform/DateFormat.h"
 #include "platform/Help.h"
@@ -21,7 +22,6 @@
 #include "schedule/Purge.h"
 #include "settings/SettingsCheck.h"
 #include "settings/SettingsStore.h"
-#include "settings/dialog/SettingDialogInputs.h"
 #include "shell/Calendar1Settings.h"
 #include "shell/DayListView.h"
 #include "shell/DesktopDialogs.h"
@@ -80,21 +80,16 @@ const QString frmDesktop::IncompleteSettingsMessage =
 frmDesktop::frmDesktop(Global& global, DesktopServices services, QWidget* parent)
     : QMainWindow(parent), G(global), m_services(std::move(services)),
       m_dayFiles(m_services.programFolder),
-      m_schedule(
-          G.Pending, m_dayList, m_services.clock, m_services.Timer1,
-          ScheduleTimer::Window{[this] { return Calendar1->Value(); },
-                                [this](const QDate& date) { Calendar1->setValue(date); },
-                                [this](const QString& message, const PageRequest& request) {
-                                    return m_services.modem.SendPage(message, request).outcome !=
-                                           PageAttempt::Outcome::Busy;
-                                }}),
-      m_todayFiles(
-          m_services.programFolder, m_services.clock, m_schedule,
-          [this] { return pageBeingSent(); }, [this] { return !m_unloaded && isHiddenToTray(); },
-          m_services.settleTimer),
+      m_today(G.Pending, m_dayList,
+              TodaySchedule::Services{m_services.clock, m_services.modem, m_services.Timer1,
+                                      m_services.programFolder, m_services.settleTimer},
+              TodaySchedule::Front{[this] { return Calendar1->Value(); },
+                                   [this](const QDate& date) { Calendar1->setValue(date); },
+                                   [this] { return pageBeingSent(); },
+                                   [this] { return !m_unloaded && isHiddenToTray(); }}),
       m_shellTray(m_services.tray),
       m_subclass([this] { return pageBeingSent(); }, m_services.boxes,
-                 Subclass::Window{[this] { m_schedule.stop(); }, [this] { showWindow(); }}),
+                 Subclass::Window{[this] { m_today.timer().stop(); }, [this] { showWindow(); }}),
       m_trayNotifications(m_services.tray, m_shellTray) {
     setObjectName(QStringLiteral("frmDesktop"));
     // Fixed single border with the close box only.
@@ -115,8 +110,7 @@ frmDesktop::frmDesktop(Global& global, DesktopServices services, QWidget* parent
 
 frmDesktop::~frmDesktop() {
     // The timer must not tick into a window being destroyed.
-    m_schedule.stop();
-    m_services.Timer1.setTimerHandler({});
+    m_today.timer().stop();
     // The controls go while the day list they show still exists.
     delete takeCentralWidget();
 }
@@ -257,12 +251,12 @@ void frmDesktop::Form_Load() {
     G.Pending.PendingIndex = 0;
     m_shellTray.ShellTrayAdd(this, windowIcon());
     m_subclass.HookWindow(this);
-    m_schedule.FindNextPendingItem();
+    m_today.timer().FindNextPendingItem();
     m_services.settingsStore.LoadSettings();
 
     if (SettingsCheck::missing(G.Settings).isEmpty()) {
         // The program lives in the tray (or the task bar) from now on.
-        m_schedule.start();
+        m_today.timer().start();
         if (!m_trayAvailable)
             hideWindow();
         return;
@@ -279,7 +273,7 @@ void frmDesktop::Form_Unload() {
     m_unloaded = true;
     m_shellTray.ShellTrayDelete();
     m_subclass.UnhookWindow();
-    m_schedule.stop();
+    m_today.timer().stop();
     Q_EMIT unloaded();
 }
 
@@ -366,7 +360,7 @@ void frmDesktop::trayAvailabilityChanged(bool available) {
         m_minimisedAsHidden = false;
         setWindowState(windowState() & ~Qt::WindowMinimized);
         hide();
-    } else if (!available && !isVisible() && m_schedule.running()) {
+    } else if (!available && !isVisible() && m_today.timer().running()) {
         // The tray went away while the window was hidden in it.
         hideWindow();
     }
@@ -388,11 +382,7 @@ void frmDesktop::Calendar1_DateChange([[maybe_unused]] const QDate& OldDate, con
     lblDate->setText(DateFormat::format(NewDate, kLongDate));
     lblDate->adjustSize();
     G.FileNames = DayFileSet::forDate(Calendar1->Value());
-    // Today's files as read now are what later changes by other programs
-    // are measured against (watched before they are read).
-    if (NewDate == m_services.clock.today())
-        m_todayFiles.watch();
-    DayList::LoadItemsForDate(m_dayList, m_services.programFolder, NewDate);
+    m_today.loadDate(NewDate);
     ListView1->setAccessibleName(QStringLiteral("Items of ") + lblDate->text());
 }
 
@@ -478,7 +468,7 @@ void frmDesktop::cmdHelp_Click() {
 
 void frmDesktop::cmdMinimise_Click() {
     // The calendar back to today, the cursor placed, the timer on; then hidden.
-    m_schedule.startForToday();
+    m_today.timer().startForToday();
     hideWindow();
 }
 

@@ -2,12 +2,11 @@
 
 #include "schedule/DayFiles.h"
 #include "schedule/RowList.h"
+#include "scheduler/TodaySchedule.h"
 #include "shell/DesktopServices.h"
 #include "shell/ImageList.h"
-#include "shell/ScheduleTimer.h"
 #include "shell/ShellTray.h"
 #include "shell/Subclass.h"
-#include "shell/TodayFilesWatcher.h"
 #include "shell/TrayNotifications.h"
 
 #include <QDate>
@@ -57,10 +56,10 @@ public:
     // The day list (ListView1's rows) and the schedule, for the window's
     // parts and tests.
     RowList& DayList() { return m_dayList; }
-    ScheduleTimer& schedule() { return m_schedule; }
+    ScheduleTimer& schedule() { return m_today.timer(); }
     // The watch that brings other programs' changes of today's day files
     // into the schedule while the window is hidden.
-    TodayFilesWatcher& todayFilesWatcher() { return m_todayFiles; }
+    TodayFilesWatcher& todayFilesWatcher() { return m_today.watcher(); }
     Calendar& calendar() { return *Calendar1; }
     // Whether "hidden" means minimised because the desktop has no tray.
     bool hidesByMinimising() const { return !m_trayAvailable; }
@@ -120,8 +119,7 @@ private:
     RowList m_dayList;     // ListView1's rows: the DayList
     DayFiles m_dayFiles;   // the day files of the program's folder
     ImageList m_ImageList; // ImageList: the kinds' pictures
-    ScheduleTimer m_schedule;
-    TodayFilesWatcher m_todayFiles; // follows today's day files while the window is hidden
+    TodaySchedule m_today; // pages today's items; follows today's files while the window is hidden
     ShellTray m_shellTray;
     Subclass m_subclass;
     TrayNotifications m_trayNotifications; // balloon messages of the tray icon

@@ -1,11 +1,12 @@
 // Runs the command-line modes exactly as the program's main does before it
 // builds anything of the desktop; arguments that ask for no command-line
-// mode end with status 3, where the program would start on the desktop.
+// mode end with status 3, where the program would start on the desktop or
+// run headless.
 
 #include "cli/CommandLine.h"
 
 int main(int argc, char** argv) {
-    if (const auto status = runCommandLine(argc, argv))
-        return *status;
-    return 3;
+    if (programRole(argc, argv) != ProgramRole::CommandLine)
+        return 3;
+    return runCommandLine(argc, argv);
 }

@@ -48,34 +48,35 @@ protected:
 
 } // namespace
 
-TEST(CommandLineWanted, OnlyTheToolkitsOwnOptionsLeaveTheDesktopStart) {
+TEST(CommandLineRole, OnlyTheToolkitsOwnOptionsLeaveTheDesktopStart) {
+    using Role = ProgramRole;
     struct Case {
         QStringList arguments;
-        bool wanted;
+        ProgramRole role;
     };
     const Case cases[] = {
-        {args({"tamsel-quorvane"}), false},
-        {args({"tamsel-quorvane", "-platform", "offscreen"}), false},
-        {args({"tamsel-quorvane", "--platform", "xcb", "-reverse", "-style=fusion"}), false},
-        {args({"tamsel-quorvane", "-platform", "offscreen", "--list"}), true},
-        {args({"tamsel-quorvane", "--list"}), true},
-        {args({"tamsel-quorvane", "-h"}), true},
-        {args({"tamsel-quorvane", "--headless"}), false}, // the start routine runs it
-        {args({"tamsel-quorvane", "-platform", "offscreen", "--headless"}), false},
-        {args({"tamsel-quorvane", "--headless", "--list"}), true}, // a usage error
-        {args({"tamsel-quorvane", "2024-03-15"}), true},
+        {args({"tamsel-quorvane"}), Role::Desktop},
+        {args({"tamsel-quorvane", "-platform", "offscreen"}), Role::Desktop},
+        {args({"tamsel-quorvane", "--platform", "xcb", "-reverse", "-style=fusion"}),
+         Role::Desktop},
+        {args({"tamsel-quorvane", "-platform", "offscreen", "--list"}), Role::CommandLine},
+        {args({"tamsel-quorvane", "--list"}), Role::CommandLine},
+        {args({"tamsel-quorvane", "-h"}), Role::CommandLine},
+        {args({"tamsel-quorvane", "--headless"}), Role::Headless},
+        {args({"tamsel-quorvane", "-platform", "offscreen", "--headless"}), Role::Headless},
+        {args({"tamsel-quorvane", "--headless", "--list"}), Role::CommandLine}, // a usage error
+        {args({"tamsel-quorvane", "2024-03-15"}), Role::CommandLine},
         // A word after a toolkit option is its value; one after that value is not.
-        {args({"tamsel-quorvane", "-style", "fusion", "-reverse", "-platform=xcb"}), false},
-        {args({"tamsel-quorvane", "-platform", "offscreen", "2024-03-15"}), true},
-        {args({"tamsel-quorvane", "-platform", "--list"}), true},
+        {args({"tamsel-quorvane", "-style", "fusion", "-reverse", "-platform=xcb"}), Role::Desktop},
+        {args({"tamsel-quorvane", "-platform", "offscreen", "2024-03-15"}), Role::CommandLine},
+        {args({"tamsel-quorvane", "-platform", "--list"}), Role::CommandLine},
         // An option that neither the program nor the toolkit knows is a usage error.
-        {args({"tamsel-quorvane", "--bogus"}), true},
-        {args({"tamsel-quorvane", "-platform", "offscreen", "--bogus=1"}), true},
-        {args({"tamsel-quorvane", "--", "-5 DEGREES"}), true},
+        {args({"tamsel-quorvane", "--bogus"}), Role::CommandLine},
+        {args({"tamsel-quorvane", "-platform", "offscreen", "--bogus=1"}), Role::CommandLine},
+        {args({"tamsel-quorvane", "--", "-5 DEGREES"}), Role::CommandLine},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CommandLine::wanted(c.arguments), c.wanted)
-            << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(CommandLine::roleOf(c.arguments), c.role) << c.arguments.join(u' ').toStdString();
 }
 
 TEST_F(CommandLineTest, HelpListsEveryOptionWithAnExampleAndVersionNamesTheProgram) {

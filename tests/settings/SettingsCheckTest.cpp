@@ -43,6 +43,8 @@ TEST(SettingsCheckTest, BlankSettingsAreNamed) {
               QStringLiteral("PageSequence (Paging Sequence) is blank"));
     settings.PagingSequence = QStringLiteral("ATDT1<M>");
     EXPECT_TRUE(SettingsCheck::missing(settings).isEmpty());
+    settings.ComPort.clear();
+    EXPECT_EQ(SettingsCheck::missing(settings), QStringList{QStringLiteral("COMPort")});
 }
 
 // Damaged key maps as they reach the store: each must keep the program from

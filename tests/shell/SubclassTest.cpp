@@ -7,8 +7,8 @@
 #include "platform/tray/SystemTray.h"
 #include "platform/tray/WindowProcedure.h"
 #include "schedule/RowList.h"
-#include "shell/PendingCursor.h"
-#include "shell/ScheduleTimer.h"
+#include "scheduler/PendingCursor.h"
+#include "scheduler/ScheduleTimer.h"
 #include "shell/ShellTray.h"
 #include "shell/Subclass.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editors/SettingDialogInputs.h"
 #include "platform/MessageBoxes.h"
 #include "settings/KeyMapEntry.h"
-#include "settings/dialog/SettingDialogInputs.h"
 
 #include <QDialog>
 #include <QList>

@@ -10,11 +10,11 @@
 #include "SimulatedModemPort.h"
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageLog.h"
-#include "platform/QtMousePointer.h"
+#include "platform/TerminalMousePointer.h"
 #include "schedule/RowList.h"
+#include "scheduler/PendingCursor.h"
+#include "scheduler/ScheduleTimer.h"
 #include "settings/SettingsState.h"
-#include "shell/PendingCursor.h"
-#include "shell/ScheduleTimer.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ TEST(ScheduledPageLateness, PageThatWaitedBehindAnotherRecordsHowLateItBegan) {
     settings.PagingSequence = QStringLiteral("ATDT12345678,,#<M>**,");
     completeKeyMap(settings);
     ScriptedMessageBoxes boxes;
-    QtMousePointer pointer;
+    TerminalMousePointer pointer;
     QTemporaryDir folder;
     PageLog log(folder.path(), settings, boxes);
     ModemDialogue dialogue(settings, simulated.control, clock, boxes, pointer);

@@ -1,15 +1,16 @@
-#include "settings/dialog/frmSetting.h"
+#include "editors/frmSetting.h"
 
 #include "ProgramIdentity.h"
 #include "dispatch/ModemDialogue.h"
+#include "editors/PagerPicture.h"
 #include "platform/Help.h"
 #include "platform/KeyHandlers.h"
 #include "platform/gdi/StdFont.h"
 #include "platform/host/Twips.h"
 #include "schedule/MessageAlphabet.h"
+#include "settings/SettingsCheck.h"
 #include "settings/SettingsState.h"
 #include "settings/SettingsStore.h"
-#include "settings/dialog/PagerPicture.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -485,11 +486,16 @@ void frmSetting::cmdTest_Click() {
 // The checks shared by OK and Test, in their order; the first that fails
 // shows its box and puts the focus on the box concerned.
 bool frmSetting::validateSettings() {
-    if (txtCOMPort->text().isEmpty()) {
+    // Blank is judged by the rule the load, the schedule and the command line apply.
+    SettingsState typed;
+    typed.ComPort = txtCOMPort->text();
+    typed.PagingSequence = txtPageSequence->text();
+    const QStringList blank = SettingsCheck::missing(typed);
+    if (blank.contains(QStringLiteral("COMPort"))) {
         refuse(tr("Modem COM Port cannot be blank."), MessageBoxes::Icon::Information, txtCOMPort);
         return false;
     }
-    if (txtPageSequence->text().isEmpty()) {
+    if (blank.contains(QStringLiteral("PageSequence"))) {
         refuse(tr("Paging Sequence cannot be blank."), MessageBoxes::Icon::Information,
                txtPageSequence);
         return false;

@@ -3,8 +3,8 @@
 #include "FakeClock.h"
 #include "FakeTimer.h"
 #include "schedule/RowList.h"
-#include "shell/PendingCursor.h"
-#include "shell/ScheduleTimer.h"
+#include "scheduler/PendingCursor.h"
+#include "scheduler/ScheduleTimer.h"
 
 #include <QTime>
 #include <gtest/gtest.h>

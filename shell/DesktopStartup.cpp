@@ -1,8 +1,9 @@
-// The program's start: builds the real services of the run, loads the main
-// window hidden and runs the event loop until the window unloads.
+// The desktop program's start: the one-copy check, the real services of the
+// run, the main window loaded hidden, the event loop.
+
+#include "shell/DesktopStartup.h"
 
 #include "ProgramIdentity.h"
-#include "cli/CommandLine.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtMousePointer.h"
@@ -10,30 +11,43 @@
 #include "platform/SingleInstance.h"
 #include "platform/StandardFolders.h"
 #include "platform/SystemClock.h"
+#include "platform/TerminalOutput.h"
 #include "platform/TerminationSignals.h"
 #include "platform/tray/SystemTray.h"
 #include "resources/ProgramIcons.h"
 #include "runtime/PagingRuntime.h"
+#include "runtime/RunningCopy.h"
 #include "settings/KeyMapSeeder.h"
 #include "shell/DesktopServices.h"
 #include "shell/Global.h"
-#include "shell/HeadlessStartup.h"
 #include "shell/ModalDialogs.h"
 #include "shell/frmDesktop.h"
 
 #include <QApplication>
 
-int main(int argc, char** argv) {
-    // The schedule without a desktop (--headless): no window, no tray, no
-    // display needed. It comes before the command-line modes, which know
-    // --headless only for --help and to refuse it beside another command.
-    if (HeadlessStartup::wanted(argc, argv))
-        return HeadlessStartup::run(argc, argv);
-    // The command-line modes (--list, --add, --send, ...) run and end here,
-    // before anything of the desktop exists.
-    if (const auto status = runCommandLine(argc, argv))
-        return *status;
+namespace {
 
+// A start of the desktop program met a headless copy: it has no window to
+// show, and a second schedule beside it would page every item twice. Says
+// so in a message box (and on standard error) naming that copy's process,
+// and gives the exit status 1.
+int refuseBesideHeadless(const SingleInstance& instance) {
+    const QString reason =
+        ProgramIdentity::Title +
+        QStringLiteral(" already runs without a window and pages the schedule (") +
+        RunningCopy::describe(instance) + u')';
+    const QString advice = QStringLiteral("End that copy to use the program on the desktop.");
+    TerminalOutput::standardError(ProgramIdentity::ExecutableName + QStringLiteral(": ") + reason +
+                                  QStringLiteral(". ") + advice);
+    QtMessageBoxes boxes;
+    boxes.show(reason + QStringLiteral(".\r\n") + advice, MessageBoxes::Icon::Exclamation,
+               MessageBoxes::Buttons::Ok, ProgramIdentity::Title);
+    return 1;
+}
+
+} // namespace
+
+int DesktopStartup::run(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramIdentity::FolderName);
     QApplication::setApplicationDisplayName(ProgramIdentity::Title);
@@ -45,12 +59,11 @@ int main(int argc, char** argv) {
 
     // One copy at a time: a second start asks the running copy for its window
     // and ends; a copy without a window has none to show, and it is told so.
-    SingleInstance instance(ProgramIdentity::FolderName, HeadlessStartup::DesktopRole,
+    SingleInstance instance(ProgramIdentity::FolderName, RunningCopy::DesktopRole,
                             SingleInstance::Request::Show);
     if (!instance.isPrimary())
-        return instance.runningRole() == HeadlessStartup::HeadlessRole
-                   ? HeadlessStartup::refuseDesktopStart(instance)
-                   : 0;
+        return instance.runningRole() == RunningCopy::HeadlessRole ? refuseBesideHeadless(instance)
+                                                                   : 0;
 
     // The program's folder, with the delivered key map when it has none yet.
     const QString programFolder = StandardFolders::programFolder();

@@ -4,7 +4,7 @@
 #include "platform/TimeOfDay.h"
 #include "platform/Timer.h"
 #include "schedule/RowList.h"
-#include "shell/PendingCursor.h"
+#include "scheduler/PendingCursor.h"
 
 #include <algorithm>
 

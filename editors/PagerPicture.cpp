@@ -1,4 +1,4 @@
-#include "settings/dialog/PagerPicture.h"
+#include "editors/PagerPicture.h"
 
 #include <QLinearGradient>
 #include <QPainter>

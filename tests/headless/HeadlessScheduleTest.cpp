@@ -1,4 +1,4 @@
-#include "shell/HeadlessSchedule.h"
+#include "headless/HeadlessSchedule.h"
 #include "CompleteKeyMap.h"
 #include "FakeClock.h"
 #include "FakeTimer.h"
@@ -12,7 +12,6 @@
 #include "platform/serial/TermiosSerialControl.h"
 #include "schedule/DayFiles.h"
 #include "settings/SettingsState.h"
-#include "shell/Global.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -38,10 +37,10 @@ public:
 class HeadlessScheduleTest : public ::testing::Test {
 protected:
     HeadlessScheduleTest() {
-        G.Settings.ComPort = QStringLiteral("1");
-        G.Settings.PagingSequence = QStringLiteral("ATDT12345678,,#<M>**,");
-        completeKeyMap(G.Settings);
-        G.Settings.NoMessages = QStringLiteral("1");
+        settings.ComPort = QStringLiteral("1");
+        settings.PagingSequence = QStringLiteral("ATDT12345678,,#<M>**,");
+        completeKeyMap(settings);
+        settings.NoMessages = QStringLiteral("1");
         recorder.schedule = &schedule;
         modem.setRecorder(&recorder);
     }
@@ -52,16 +51,15 @@ protected:
 
     TempFolders folders;
     FakeClock clock{QDate(2026, 1, 5), 8 * 3600};
-    Global G;
+    SettingsState settings;
     ScriptedMessageBoxes boxes;
     NoPointer pointer;
     TermiosSerialControl serial{[](int) { return QString(); }, QString()};
-    ModemDialogue modem{G.Settings, serial, clock, boxes, pointer};
+    ModemDialogue modem{settings, serial, clock, boxes, pointer};
     FakeTimer Timer1;
     FakeTimer settle;
     QStringList lines;
-    HeadlessSchedule schedule{G,
-                              {clock, modem, Timer1, folders.programFolder(),
+    HeadlessSchedule schedule{{clock, modem, Timer1, folders.programFolder(),
                                [this](const QString& line) { lines.append(line); }, &settle}};
     ToSchedule recorder;
 };
@@ -73,9 +71,8 @@ TEST_F(HeadlessScheduleTest, RunsTodaysItemsAsMinimiseWouldTellingWhatItDoes) {
     addItem(QStringLiteral("Mondays.pdt"), QStringLiteral("09:00"), QStringLiteral("FIRST"));
     schedule.start();
     EXPECT_TRUE(Timer1.Enabled());
-    EXPECT_EQ(schedule.Value(), QDate(2026, 1, 5));
-    EXPECT_EQ(G.FileNames.WeeklyFileName, QStringLiteral("Mondays.pdt"));
-    EXPECT_EQ(G.Pending.PendingMessage, QStringLiteral("FIRST"));
+    EXPECT_EQ(schedule.shownDate(), QDate(2026, 1, 5));
+    EXPECT_EQ(schedule.pending().PendingMessage, QStringLiteral("FIRST"));
     EXPECT_EQ(lines, QStringList{QStringLiteral("scheduling the items of 2026-01-05 from ") +
                                  folders.programFolder() +
                                  QStringLiteral(": 2 items; next 09:00 \"FIRST\"")});
@@ -98,7 +95,7 @@ TEST_F(HeadlessScheduleTest, RunsTodaysItemsAsMinimiseWouldTellingWhatItDoes) {
         "2026-01-05 08:30:00 page 08:30 \"YEARLY\" through COM1 (no device): not sent: Port "
         "unavailable")))
         << lines.at(0).toStdString();
-    EXPECT_EQ(G.Pending.PendingMessage, QStringLiteral("FIRST"));
+    EXPECT_EQ(schedule.pending().PendingMessage, QStringLiteral("FIRST"));
     lines.clear();
 
     // Midnight: the new day's items.
@@ -106,7 +103,7 @@ TEST_F(HeadlessScheduleTest, RunsTodaysItemsAsMinimiseWouldTellingWhatItDoes) {
     clock.set(QDate(2026, 1, 6), 1);
     Timer1.tick();
     EXPECT_EQ(lines, QStringList{QStringLiteral("a new day, 2026-01-06: 1 items")});
-    EXPECT_EQ(G.Pending.PendingMessage, QStringLiteral("TUESDAY"));
+    EXPECT_EQ(schedule.pending().PendingMessage, QStringLiteral("TUESDAY"));
 
     schedule.stop();
     EXPECT_FALSE(Timer1.Enabled());
@@ -129,25 +126,4 @@ TEST_F(HeadlessScheduleTest, APageLineTellsWhenWhatWhereAndHowItEnded) {
               QStringLiteral("2026-01-05 08:30:00 page 08:30 \"HI 5 A\" through COM1 "
                              "(/dev/ttyS0): not sent: No answer: no \"OK\" to \"AT\" within 30 "
                              "seconds"));
-}
-
-TEST_F(HeadlessScheduleTest, TheSettingsItCannotPageWithout) {
-    struct Case {
-        const char* comPort;
-        const char* sequence;
-        QStringList missing;
-    };
-    const Case cases[] = {
-        {"1", "ATDT1#<M>", {}},
-        {"", "ATDT1#<M>", {QStringLiteral("COMPort")}},
-        {"1", "", {QStringLiteral("PageSequence")}},
-        {"", "", {QStringLiteral("COMPort"), QStringLiteral("PageSequence")}},
-    };
-    for (const Case& c : cases) {
-        SettingsState settings;
-        settings.ComPort = QString::fromLatin1(c.comPort);
-        settings.PagingSequence = QString::fromLatin1(c.sequence);
-        EXPECT_EQ(HeadlessSchedule::missingSettings(settings), c.missing)
-            << c.comPort << " / " << c.sequence;
-    }
 }

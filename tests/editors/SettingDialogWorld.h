@@ -7,6 +7,7 @@
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageAttempt.h"
 #include "dispatch/PageRecorder.h"
+#include "editors/frmSetting.h"
 #include "platform/Help.h"
 #include "platform/QtMousePointer.h"
 #include "platform/registry/Registry.h"
@@ -15,7 +16,6 @@
 #include "settings/KeyMapSeeder.h"
 #include "settings/SettingsState.h"
 #include "settings/SettingsStore.h"
-#include "settings/dialog/frmSetting.h"
 
 #include <QApplication>
 #include <QLineEdit>

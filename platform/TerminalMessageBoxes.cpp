@@ -1,4 +1,4 @@
-#include "cli/TerminalMessageBoxes.h"
+#include "platform/TerminalMessageBoxes.h"
 
 #include <QRegularExpression>
 

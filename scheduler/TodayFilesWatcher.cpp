@@ -1,9 +1,9 @@
-#include "shell/TodayFilesWatcher.h"
+#include "scheduler/TodayFilesWatcher.h"
 
 #include "platform/Clock.h"
 #include "platform/QtTimer.h"
 #include "schedule/DayFileSet.h"
-#include "shell/ScheduleTimer.h"
+#include "scheduler/ScheduleTimer.h"
 
 #include <QDir>
 #include <QFile>

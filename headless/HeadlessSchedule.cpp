@@ -1,15 +1,9 @@
-#include "shell/HeadlessSchedule.h"
+#include "headless/HeadlessSchedule.h"
 
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageAttempt.h"
 #include "dispatch/PageLog.h"
 #include "platform/Clock.h"
-#include "platform/Timer.h"
-#include "schedule/DayFileSet.h"
-#include "schedule/DayList.h"
-#include "settings/SettingsCheck.h"
-#include "settings/SettingsState.h"
-#include "shell/Global.h"
 
 namespace {
 
@@ -23,55 +17,36 @@ QString isoDate(const QDate& date) {
 
 } // namespace
 
-HeadlessSchedule::HeadlessSchedule(Global& global, Services services, QObject* parent)
-    : QObject(parent), G(global), m_services(std::move(services)),
-      m_schedule(G.Pending, m_dayList, m_services.clock, m_services.Timer1,
-                 ScheduleTimer::Window{
-                     [this] { return m_Value; }, [this](const QDate& date) { setValue(date); },
-                     [this](const QString& message, const PageRequest& request) {
-                         return m_services.modem.SendPage(message, request).outcome !=
-                                PageAttempt::Outcome::Busy;
-                     }}),
-      m_watcher(
-          m_services.programFolder, m_services.clock, m_schedule,
-          [this] { return m_services.modem.isSending(); }, [] { return true; },
-          m_services.settleTimer) {
-    connect(&m_watcher, &TodayFilesWatcher::followed, this, &HeadlessSchedule::followed);
-}
-
-HeadlessSchedule::~HeadlessSchedule() {
-    m_schedule.stop();
-    m_services.Timer1.setTimerHandler({});
-}
-
-QStringList HeadlessSchedule::missingSettings(const SettingsState& settings) {
-    return SettingsCheck::missing(settings);
+HeadlessSchedule::HeadlessSchedule(Services services, QObject* parent)
+    : QObject(parent), m_services(std::move(services)),
+      m_today(m_pending, m_dayList,
+              TodaySchedule::Services{m_services.clock, m_services.modem, m_services.scheduleTimer,
+                                      m_services.programFolder, m_services.settleTimer},
+              TodaySchedule::Front{
+                  [this] { return m_shownDate; }, [this](const QDate& date) { showDate(date); },
+                  [this] { return m_services.modem.isSending(); }, [] { return true; }}) {
+    connect(&m_today.watcher(), &TodayFilesWatcher::followed, this, &HeadlessSchedule::followed);
 }
 
 void HeadlessSchedule::start() {
-    G.Pending.PendingIndex = 0;
-    m_schedule.startForToday();
+    m_pending.PendingIndex = 0;
+    m_today.timer().startForToday();
     m_services.logLine(QStringLiteral("scheduling the items of %1 from %2: %3")
-                           .arg(isoDate(m_Value), m_services.programFolder, listText()));
+                           .arg(isoDate(m_shownDate), m_services.programFolder, listText()));
 }
 
 void HeadlessSchedule::stop() {
-    m_schedule.stop();
+    m_today.timer().stop();
     // A page being sent: the dialogue gives up at its next look, sends
     // nothing more and closes the port (which releases its lock).
     m_services.modem.abort();
 }
 
 // The day list is read afresh on every set, as the main window's date change does.
-void HeadlessSchedule::setValue(const QDate& date) {
-    const bool newDay = m_Value.isValid() && date != m_Value;
-    m_Value = date;
-    G.FileNames = DayFileSet::forDate(date);
-    // Today's files as read now are what later changes by other programs
-    // are measured against (watched before they are read).
-    if (date == m_services.clock.today())
-        m_watcher.watch();
-    DayList::LoadItemsForDate(m_dayList, m_services.programFolder, date);
+void HeadlessSchedule::showDate(const QDate& date) {
+    const bool newDay = m_shownDate.isValid() && date != m_shownDate;
+    m_shownDate = date;
+    m_today.loadDate(date);
     if (newDay)
         m_services.logLine(
             QStringLiteral("a new day, %1: %2 items").arg(isoDate(date)).arg(m_dayList.count()));
@@ -85,10 +60,10 @@ QString HeadlessSchedule::listText() const {
     const QString items = QStringLiteral("%1 item%2")
                               .arg(m_dayList.count())
                               .arg(m_dayList.count() == 1 ? QString() : QStringLiteral("s"));
-    if (G.Pending.PendingIndex <= 0)
+    if (m_pending.PendingIndex <= 0)
         return items + QStringLiteral("; nothing more to page today");
     return items + QStringLiteral("; next %1 %2")
-                       .arg(G.Pending.PendingTime, quoted(G.Pending.PendingMessage));
+                       .arg(m_pending.PendingTime, quoted(m_pending.PendingMessage));
 }
 
 QString HeadlessSchedule::pageLine(const PageAttempt& attempt) {
