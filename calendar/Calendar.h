@@ -31,7 +31,10 @@ class QToolButton;
 // which paintEvent shows; screen() gives tests and tools its pixels. The
 // geometry of the bands and cells is a MonthGrid, the drawing a
 // CalendarPainter; the control keeps the properties, the set-date step, the
-// child controls and the input.
+// child controls and the input. Its member functions are defined by job:
+// Calendar.cpp (construction, child controls, names, the set-date step),
+// CalendarProperties.cpp, CalendarLayout.cpp, CalendarPaint.cpp and
+// CalendarInput.cpp.
 //
 // Properties whose value is out of range throw ControlError OutOfRange and
 // change nothing; a host that refuses a change of "Value" makes SetDate throw
@@ -186,11 +189,15 @@ protected:
 private:
     void createChildren();
     void FillMonthNames();
-    void creationLayout();
-    int yearBoxWidth() const; // room for a four-digit year in the box's font
-    [[noreturn]] void raiseRange(const QString& name, int low, int high) const;
     void syncChildControls();
     void updateAccessibleDate();
+
+    // Properties.
+    [[noreturn]] void raiseRange(const QString& name, int low, int high) const;
+
+    // Layout.
+    void creationLayout();
+    int yearBoxWidth() const; // room for a four-digit year in the box's font
 
     // Painting.
     void invalidateRect(const QRect& rect);
@@ -210,6 +217,7 @@ private:
     void navigateButton(int months);
     void giveGridFocus();
     void trySetDate(int day, int month, int year);
+    int typedYear() const; // the year the year box's text stands for; 0 when none
 
     // Child controls.
     QToolButton* m_btnPrev = nullptr;

@@ -27,7 +27,7 @@
 #include "shell/DesktopDialogs.h"
 #include "shell/Global.h"
 #include "shell/Notifications.h"
-#include "shell/frmPageLog.h"
+#include "shell/PageLogWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -478,7 +478,7 @@ void frmDesktop::mnuPageLog_Click() {
     if (!m_services.pageLog)
         return;
     if (!m_pageLogWindow)
-        m_pageLogWindow = new frmPageLog(this, *m_services.pageLog);
+        m_pageLogWindow = new PageLogWindow(this, *m_services.pageLog);
     m_pageLogWindow->show();
     m_pageLogWindow->raise();
     m_pageLogWindow->activateWindow();

@@ -15,11 +15,11 @@
 
 class Calendar;
 class DayListView;
+class PageLogWindow;
 class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
-class frmPageLog;
 struct Global;
 struct PageAttempt;
 struct ItemEditorInputs;
@@ -122,9 +122,9 @@ private:
     TodaySchedule m_today; // pages today's items; follows today's files while the window is hidden
     ShellTray m_shellTray;
     Subclass m_subclass;
-    TrayNotifications m_trayNotifications; // balloon messages of the tray icon
-    frmPageLog* m_pageLogWindow = nullptr; // the "Page Log" window once opened
-    bool m_trayAvailable = false;          // the desktop has a system tray
+    TrayNotifications m_trayNotifications;    // balloon messages of the tray icon
+    PageLogWindow* m_pageLogWindow = nullptr; // the "Page Log" window once opened
+    bool m_trayAvailable = false;             // the desktop has a system tray
     bool m_centred = false;           // placed in the middle of the screen at its first showing
     bool m_unloaded = false;          // the unload steps ran
     bool m_minimisedAsHidden = false; // minimised for hidden: restoring asks for the window

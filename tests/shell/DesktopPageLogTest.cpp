@@ -5,7 +5,7 @@
 #include "DesktopFixture.h"
 #include "dispatch/PageLog.h"
 #include "shell/Notifications.h"
-#include "shell/frmPageLog.h"
+#include "shell/PageLogWindow.h"
 
 #include <QAction>
 #include <gtest/gtest.h>
@@ -104,7 +104,7 @@ TEST_F(DesktopPageLog, PageLogCommandOpensTheLogBesideTheWindow) {
 
     mnuPageLog->trigger();
 
-    auto* pageLogWindow = window->findChild<frmPageLog*>(QStringLiteral("frmPageLog"));
+    auto* pageLogWindow = window->findChild<PageLogWindow*>(QStringLiteral("PageLogWindow"));
     ASSERT_NE(pageLogWindow, nullptr);
     EXPECT_TRUE(pageLogWindow->isVisible());
     EXPECT_FALSE(pageLogWindow->isModal());
@@ -114,9 +114,9 @@ TEST_F(DesktopPageLog, PageLogCommandOpensTheLogBesideTheWindow) {
     modem.SendPage(QStringLiteral("AGAIN"), PageRequest::test());
     pageLogWindow->close();
     mnuPageLog->trigger();
-    EXPECT_EQ(window->findChildren<frmPageLog*>().size(), 1);
+    EXPECT_EQ(window->findChildren<PageLogWindow*>().size(), 1);
     EXPECT_TRUE(pageLogWindow->isVisible());
-    EXPECT_EQ(pageLogWindow->cellText(0, frmPageLog::Message), QStringLiteral("AGAIN"));
+    EXPECT_EQ(pageLogWindow->cellText(0, PageLogWindow::Message), QStringLiteral("AGAIN"));
 }
 
 TEST_F(DesktopPageLog, WithoutALogTheCommandIsOff) {

@@ -17,14 +17,14 @@ struct PageAttempt;
 // pages that went out; "Copy" puts the selected records on the clipboard as
 // text, one tab-separated line each. Records made while the window is open
 // (a test page from the Setting dialog) appear at once.
-class frmPageLog : public QDialog {
+class PageLogWindow : public QDialog {
     Q_OBJECT
 
 public:
     enum Column { DateAndTime, Origin, TimeText, Message, Port, Outcome, ColumnCount };
 
-    frmPageLog(QWidget* owner, PageLog& log);
-    ~frmPageLog() override;
+    PageLogWindow(QWidget* owner, PageLog& log);
+    ~PageLogWindow() override;
 
     // The rows as shown (sorted and filtered), for the window's users and tests.
     int rowCount() const;
@@ -35,16 +35,16 @@ public:
 
 private:
     void addRecord(const PageAttempt& attempt);
-    void chkFailuresOnly_Toggled(bool checked);
-    void cmdCopy_Click();
+    void showFailuresOnly(bool on);
+    void copySelected();
 
     QStandardItemModel m_records;    // one row per record, in the order recorded
     QSortFilterProxyModel m_visible; // sorted, and filtered to failures when asked
     qint64 m_sequence = 0;           // keeps records of the same second in their order
 
-    QLabel* lblLogFile = nullptr;
-    QTreeView* lsvPageLog = nullptr;
-    QCheckBox* chkFailuresOnly = nullptr;
-    QPushButton* cmdCopy = nullptr;
-    QPushButton* cmdClose = nullptr;
+    QLabel* m_logFileLabel = nullptr;
+    QTreeView* m_pageTable = nullptr;
+    QCheckBox* m_failuresOnly = nullptr;
+    QPushButton* m_copyButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
 };

@@ -4,7 +4,7 @@
 #include "ScriptedMessageBoxes.h"
 #include "dispatch/PageLog.h"
 #include "settings/SettingsState.h"
-#include "shell/frmPageLog.h"
+#include "shell/PageLogWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,15 +35,15 @@ PageAttempt page(int minute, const QString& message,
     return a;
 }
 
-class frmPageLogTest : public ::testing::Test {
+class PageLogWindowTest : public ::testing::Test {
 protected:
-    frmPageLogTest() : log(folder.path(), settings, boxes) {
+    PageLogWindowTest() : log(folder.path(), settings, boxes) {
         log.record(page(0, QStringLiteral("FIRST")));
         log.record(page(10, QStringLiteral("SECOND"), PageAttempt::Outcome::NoAnswer));
         log.record(page(20, QStringLiteral("THIRD")));
     }
 
-    QStringList column(const frmPageLog& window, int c) const {
+    QStringList column(const PageLogWindow& window, int c) const {
         QStringList texts;
         for (int row = 0; row < window.rowCount(); ++row)
             texts << window.cellText(row, c);
@@ -56,67 +56,68 @@ protected:
     PageLog log;
 };
 
-TEST_F(frmPageLogTest, RowsAreTheRecordsNewestFirstWithFailuresMarked) {
-    frmPageLog window(nullptr, log);
+TEST_F(PageLogWindowTest, RowsAreTheRecordsNewestFirstWithFailuresMarked) {
+    PageLogWindow window(nullptr, log);
 
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Page Log"));
-    auto* view = window.findChild<QTreeView*>(QStringLiteral("lsvPageLog"));
+    auto* view = window.findChild<QTreeView*>(QStringLiteral("pageTable"));
     ASSERT_NE(view, nullptr);
     QStringList headers;
-    for (int c = 0; c < frmPageLog::ColumnCount; ++c)
+    for (int c = 0; c < PageLogWindow::ColumnCount; ++c)
         headers << view->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(headers,
               (QStringList{"Date and Time", "Origin", "Time", "Message", "Port", "Outcome"}));
 
     ASSERT_EQ(window.rowCount(), 3);
-    EXPECT_EQ(column(window, frmPageLog::Message), (QStringList{"THIRD", "SECOND", "FIRST"}));
-    EXPECT_EQ(window.cellText(0, frmPageLog::DateAndTime), QStringLiteral("2026-03-16 09:20:05"));
-    EXPECT_EQ(window.cellText(0, frmPageLog::Origin), QStringLiteral("Schedule"));
-    EXPECT_EQ(window.cellText(0, frmPageLog::TimeText), QStringLiteral("09:20 (5 s late)"));
-    EXPECT_EQ(window.cellText(0, frmPageLog::Port), QStringLiteral("COM1 (/dev/ttyS0)"));
-    EXPECT_EQ(window.cellText(0, frmPageLog::Outcome), QStringLiteral("Sent"));
-    EXPECT_EQ(window.cellText(1, frmPageLog::Outcome),
+    EXPECT_EQ(column(window, PageLogWindow::Message), (QStringList{"THIRD", "SECOND", "FIRST"}));
+    EXPECT_EQ(window.cellText(0, PageLogWindow::DateAndTime),
+              QStringLiteral("2026-03-16 09:20:05"));
+    EXPECT_EQ(window.cellText(0, PageLogWindow::Origin), QStringLiteral("Schedule"));
+    EXPECT_EQ(window.cellText(0, PageLogWindow::TimeText), QStringLiteral("09:20 (5 s late)"));
+    EXPECT_EQ(window.cellText(0, PageLogWindow::Port), QStringLiteral("COM1 (/dev/ttyS0)"));
+    EXPECT_EQ(window.cellText(0, PageLogWindow::Outcome), QStringLiteral("Sent"));
+    EXPECT_EQ(window.cellText(1, PageLogWindow::Outcome),
               QStringLiteral("No answer: no \"OK\" to \"AT\" within 30 seconds"));
     EXPECT_FALSE(window.rowMarkedFailed(0));
     EXPECT_TRUE(window.rowMarkedFailed(1));
     EXPECT_FALSE(window.rowMarkedFailed(2));
 
     // Any column sorts; a click on the header sorts by it.
-    view->sortByColumn(frmPageLog::Message, Qt::AscendingOrder);
-    EXPECT_EQ(column(window, frmPageLog::Message), (QStringList{"FIRST", "SECOND", "THIRD"}));
-    view->sortByColumn(frmPageLog::DateAndTime, Qt::AscendingOrder);
-    EXPECT_EQ(column(window, frmPageLog::Message), (QStringList{"FIRST", "SECOND", "THIRD"}));
+    view->sortByColumn(PageLogWindow::Message, Qt::AscendingOrder);
+    EXPECT_EQ(column(window, PageLogWindow::Message), (QStringList{"FIRST", "SECOND", "THIRD"}));
+    view->sortByColumn(PageLogWindow::DateAndTime, Qt::AscendingOrder);
+    EXPECT_EQ(column(window, PageLogWindow::Message), (QStringList{"FIRST", "SECOND", "THIRD"}));
 }
 
-TEST_F(frmPageLogTest, FailuresOnlyHidesThePagesThatWentOut) {
-    frmPageLog window(nullptr, log);
-    auto* chkFailuresOnly = window.findChild<QCheckBox*>(QStringLiteral("chkFailuresOnly"));
-    ASSERT_NE(chkFailuresOnly, nullptr);
+TEST_F(PageLogWindowTest, FailuresOnlyHidesThePagesThatWentOut) {
+    PageLogWindow window(nullptr, log);
+    auto* failuresOnly = window.findChild<QCheckBox*>(QStringLiteral("failuresOnly"));
+    ASSERT_NE(failuresOnly, nullptr);
 
-    chkFailuresOnly->setChecked(true);
-    EXPECT_EQ(column(window, frmPageLog::Message), QStringList{"SECOND"});
+    failuresOnly->setChecked(true);
+    EXPECT_EQ(column(window, PageLogWindow::Message), QStringList{"SECOND"});
 
     // A failure recorded meanwhile shows; a page that went out does not.
     log.record(page(30, QStringLiteral("FOURTH"), PageAttempt::Outcome::PortUnavailable));
     log.record(page(40, QStringLiteral("FIFTH")));
-    EXPECT_EQ(column(window, frmPageLog::Message), (QStringList{"FOURTH", "SECOND"}));
+    EXPECT_EQ(column(window, PageLogWindow::Message), (QStringList{"FOURTH", "SECOND"}));
 
-    chkFailuresOnly->setChecked(false);
-    EXPECT_EQ(column(window, frmPageLog::Message),
+    failuresOnly->setChecked(false);
+    EXPECT_EQ(column(window, PageLogWindow::Message),
               (QStringList{"FIFTH", "FOURTH", "THIRD", "SECOND", "FIRST"}));
 }
 
-TEST_F(frmPageLogTest, CopyPutsTheSelectedRecordsOnTheClipboardAsText) {
-    frmPageLog window(nullptr, log);
+TEST_F(PageLogWindowTest, CopyPutsTheSelectedRecordsOnTheClipboardAsText) {
+    PageLogWindow window(nullptr, log);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto* view = window.findChild<QTreeView*>(QStringLiteral("lsvPageLog"));
-    auto* cmdCopy = window.findChild<QPushButton*>(QStringLiteral("cmdCopy"));
-    ASSERT_NE(cmdCopy, nullptr);
+    auto* view = window.findChild<QTreeView*>(QStringLiteral("pageTable"));
+    auto* copyButton = window.findChild<QPushButton*>(QStringLiteral("copyButton"));
+    ASSERT_NE(copyButton, nullptr);
     QApplication::clipboard()->setText(QStringLiteral("before"));
 
     // Nothing selected: the clipboard keeps what it had.
-    cmdCopy->click();
+    copyButton->click();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
 
     // The newest and the oldest row, with the control key.
@@ -124,7 +125,7 @@ TEST_F(frmPageLogTest, CopyPutsTheSelectedRecordsOnTheClipboardAsText) {
     const QRect last = view->visualRect(view->model()->index(2, 1));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first.center());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, last.center());
-    cmdCopy->click();
+    copyButton->click();
 
     EXPECT_EQ(QApplication::clipboard()->text(),
               QStringLiteral("2026-03-16 09:20:05\tSchedule\t09:20 (5 s late)\tTHIRD\t"
@@ -139,8 +140,8 @@ TEST_F(frmPageLogTest, CopyPutsTheSelectedRecordsOnTheClipboardAsText) {
     EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("THIRD")));
 }
 
-TEST_F(frmPageLogTest, TestPageRecordedWhileOpenAppearsOnTop) {
-    frmPageLog window(nullptr, log);
+TEST_F(PageLogWindowTest, TestPageRecordedWhileOpenAppearsOnTop) {
+    PageLogWindow window(nullptr, log);
     PageAttempt test = page(59, QStringLiteral("123"), PageAttempt::Outcome::HungUp);
     test.origin = PageAttempt::Origin::Test;
     test.timeText.clear();
@@ -150,24 +151,24 @@ TEST_F(frmPageLogTest, TestPageRecordedWhileOpenAppearsOnTop) {
     log.record(test);
 
     ASSERT_EQ(window.rowCount(), 4);
-    EXPECT_EQ(window.cellText(0, frmPageLog::Message), QStringLiteral("123"));
-    EXPECT_EQ(window.cellText(0, frmPageLog::Origin), QStringLiteral("Test"));
-    EXPECT_EQ(window.cellText(0, frmPageLog::TimeText), QString());
-    EXPECT_EQ(window.cellText(0, frmPageLog::Outcome),
+    EXPECT_EQ(window.cellText(0, PageLogWindow::Message), QStringLiteral("123"));
+    EXPECT_EQ(window.cellText(0, PageLogWindow::Origin), QStringLiteral("Test"));
+    EXPECT_EQ(window.cellText(0, PageLogWindow::TimeText), QString());
+    EXPECT_EQ(window.cellText(0, PageLogWindow::Outcome),
               QStringLiteral("Hung up: the modem hung up"));
     EXPECT_TRUE(window.rowMarkedFailed(0));
 }
 
 // Records of the same second keep the order they were made in.
-TEST_F(frmPageLogTest, RecordsOfTheSameSecondStayInTheirOrder) {
+TEST_F(PageLogWindowTest, RecordsOfTheSameSecondStayInTheirOrder) {
     QTemporaryDir other;
     PageLog sameSecond(other.path(), settings, boxes);
     for (const char* message : {"A", "B", "C"})
         sameSecond.record(page(0, QString::fromLatin1(message)));
 
-    frmPageLog window(nullptr, sameSecond);
+    PageLogWindow window(nullptr, sameSecond);
 
-    EXPECT_EQ(column(window, frmPageLog::Message), (QStringList{"C", "B", "A"}));
+    EXPECT_EQ(column(window, PageLogWindow::Message), (QStringList{"C", "B", "A"}));
 }
 
 } // namespace

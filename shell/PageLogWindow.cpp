@@ -1,4 +1,4 @@
-#include "frmPageLog.h"
+#include "shell/PageLogWindow.h"
 
 #include "dispatch/PageAttempt.h"
 #include "dispatch/PageLog.h"
@@ -55,8 +55,8 @@ QStandardItem* cell(const QString& text, const QVariant& sortKey = {}) {
 
 } // namespace
 
-frmPageLog::frmPageLog(QWidget* owner, PageLog& log) : QDialog(owner) {
-    setObjectName(QStringLiteral("frmPageLog"));
+PageLogWindow::PageLogWindow(QWidget* owner, PageLog& log) : QDialog(owner) {
+    setObjectName(QStringLiteral("PageLogWindow"));
     setWindowTitle(tr("Page Log"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -68,73 +68,73 @@ frmPageLog::frmPageLog(QWidget* owner, PageLog& log) : QDialog(owner) {
     m_visible.setFilterRole(FailedRole);
     m_visible.setFilterKeyColumn(DateAndTime);
 
-    lblLogFile = new QLabel(tr("Kept in %1").arg(log.filePath()), this);
-    lblLogFile->setObjectName(QStringLiteral("lblLogFile"));
-    lblLogFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_logFileLabel = new QLabel(tr("Kept in %1").arg(log.filePath()), this);
+    m_logFileLabel->setObjectName(QStringLiteral("logFileLabel"));
+    m_logFileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    lsvPageLog = new QTreeView(this);
-    lsvPageLog->setObjectName(QStringLiteral("lsvPageLog"));
-    lsvPageLog->setAccessibleName(tr("Pages"));
-    lsvPageLog->setRootIsDecorated(false);
-    lsvPageLog->setUniformRowHeights(true);
-    lsvPageLog->setAllColumnsShowFocus(true);
-    lsvPageLog->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lsvPageLog->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lsvPageLog->setModel(&m_visible);
-    lsvPageLog->setSortingEnabled(true);
-    lsvPageLog->sortByColumn(DateAndTime, Qt::DescendingOrder);
+    m_pageTable = new QTreeView(this);
+    m_pageTable->setObjectName(QStringLiteral("pageTable"));
+    m_pageTable->setAccessibleName(tr("Pages"));
+    m_pageTable->setRootIsDecorated(false);
+    m_pageTable->setUniformRowHeights(true);
+    m_pageTable->setAllColumnsShowFocus(true);
+    m_pageTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pageTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_pageTable->setModel(&m_visible);
+    m_pageTable->setSortingEnabled(true);
+    m_pageTable->sortByColumn(DateAndTime, Qt::DescendingOrder);
 
-    chkFailuresOnly = new QCheckBox(tr("&Failures only"), this);
-    chkFailuresOnly->setObjectName(QStringLiteral("chkFailuresOnly"));
-    cmdCopy = new QPushButton(tr("&Copy"), this);
-    cmdCopy->setObjectName(QStringLiteral("cmdCopy"));
-    cmdCopy->setToolTip(tr("Copy the selected records as text"));
-    cmdClose = new QPushButton(tr("Close"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    m_failuresOnly = new QCheckBox(tr("&Failures only"), this);
+    m_failuresOnly->setObjectName(QStringLiteral("failuresOnly"));
+    m_copyButton = new QPushButton(tr("&Copy"), this);
+    m_copyButton->setObjectName(QStringLiteral("copyButton"));
+    m_copyButton->setToolTip(tr("Copy the selected records as text"));
+    m_closeButton = new QPushButton(tr("Close"), this);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
     // Enter in the table neither copies nor closes; Esc closes the window.
-    cmdCopy->setAutoDefault(false);
-    cmdClose->setAutoDefault(false);
+    m_copyButton->setAutoDefault(false);
+    m_closeButton->setAutoDefault(false);
 
     // Ctrl+C in the table copies as the button does.
-    auto* copyKey = new QAction(lsvPageLog);
+    auto* copyKey = new QAction(m_pageTable);
     copyKey->setShortcut(QKeySequence::Copy);
     copyKey->setShortcutContext(Qt::WidgetShortcut);
-    lsvPageLog->addAction(copyKey);
-    connect(copyKey, &QAction::triggered, this, &frmPageLog::cmdCopy_Click);
+    m_pageTable->addAction(copyKey);
+    connect(copyKey, &QAction::triggered, this, &PageLogWindow::copySelected);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(chkFailuresOnly);
+    buttons->addWidget(m_failuresOnly);
     buttons->addStretch();
-    buttons->addWidget(cmdCopy);
-    buttons->addWidget(cmdClose);
+    buttons->addWidget(m_copyButton);
+    buttons->addWidget(m_closeButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblLogFile);
-    layout->addWidget(lsvPageLog);
+    layout->addWidget(m_logFileLabel);
+    layout->addWidget(m_pageTable);
     layout->addLayout(buttons);
 
-    connect(chkFailuresOnly, &QCheckBox::toggled, this, &frmPageLog::chkFailuresOnly_Toggled);
-    connect(cmdCopy, &QPushButton::clicked, this, &frmPageLog::cmdCopy_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_failuresOnly, &QCheckBox::toggled, this, &PageLogWindow::showFailuresOnly);
+    connect(m_copyButton, &QPushButton::clicked, this, &PageLogWindow::copySelected);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
 
     for (const PageAttempt& attempt : log.records())
         addRecord(attempt);
-    connect(&log, &PageLog::recorded, this, &frmPageLog::addRecord);
+    connect(&log, &PageLog::recorded, this, &PageLogWindow::addRecord);
 
     resize(900, 380);
-    lsvPageLog->header()->resizeSection(DateAndTime, 140);
-    lsvPageLog->header()->resizeSection(Origin, 70);
-    lsvPageLog->header()->resizeSection(TimeText, 110);
-    lsvPageLog->header()->resizeSection(Message, 150);
-    lsvPageLog->header()->resizeSection(Port, 130);
+    m_pageTable->header()->resizeSection(DateAndTime, 140);
+    m_pageTable->header()->resizeSection(Origin, 70);
+    m_pageTable->header()->resizeSection(TimeText, 110);
+    m_pageTable->header()->resizeSection(Message, 150);
+    m_pageTable->header()->resizeSection(Port, 130);
 }
 
-frmPageLog::~frmPageLog() {
+PageLogWindow::~PageLogWindow() {
     // The table goes before the models it shows (members die before the
     // window's child widgets).
-    delete lsvPageLog;
+    delete m_pageTable;
 }
 
-void frmPageLog::addRecord(const PageAttempt& attempt) {
+void PageLogWindow::addRecord(const PageAttempt& attempt) {
     // Newest first by default: the date sorts by the moment, then by the
     // order of recording for records of the same second.
     const qint64 key = attempt.began.toMSecsSinceEpoch() * 100000 + (m_sequence++ % 100000);
@@ -153,25 +153,25 @@ void frmPageLog::addRecord(const PageAttempt& attempt) {
                          cell(attempt.message), cell(portText(attempt)), outcome});
 }
 
-void frmPageLog::chkFailuresOnly_Toggled(bool checked) {
-    m_visible.setFilterFixedString(checked ? QStringLiteral("1") : QString());
+void PageLogWindow::showFailuresOnly(bool on) {
+    m_visible.setFilterFixedString(on ? QStringLiteral("1") : QString());
 }
 
-int frmPageLog::rowCount() const {
+int PageLogWindow::rowCount() const {
     return m_visible.rowCount();
 }
 
-QString frmPageLog::cellText(int row, int column) const {
+QString PageLogWindow::cellText(int row, int column) const {
     return m_visible.index(row, column).data().toString();
 }
 
-bool frmPageLog::rowMarkedFailed(int row) const {
+bool PageLogWindow::rowMarkedFailed(int row) const {
     return !m_visible.index(row, Outcome).data(Qt::DecorationRole).isNull();
 }
 
-QString frmPageLog::selectedText() const {
+QString PageLogWindow::selectedText() const {
     QList<int> rows;
-    for (const QModelIndex& index : lsvPageLog->selectionModel()->selectedRows())
+    for (const QModelIndex& index : m_pageTable->selectionModel()->selectedRows())
         rows.append(index.row());
     std::sort(rows.begin(), rows.end());
     QStringList lines;
@@ -184,7 +184,7 @@ QString frmPageLog::selectedText() const {
     return lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n';
 }
 
-void frmPageLog::cmdCopy_Click() {
+void PageLogWindow::copySelected() {
     const QString text = selectedText();
     if (!text.isEmpty())
         QApplication::clipboard()->setText(text);
