@@ -291,15 +291,9 @@ void ModemDialogue::showStop(const QString& text) {
 }
 
 // The clock's local date and time, to the millisecond.
-QDateTime ModemDialogue::clockNow() const {
-    const QDate day = m_clock.today();
-    const double seconds = std::clamp(m_clock.secondsWithFractions(), 0.0, SecondsPerDay - 0.001);
-    return QDateTime(day, QTime::fromMSecsSinceStartOfDay(static_cast<int>(seconds * 1000)));
-}
-
 void ModemDialogue::beginRecord(PageAttempt& attempt, const QString& PendingMessage,
                                 const PageRequest& request) const {
-    attempt.began = clockNow();
+    attempt.began = m_clock.now();
     attempt.origin = request.origin;
     attempt.timeText = request.timeText;
     attempt.lateSeconds = request.lateSeconds;
@@ -308,7 +302,7 @@ void ModemDialogue::beginRecord(PageAttempt& attempt, const QString& PendingMess
 }
 
 void ModemDialogue::endRecord(PageAttempt& attempt) const {
-    attempt.durationMs = std::max<qint64>(0, attempt.began.msecsTo(clockNow()));
+    attempt.durationMs = std::max<qint64>(0, attempt.began.msecsTo(m_clock.now()));
     if (!m_recorder)
         return;
     try {

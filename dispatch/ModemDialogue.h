@@ -75,7 +75,6 @@ private:
     void yieldUntil(double deadline, double monotonicLimit);
     void send(const QString& command);
     void showStop(const QString& text);
-    QDateTime clockNow() const;
     void beginRecord(PageAttempt& attempt, const QString& PendingMessage,
                      const PageRequest& request) const;
     void endRecord(PageAttempt& attempt) const;

@@ -13,3 +13,7 @@ int SystemClock::timeOfDaySeconds() const {
 double SystemClock::secondsWithFractions() const {
     return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
 }
+
+QDateTime SystemClock::now() const {
+    return QDateTime::currentDateTime();
+}

@@ -8,4 +8,5 @@ public:
     QDate today() const override;
     int timeOfDaySeconds() const override;
     double secondsWithFractions() const override;
+    QDateTime now() const override;
 };

@@ -9,10 +9,12 @@
 #include "ScriptedMessageBoxes.h"
 #include "ScriptedSerialControl.h"
 #include "dispatch/ModemDialogue.h"
+#include "dispatch/PageLog.h"
 #include "dispatch/PageRecorder.h"
 #include "platform/QtMousePointer.h"
 #include "settings/SettingsState.h"
 
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +93,66 @@ TEST_F(PageRecordTest, EachFailureIsRecordedOnceInTheDialoguesWords) {
         EXPECT_EQ(attempt, recorded.pages[0]);
         EXPECT_FALSE(dialogue.isSending());
     }
+}
+
+// A clock that reads a given moment, as the system clock does.
+class MomentClock final : public Clock {
+public:
+    QDateTime moment;
+    QDate today() const override { return moment.date(); }
+    int timeOfDaySeconds() const override { return moment.time().msecsSinceStartOfDay() / 1000; }
+    double secondsWithFractions() const override {
+        return moment.time().msecsSinceStartOfDay() / 1000.0;
+    }
+    QDateTime now() const override { return moment; }
+};
+
+// The local time zone for the length of a test.
+class LocalZone {
+public:
+    explicit LocalZone(const char* zone) : m_before(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone() {
+        qputenv("TZ", m_before);
+        tzset();
+    }
+
+private:
+    QByteArray m_before;
+};
+
+// On the day winter time begins, 02:00 to 03:00 comes twice: a page in each
+// of those hours keeps the moment it began, with its own offset from UTC.
+TEST(PageRecordMoments, PagesInTheRepeatedHourKeepTheirOwnOffsetFromUtc) {
+    const LocalZone berlin("Europe/Berlin");
+    MomentClock moments;
+    FakeClock waits;
+    ScriptedSerialControl serial{waits};
+    ScriptedMessageBoxes boxes;
+    QtMousePointer pointer;
+    SettingsState settings;
+    fillMixedMessageSettings(settings);
+    settings.NoMessages = QStringLiteral("1");
+    RecordedPages recorded;
+    ModemDialogue atMoments{settings, serial, moments, boxes, pointer};
+    atMoments.setRecorder(&recorded);
+    serial.failOn(QStringLiteral("PortOpen"), QStringLiteral("/dev/ttyS0: Input/output error"));
+
+    QByteArrayList lines;
+    for (const qint64 utc : {1792889100LL, 1792892700LL}) { // 00:45 and 01:45 UTC, 25 Oct 2026
+        moments.moment = QDateTime::fromSecsSinceEpoch(utc).toLocalTime();
+        atMoments.SendPage(QStringLiteral("HI"));
+        lines.append(PageLog::toLine(recorded.pages.constLast()));
+    }
+    ASSERT_EQ(recorded.pages.size(), 2);
+    EXPECT_EQ(recorded.pages[0].began.toSecsSinceEpoch(), 1792889100);
+    EXPECT_EQ(recorded.pages[1].began.toSecsSinceEpoch(), 1792892700);
+    EXPECT_TRUE(lines[0].startsWith(R"({"began":"2026-10-25T02:45:00+02:00")"))
+        << lines[0].constData();
+    EXPECT_TRUE(lines[1].startsWith(R"({"began":"2026-10-25T02:45:00+01:00")"))
+        << lines[1].constData();
 }
 
 // The waits and the event handler may run outside a page (tests and the
