@@ -13,6 +13,7 @@
 #include "settings/SettingsState.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTime>
 #include <algorithm>
 #include <climits>
@@ -28,6 +29,10 @@ constexpr double PauseAfterOk = 1;  // seconds the modem gets before the next co
 // A wait also ends after this much monotonic time beyond its length, so a wall
 // clock set back during a page cannot hold the dialogue.
 constexpr double ClockSlack = 1;
+// How long a scheduled page waits for a port another program holds, and how
+// often it looks again.
+constexpr double HeldPortWait = 60;
+constexpr double HeldPortLookEvery = 1;
 
 constexpr int SecondsPerDay = 86400;
 
@@ -129,7 +134,7 @@ PageAttempt ModemDialogue::SendPage(const QString& PendingMessage, const PageReq
         m_MSComm1.setSettings(LineSettings);
         m_MSComm1.setInputMode(0);
         m_MSComm1.setInputLen(0);
-        m_MSComm1.setPortOpen(true);
+        openPort(request);
         opened = true;
         m_attempt.device = m_MSComm1.devicePath();
 
@@ -224,6 +229,37 @@ void ModemDialogue::WaitForModemOK() {
     m_waitWatch.start();
     while (now() <= pauseEnd && m_waitWatch.elapsed() <= (PauseAfterOk + ClockSlack) * 1000)
         yieldUntil(pauseEnd, PauseAfterOk + ClockSlack);
+}
+
+// A scheduled page whose port another program holds (a script's --send,
+// another dialler) waits for it, looking again every second for up to a
+// minute, so the item is not lost to a few seconds' overlap. A page the user
+// asked for fails at once, as does a port that is missing or refused.
+void ModemDialogue::openPort(const PageRequest& request) {
+    m_firstDay = m_clock.today();
+    const double giveUp = now() + HeldPortWait;
+    QElapsedTimer watch;
+    watch.start();
+    for (;;) {
+        try {
+            m_MSComm1.setPortOpen(true);
+            return;
+        } catch (const SerialError& error) {
+            const bool waited = now() >= giveUp || watch.elapsed() >= HeldPortWait * 1000;
+            if (error.number() != SerialControl::comPortInUse ||
+                request.origin != PageAttempt::Origin::Schedule || waited || m_aborted)
+                throw;
+        }
+        const double lookAgain = now() + HeldPortLookEvery;
+        m_waitWatch.start();
+        while (!m_aborted && now() < lookAgain &&
+               m_waitWatch.elapsed() < (HeldPortLookEvery + ClockSlack) * 1000)
+            yieldUntil(lookAgain, HeldPortLookEvery + ClockSlack);
+        if (m_aborted)
+            throw SerialError(SerialControl::comPortInUse,
+                              QStringLiteral("%1: the page was aborted while the port was held")
+                                  .arg(m_MSComm1.devicePath()));
+    }
 }
 
 void ModemDialogue::OnComm() {

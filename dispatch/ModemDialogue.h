@@ -75,6 +75,7 @@ private:
     void yieldUntil(double deadline, double monotonicLimit);
     void send(const QString& command);
     void showStop(const QString& text);
+    void openPort(const PageRequest& request);
     void beginRecord(PageAttempt& attempt, const QString& PendingMessage,
                      const PageRequest& request) const;
     void endRecord(PageAttempt& attempt) const;

@@ -50,7 +50,8 @@ public:
         comPortOpen = 8000,            // operation not valid while the port is open
         comPortInvalid = 8002,         // port number out of range
         comPortAlreadyOpen = 8005,     // opening a port that is already open
-        comNoOpen = 8012,              // the device could not be opened (missing, busy, ...)
+        comPortInUse = 8010,           // the device is held by another program (lock or busy)
+        comNoOpen = 8012,              // the device could not be opened (missing, refused, ...)
         comPortNotOpen = 8018,         // operation valid only while the port is open
         comReadWriteError = 8020,      // a read or write on the open device failed
     };

@@ -196,7 +196,8 @@ void TermiosSerialControl::openPort() {
     if (fd < 0) {
         const int error = errno;
         m_lock.release();
-        throw SerialError(comNoOpen, describeOpenFailure(device, error));
+        throw SerialError(error == EBUSY ? comPortInUse : comNoOpen,
+                          describeOpenFailure(device, error));
     }
     if (!::isatty(fd)) {
         ::close(fd);

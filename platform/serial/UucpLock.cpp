@@ -128,10 +128,10 @@ void UucpLock::acquire(const QString& devicePath) {
         const pid_t owner = readOwner(native);
         if (owner > 0 && processRuns(owner))
             throw SerialError(
-                SerialControl::comNoOpen,
+                SerialControl::comPortInUse,
                 QStringLiteral("%1: in use by process %2").arg(devicePath).arg(owner));
         if (owner < 0 && recentlyModified(native))
-            throw SerialError(SerialControl::comNoOpen,
+            throw SerialError(SerialControl::comPortInUse,
                               QStringLiteral("%1: in use by another program").arg(devicePath));
         // The owner is gone: the lock is stale and is taken over.
         if (::unlink(native.constData()) != 0 && errno != ENOENT) {
@@ -141,7 +141,7 @@ void UucpLock::acquire(const QString& devicePath) {
                                   .arg(devicePath, lockPath, systemReason(unlinkError)));
         }
     }
-    throw SerialError(SerialControl::comNoOpen,
+    throw SerialError(SerialControl::comPortInUse,
                       QStringLiteral("%1: in use by another program").arg(devicePath));
 }
 

@@ -164,6 +164,44 @@ TEST(PageRecordOverPty, PortsThatCannotBeUsedAreRecordedWithTheSerialLayersDescr
     EXPECT_TRUE(holder.portOpen());
 }
 
+// A scheduled page whose port another program holds waits for it: sent once
+// the holder lets go, or failed naming the holder after a minute.
+TEST(PageRecordOverPty, AScheduledPageWaitsUpToAMinuteForAPortAnotherProgramHolds) {
+    SimulatedModemPort simulated;
+    TermiosSerialControl holder([&](int) { return simulated.modem.devicePath(); },
+                                simulated.lockFolder());
+    {
+        SystemClock clock;
+        holder.setPortOpen(true);
+        QTimer::singleShot(1500, [&holder] { holder.setPortOpen(false); });
+        LoggedModem logged(simulated.control, clock);
+
+        const PageAttempt attempt = logged.dialogue.SendPage(
+            QStringLiteral("HI"), PageRequest::scheduled(QStringLiteral("08:00"), 0));
+
+        EXPECT_FALSE(holder.portOpen());
+        EXPECT_EQ(attempt.outcome, PageAttempt::Outcome::Sent) << attempt.detail.toStdString();
+        EXPECT_EQ(logged.log.records().size(), 1);
+        EXPECT_GE(attempt.durationMs, 1500);
+    }
+    {
+        FakeClock clock(QDate(2026, 3, 2), 8 * 3600);
+        ClockDriver driver(clock, Tick);
+        holder.setPortOpen(true);
+        LoggedModem logged(simulated.control, clock);
+
+        const PageAttempt attempt = logged.dialogue.SendPage(
+            QStringLiteral("HI"), PageRequest::scheduled(QStringLiteral("08:00"), 0));
+
+        EXPECT_EQ(attempt.outcome, PageAttempt::Outcome::PortUnavailable);
+        EXPECT_TRUE(attempt.detail.contains(QStringLiteral("in use by process")))
+            << attempt.detail.toStdString();
+        EXPECT_GE(attempt.durationMs, 60'000);
+        EXPECT_LT(attempt.durationMs, 70'000);
+        EXPECT_TRUE(holder.portOpen());
+    }
+}
+
 TEST(PageRecordOverPty, BadSequenceAndAnInvalidPortNumberAreRecorded) {
     SystemClock clock;
     SimulatedModemPort simulated;
