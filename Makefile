@@ -44,7 +44,7 @@ run:
 	./build/release/bin/tamsel-quorvane
 
 bench: build
-	@for b in build/release/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in build/release/bench/*/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 format:
 	find platform schedule settings dispatch runtime scheduler calendar resources editors cli headless shell program \
