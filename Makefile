@@ -3,7 +3,7 @@
 #   make check  installs what is missing, builds with sanitizers and runs every test
 
 DEBIAN_PACKAGES := cmake ninja-build g++ lld pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-                   libbenchmark-dev clang-format libglib2.0-bin \
+                   libbenchmark-dev clang-format libglib2.0-bin faketime \
                    xvfb trayer xdotool x11-utils desktop-file-utils python3
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 JOBS ?= $(shell nproc)

@@ -21,7 +21,12 @@ HeadlessSchedule::HeadlessSchedule(Services services, QObject* parent)
     : QObject(parent), m_services(std::move(services)),
       m_today(m_pending, m_dayList,
               TodaySchedule::Services{m_services.clock, m_services.modem, m_services.scheduleTimer,
-                                      m_services.programFolder, m_services.settleTimer},
+                                      m_services.programFolder, m_services.settleTimer,
+                                      m_services.stateFolder,
+                                      [this](const QString& text) {
+                                          m_services.logLine(QString(text).replace(
+                                              QStringLiteral("\r\n"), QStringLiteral(" ")));
+                                      }},
               TodaySchedule::Front{
                   [this] { return m_shownDate; }, [this](const QDate& date) { showDate(date); },
                   [this] { return m_services.modem.isSending(); }, [] { return true; }}) {

@@ -20,7 +20,8 @@ struct PageAttempt;
 // rolls over at midnight as the tick does it; changes other programs make to
 // today's day files are followed (always: nobody looks at this list). What
 // happens is told in lines for standard error: the start, each page with its
-// outcome, a new day, a changed list.
+// outcome, a new day, a changed list, and a record of what was paged that
+// cannot be kept.
 class HeadlessSchedule : public QObject {
     Q_OBJECT
 
@@ -32,6 +33,8 @@ public:
         QString programFolder;
         std::function<void(const QString& line)> logLine; // one line for standard error
         Timer* settleTimer = nullptr; // the folder watcher's settling timer; its own when null
+        // Where the record of what was paged is kept; in memory only when empty.
+        QString stateFolder = {};
     };
 
     explicit HeadlessSchedule(Services services, QObject* parent = nullptr);

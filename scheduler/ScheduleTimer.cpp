@@ -4,6 +4,7 @@
 #include "platform/TimeOfDay.h"
 #include "platform/Timer.h"
 #include "schedule/RowList.h"
+#include "scheduler/PagedItems.h"
 #include "scheduler/PendingCursor.h"
 
 #include <algorithm>
@@ -19,16 +20,20 @@ std::optional<int> timeOfDay(const QString& timeText) {
 } // namespace
 
 ScheduleTimer::ScheduleTimer(PendingCursor& cursor, const RowList& dayList, const Clock& clock,
-                             Timer& Timer1, Window window)
+                             Timer& Timer1, Window window, PagedItems* paged)
     : m_cursor(cursor), m_dayList(dayList), m_clock(clock), m_Timer1(Timer1),
-      m_window(std::move(window)) {
+      m_window(std::move(window)), m_ownPaged(paged ? nullptr : std::make_unique<PagedItems>()),
+      m_paged(paged ? *paged : *m_ownPaged) {
     m_Timer1.setEnabled(false);
     m_Timer1.setInterval(Interval);
     m_Timer1.setTimerHandler([this] { Timer1_Timer(); });
 }
 
+ScheduleTimer::~ScheduleTimer() = default;
+
 void ScheduleTimer::FindNextPendingItem() {
     markRead();
+    m_pagedBeforeRead = pagedRows();
     const int now = m_clock.timeOfDaySeconds();
     m_cursor.PendingIndex = 0;
     while (m_cursor.PendingIndex < m_dayList.count()) {
@@ -38,6 +43,8 @@ void ScheduleTimer::FindNextPendingItem() {
         const std::optional<int> time = timeOfDay(row.text);
         if (!time)
             continue; // not a time: passed over, also right after a roll-over
+        if (m_pagedBeforeRead.contains(m_cursor.PendingIndex))
+            continue; // paged for this date already
         if (m_cursor.RescanFromStart) {
             m_cursor.PendingMessage = row.subItem;
             m_cursor.RescanFromStart = false;
@@ -54,11 +61,13 @@ void ScheduleTimer::FindNextPendingItem() {
 
 void ScheduleTimer::Timer1_Timer() {
     // A new day (or the first tick after a sleep of several days): today's
-    // rows, and the first of them is pending whatever its time.
+    // rows, and the first of them is pending whatever its time. A clock set
+    // back over midnight: that date's rows, from the first later than now.
     const QDate today = m_clock.today();
-    if (m_window.calendarValue() < today) {
+    const QDate listed = m_window.calendarValue();
+    if (listed != today) {
         m_window.setCalendarValue(today);
-        m_cursor.RescanFromStart = true;
+        m_cursor.RescanFromStart = !(listed > today);
         FindNextPendingItem();
     }
 
@@ -73,6 +82,7 @@ void ScheduleTimer::Timer1_Timer() {
         m_Timer1.setEnabled(false);
         // How late against the item's time of day, for the page log: a page
         // that waited behind another one, or for a computer that slept.
+        const QDate date = m_window.calendarValue();
         const bool sent = m_window.SendPage(
             m_cursor.PendingMessage, PageRequest::scheduled(m_cursor.PendingTime, now - *time));
         m_Timer1.setEnabled(true);
@@ -80,8 +90,8 @@ void ScheduleTimer::Timer1_Timer() {
         // the modem: the row stays pending and is paged at a later tick.
         if (!sent)
             return;
-        // Done with, whatever the outcome: a reload must not page it again.
-        m_pagedSince.append({*time, m_cursor.PendingMessage});
+        // Done with, whatever the outcome: no placing of the cursor pages it again.
+        m_paged.add({date, m_cursor.PendingTime, m_cursor.PendingMessage});
     }
     advance();
 }
@@ -93,27 +103,21 @@ void ScheduleTimer::startForToday() {
 }
 
 void ScheduleTimer::followChangedDayFiles(std::optional<int> changedSince) {
-    const int since = std::max(m_readTime, changedSince.value_or(m_readTime));
     const int now = m_clock.timeOfDaySeconds();
-    QList<PagedRow> paged = m_pagedSince;
+    // A reading or change noted before the clock was set back counts as now:
+    // rows later than now that were not paged stay due.
+    const int since = std::min(std::max(m_readTime, changedSince.value_or(m_readTime)), now);
     m_window.setCalendarValue(m_clock.today());
 
-    m_pagedBeforeRead.clear();
+    m_pagedBeforeRead = pagedRows();
     m_cursor.PendingIndex = 0;
     for (int number = 1; number <= m_dayList.count(); ++number) {
         const RowList::Row& row = m_dayList.row(number);
         const std::optional<int> time = timeOfDay(row.text);
         if (!time || *time <= since)
             continue; // never paged, or its minute had passed when it was looked at
-        // One page stands for one row: of two equal rows paged once, the other is still due.
-        const auto page = std::find_if(paged.begin(), paged.end(), [&](const PagedRow& p) {
-            return p.time == *time && p.message == row.subItem;
-        });
-        if (page != paged.end()) {
-            paged.erase(page);
-            m_pagedBeforeRead.insert(number);
+        if (m_pagedBeforeRead.contains(number))
             continue;
-        }
         if (m_cursor.PendingIndex == 0) {
             m_cursor.PendingIndex = number;
             m_cursor.PendingTime = row.text;
@@ -122,7 +126,6 @@ void ScheduleTimer::followChangedDayFiles(std::optional<int> changedSince) {
     }
     // Nothing pending: the texts keep what they held, as FindNextPendingItem leaves them.
     m_readTime = now;
-    m_pagedSince.clear();
 }
 
 bool ScheduleTimer::holdsToday() const {
@@ -168,6 +171,25 @@ void ScheduleTimer::advance() {
 
 void ScheduleTimer::markRead() {
     m_readTime = m_clock.timeOfDaySeconds();
-    m_pagedSince.clear();
     m_pagedBeforeRead.clear();
+}
+
+QSet<int> ScheduleTimer::pagedRows() const {
+    QList<PagedItems::Row> paged = m_paged.pagedOn(m_window.calendarValue());
+    QSet<int> rows;
+    for (int number = 1; number <= m_dayList.count() && !paged.isEmpty(); ++number) {
+        const RowList::Row& row = m_dayList.row(number);
+        const std::optional<int> time = timeOfDay(row.text);
+        if (!time)
+            continue;
+        // One page stands for one row: of two equal rows paged once, the other is still due.
+        const auto page = std::find_if(paged.begin(), paged.end(), [&](const PagedItems::Row& p) {
+            return timeOfDay(p.time) == time && p.message == row.subItem;
+        });
+        if (page != paged.end()) {
+            paged.erase(page);
+            rows.insert(number);
+        }
+    }
+    return rows;
 }

@@ -7,9 +7,11 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Clock;
+class PagedItems;
 class RowList;
 class Timer;
 struct PendingCursor;
@@ -23,6 +25,12 @@ struct PendingCursor;
 // (every way to hide the window sets the calendar to today first). A row
 // whose time text is not a time of day is never paged: the cursor passes
 // over it.
+//
+// Every page is kept by the date of its list (PagedItems), and wherever the
+// cursor is placed the rows that date already paged are passed over, one
+// row per page: an item is never paged twice for the same date, also when
+// the clock is set back (by hand, or in the hour that comes twice when
+// summer time ends) and the list is read again, or the program restarts.
 class ScheduleTimer {
 public:
     // What belongs to the main window.
@@ -41,19 +49,28 @@ public:
     };
 
     // Takes over Timer1: interval 1000 ms, off, its tick handler set here.
+    // paged: what was paged by date; a record of the schedule's own, kept
+    // in memory, when null.
     ScheduleTimer(PendingCursor& cursor, const RowList& dayList, const Clock& clock, Timer& Timer1,
-                  Window window);
+                  Window window, PagedItems* paged = nullptr);
+    ~ScheduleTimer();
 
     ScheduleTimer(const ScheduleTimer&) = delete;
     ScheduleTimer& operator=(const ScheduleTimer&) = delete;
 
     // Places the cursor on the first row whose time of day is later than now
-    // (or, once after a day roll-over, on the first row whatever its time);
-    // PendingIndex 0 when there is none. The list counts as read now: what a
-    // later reload takes up is measured from here.
+    // (or, once after a day roll-over, on the first row whatever its time)
+    // and that was not paged for the list's date; PendingIndex 0 when there
+    // is none. The list counts as read now: what a later reload takes up is
+    // measured from here.
     void FindNextPendingItem();
 
     // The tick: day roll-over, then the page of the pending row when it is due.
+    // The roll-over follows the date the clock shows, forward or back: the
+    // day list becomes that date's. Forward, the first row not yet paged is
+    // pending whatever its time (rows passed while the computer slept);
+    // back (the clock set back over midnight), the first row later than now
+    // not yet paged.
     void Timer1_Timer();
 
     // The schedule part of Minimise: the calendar back to today (reloading
@@ -64,11 +81,12 @@ public:
     // Today's day files were changed by another program while the schedule
     // runs unseen: today's rows are read afresh and the cursor goes to the
     // first row (list order, valid times only) whose time is later than the
-    // list's last reading and that was not paged since. A row whose minute
+    // list's last reading and that was not paged today. A row whose minute
     // came meanwhile is thus paged at the next tick, however late the reload
     // came; one whose minute had passed when the list was read is not; and
-    // nothing is paged twice: rows paged since the last reading are matched
-    // by time and message, one row per page, and the cursor passes over them.
+    // nothing is paged twice: rows paged today are matched by time and
+    // message, one row per page, and the cursor passes over them. After the
+    // clock was set back, the last reading counts as now at the latest.
     // changedSince: the time of day (seconds) from which the files may have
     // differed from the list (the first change noticed since the last
     // reading); a row of an earlier minute was not in the files when its
@@ -91,22 +109,21 @@ public:
 
 private:
     void advance();
+    // The rows of the list its date already paged, matched by time and
+    // message in list order, one row per page.
+    QSet<int> pagedRows() const;
     // The list was read for placing the cursor: from now on it is what pages
     // and a later reload are measured against.
     void markRead();
-
-    // A row paged since the list was last read, as the cursor held it.
-    struct PagedRow {
-        int time; // its time of day in seconds
-        QString message;
-    };
 
     PendingCursor& m_cursor;
     const RowList& m_dayList;
     const Clock& m_clock;
     Timer& m_Timer1;
     Window m_window;
-    int m_readTime = -1;          // time of day (seconds) the list was last read for placing
-    QList<PagedRow> m_pagedSince; // the rows paged since then, in order
-    QSet<int> m_pagedBeforeRead;  // rows of the list a reload found already paged: passed over
+    std::unique_ptr<PagedItems> m_ownPaged; // the record when none was given
+    PagedItems& m_paged;                    // what was paged, by date
+    int m_readTime = -1; // time of day (seconds) the list was last read for placing
+    QSet<int>
+        m_pagedBeforeRead; // rows of the list found already paged when it was read: passed over
 };

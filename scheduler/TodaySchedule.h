@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scheduler/PagedItems.h"
 #include "scheduler/ScheduleTimer.h"
 #include "scheduler/TodayFilesWatcher.h"
 
@@ -15,8 +16,10 @@ struct PendingCursor;
 
 // Today's schedule as a front end runs it, the same for the main window and
 // the headless schedule: the schedule timer paging the day list through the
-// run's modem dialogue, the watcher of today's day files, and the step every
-// change of the shown date takes (today's files watched, then the list read).
+// run's modem dialogue, the record of what it paged by date (read at start,
+// so a restart pages nothing again), the watcher of today's day files, and
+// the step every change of the shown date takes (today's files watched, then
+// the list read).
 class TodaySchedule {
 public:
     struct Services {
@@ -25,6 +28,11 @@ public:
         Timer& Timer1;        // the schedule timer, 1000 ms
         QString programFolder;
         Timer* settleTimer = nullptr; // the folder watcher's settling timer; its own when null
+        // Where the record of what was paged is kept (PagedItems); in memory
+        // only when empty.
+        QString stateFolder = {};
+        // Receives the one report of a record that cannot be kept.
+        std::function<void(const QString&)> reportRecordFailure = {};
     };
 
     // What belongs to the front end.
@@ -53,11 +61,13 @@ public:
     void loadDate(const QDate& date);
 
     ScheduleTimer& timer() { return m_timer; }
+    const PagedItems& paged() const { return m_paged; }
     TodayFilesWatcher& watcher() { return m_watcher; }
 
 private:
     Services m_services;
     RowList& m_dayList;
+    PagedItems m_paged; // what the schedule paged, by date
     ScheduleTimer m_timer;
     TodayFilesWatcher m_watcher;
 };

@@ -45,4 +45,7 @@ struct DesktopServices {
     // Whether a page is being sent, for the tray's busy refusal and the
     // watch on today's day files; the modem dialogue's isSending when empty.
     std::function<bool()> sending = {};
+    // Where the schedule keeps the record of what it paged by date; in
+    // memory only when empty.
+    QString stateFolder = {};
 };

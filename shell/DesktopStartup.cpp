@@ -85,10 +85,25 @@ int DesktopStartup::run(int argc, char** argv) {
     const QString helpFile = HelpViewer::deliveredHelpFile();
     HelpViewer help(helpFile);
 
-    frmDesktop window(G, DesktopServices{clock, boxes, pointer, help, runtime.store(),
-                                         runtime.dialogue(), Timer1, tray, dialogs, programFolder,
-                                         QCoreApplication::applicationFilePath(), helpFile,
-                                         &SystemTray::available, nullptr, &runtime.pageLog()});
+    frmDesktop window(G, DesktopServices{clock,
+                                         boxes,
+                                         pointer,
+                                         help,
+                                         runtime.store(),
+                                         runtime.dialogue(),
+                                         Timer1,
+                                         tray,
+                                         dialogs,
+                                         programFolder,
+                                         QCoreApplication::applicationFilePath(),
+                                         helpFile,
+                                         &SystemTray::available,
+                                         nullptr,
+                                         &runtime.pageLog(),
+                                         nullptr,
+                                         nullptr,
+                                         {},
+                                         StandardFolders::stateFolder()});
     // With the main window unloaded the program ends, also when that happens
     // before the event loop runs (Exit while the Setting dialog of the load
     // is open).

@@ -11,6 +11,7 @@
 #include "platform/DateFormat.h"
 #include "platform/Help.h"
 #include "platform/MessageBoxes.h"
+#include "platform/TerminalOutput.h"
 #include "platform/Timer.h"
 #include "platform/gdi/StdFont.h"
 #include "platform/host/Twips.h"
@@ -82,7 +83,9 @@ frmDesktop::frmDesktop(Global& global, DesktopServices services, QWidget* parent
       m_dayFiles(m_services.programFolder),
       m_today(G.Pending, m_dayList,
               TodaySchedule::Services{m_services.clock, m_services.modem, m_services.Timer1,
-                                      m_services.programFolder, m_services.settleTimer},
+                                      m_services.programFolder, m_services.settleTimer,
+                                      m_services.stateFolder,
+                                      [this](const QString& text) { recordNotKept(text); }},
               TodaySchedule::Front{[this] { return Calendar1->Value(); },
                                    [this](const QDate& date) { Calendar1->setValue(date); },
                                    [this] { return pageBeingSent(); },
@@ -497,6 +500,21 @@ void frmDesktop::pageRecorded(const PageAttempt& attempt) {
     notifications.showMessage(ProgramIdentity::Title, QStringLiteral("Page not sent: ") +
                                                           attempt.message + u'\n' +
                                                           PageLog::reasonText(attempt));
+}
+
+void frmDesktop::recordNotKept(const QString& text) {
+    if (!G.Settings.messagesShown()) {
+        TerminalOutput::standardError(
+            ProgramIdentity::ExecutableName + QStringLiteral(": ") +
+            QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        return;
+    }
+    // Shown from the event loop once the page's tick has gone on, so the box
+    // holds up no page.
+    QTimer::singleShot(0, this, [this, text] {
+        m_services.boxes.show(text, MessageBoxes::Icon::Exclamation, MessageBoxes::Buttons::Ok,
+                              ProgramIdentity::Title);
+    });
 }
 
 void frmDesktop::mnuExit_Click() {

@@ -4,6 +4,7 @@
 // writing, a reply that is not "OK", and waits run outside a page.
 #include "ClockDriver.h"
 #include "FakeClock.h"
+#include "LocalZone.h"
 #include "MixedMessageSettings.h"
 #include "PageAttemptPrinter.h"
 #include "ScriptedMessageBoxes.h"
@@ -14,7 +15,6 @@
 #include "platform/QtMousePointer.h"
 #include "settings/SettingsState.h"
 
-#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,22 +105,6 @@ public:
         return moment.time().msecsSinceStartOfDay() / 1000.0;
     }
     QDateTime now() const override { return moment; }
-};
-
-// The local time zone for the length of a test.
-class LocalZone {
-public:
-    explicit LocalZone(const char* zone) : m_before(qgetenv("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~LocalZone() {
-        qputenv("TZ", m_before);
-        tzset();
-    }
-
-private:
-    QByteArray m_before;
 };
 
 // On the day winter time begins, 02:00 to 03:00 comes twice: a page in each

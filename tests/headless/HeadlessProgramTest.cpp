@@ -412,3 +412,79 @@ TEST_F(HeadlessProgramTest, FollowsEditsWhileAScriptRewritesTodaysFilesOnAndOn) 
     program->signal(SIGTERM);
     EXPECT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
 }
+
+// The wall clock moved under the running program by libfaketime (the
+// monotonic clock running on): an item is paged at its minute, the clock is
+// set back an hour and the program started again, today's files are edited,
+// and the clock comes to the item's minute once more: the item is not paged
+// a second time, for the program kept what it paged that date.
+TEST_F(HeadlessProgramTest, AClockSetBackAnHourAfterAPagePagesNothingTwiceAcrossARestart) {
+    const QString library = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
+    if (!QFileInfo::exists(library))
+        GTEST_SKIP() << "libfaketime is missing (Debian package faketime): the wall clock cannot "
+                        "be moved under the program";
+    ModemSimulator modem;
+    modem.start();
+    storeMixedMessageSettings(folders);
+    mapPort(modem.devicePath(), 1);
+
+    // The program's clock, as an offset from the real one read afresh at every call.
+    const QString clockFile = folders.root() + QStringLiteral("/faketime.rc");
+    const auto setClock = [&clockFile](const QDateTime& moment) {
+        const qint64 offset = QDateTime::currentDateTimeUtc().secsTo(moment);
+        QSaveFile file(clockFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write((offset < 0 ? "" : "+") + QByteArray::number(offset) + '\n');
+        ASSERT_TRUE(file.commit());
+    };
+    QProcessEnvironment environment = headlessEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), library);
+    environment.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), clockFile);
+    environment.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    // A sanitizer build wants its runtime first among the preloaded libraries.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                           QStringLiteral(":verify_asan_link_order=0"));
+    const auto start = [&environment] {
+        auto program = std::make_unique<RunningProgram>(QStringList{"--headless"}, environment);
+        EXPECT_TRUE(program->started());
+        EXPECT_TRUE(program->waitForErrorLine(QStringLiteral("scheduling the items of "), 10000))
+            << program->errText();
+        return program;
+    };
+
+    const QDateTime due(QDate(2026, 3, 10), QTime(10, 1), Qt::UTC);
+    addItem(due, "hi 5 a");
+    setClock(due.addSecs(-8));
+    auto program = start();
+    EXPECT_TRUE(program->errLines().constLast().endsWith(QStringLiteral("next 10:01 \"HI 5 A\"")))
+        << program->errText();
+    const QString sent =
+        QStringLiteral(" page 10:01 \"HI 5 A\" through COM1 (%1): sent").arg(modem.devicePath());
+    ASSERT_TRUE(program->waitForErrorLine(sent, 20000)) << program->errText();
+    ASSERT_TRUE(modem.waitForLines(4, 5000));
+
+    setClock(due.addSecs(-3600 + 5));
+    program->signal(SIGTERM);
+    ASSERT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
+    program = start();
+    EXPECT_TRUE(program->errLines().constLast().endsWith(
+        QStringLiteral("1 item; nothing more to page today")))
+        << program->errText();
+    addItem(due.addSecs(60), "later");
+    EXPECT_TRUE(
+        program->waitForErrorLine(QStringLiteral("today's items changed: 2 items; next 10:02 "
+                                                 "\"LATER\""),
+                                  5000))
+        << program->errText();
+
+    setClock(due.addSecs(-3));
+    QThread::msleep(7000); // the item's minute again: a second page would have begun
+    EXPECT_EQ(modem.receivedLines(), MixedMessageCommands);
+    EXPECT_FALSE(program->waitForErrorLine(QStringLiteral("\"HI 5 A\" through"), 0))
+        << program->errText();
+    program->signal(SIGTERM);
+    EXPECT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
+}

@@ -501,18 +501,25 @@ TEST_F(ScheduleTimerTest, FollowingChangedDayFilesPagesWhatCameDueSinceTheLastLo
          {page("ADDED", Monday, QTime(8, 30)), page("FIRST", Monday, QTime(9, 0))}},
     };
     const auto seconds = [](QTime time) { return time.msecsSinceStartOfDay() / 1000; };
+    // Each case on a day of its own: a date never pages an item twice, so
+    // the cases must not share one.
+    QDate day = Monday;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         pages.clear();
-        clock.set(Monday, 0);
-        items[Monday] = c.before;
+        clock.set(day, 0);
+        items[day] = c.before;
         minimiseAt(QTime(8, 0));
         runUntil(c.runTo);
-        items[Monday] = c.after;
-        clock.set(Monday, seconds(c.reloadAt));
+        items[day] = c.after;
+        clock.set(day, seconds(c.reloadAt));
         schedule.followChangedDayFiles(c.changedSince ? std::optional<int>(seconds(*c.changedSince))
                                                       : std::nullopt);
         runUntil(QTime(12, 0));
-        EXPECT_EQ(pages, c.pages);
+        QList<Page> expected = c.pages;
+        for (Page& p : expected)
+            p.date = day;
+        EXPECT_EQ(pages, expected);
+        day = day.addDays(1);
     }
 }

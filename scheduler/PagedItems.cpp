@@ -1,0 +1,104 @@
+#include "scheduler/PagedItems.h"
+
+#include "platform/FileReplace.h"
+#include "platform/PlainFile.h"
+#include "platform/StandardFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdlib>
+
+const QString PagedItems::FileName = QStringLiteral("paged-items.jsonl");
+
+PagedItems::PagedItems(QString folder, std::function<void(const QString&)> report)
+    : m_folder(std::move(folder)), m_report(std::move(report)) {}
+
+QString PagedItems::filePath() const {
+    if (m_folder.isEmpty())
+        return {};
+    return QDir(m_folder).filePath(FileName);
+}
+
+void PagedItems::load(const QDate& today) {
+    m_rows.clear();
+    if (m_folder.isEmpty())
+        return;
+    QFile file(filePath());
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        reportFailure(QStringLiteral("%1: %2").arg(filePath(), file.errorString()));
+        return;
+    }
+    // Lines that are not a row (a hand-made change) are passed over.
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        const QDate date =
+            QDate::fromString(object.value(QStringLiteral("date")).toString(), Qt::ISODate);
+        const QJsonValue time = object.value(QStringLiteral("time"));
+        const QJsonValue message = object.value(QStringLiteral("message"));
+        if (date.isValid() && time.isString() && message.isString())
+            m_rows.append({date, time.toString(), message.toString()});
+    }
+    forgetDaysFarFrom(today);
+}
+
+QList<PagedItems::Row> PagedItems::pagedOn(const QDate& date) const {
+    QList<Row> rows;
+    for (const Row& row : m_rows)
+        if (row.date == date)
+            rows.append(row);
+    return rows;
+}
+
+void PagedItems::add(const Row& row) {
+    m_rows.append(row);
+    forgetDaysFarFrom(row.date);
+    if (m_folder.isEmpty())
+        return;
+    const QString error = write();
+    if (!error.isEmpty())
+        reportFailure(error);
+}
+
+void PagedItems::forgetDaysFarFrom(const QDate& date) {
+    m_rows.removeIf([&](const Row& row) { return std::abs(row.date.daysTo(date)) > KeepDays; });
+}
+
+// The whole record to a scratch file beside it, renamed into place in one
+// step: a crash leaves the old record or the new one.
+QString PagedItems::write() const {
+    if (!StandardFolders::ensureFolder(m_folder))
+        return QStringLiteral("%1: the folder cannot be made").arg(m_folder);
+    QByteArray content;
+    for (const Row& row : m_rows) {
+        const QJsonObject object{{QStringLiteral("date"), row.date.toString(Qt::ISODate)},
+                                 {QStringLiteral("time"), row.time},
+                                 {QStringLiteral("message"), row.message}};
+        content += QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    }
+    const QString temporary = filePath() + QStringLiteral(".new");
+    const QString refused = PlainFile::writeAfresh(temporary, content);
+    if (!refused.isEmpty()) {
+        QFile::remove(temporary);
+        return refused;
+    }
+    if (!FileReplace::replaceDurably(temporary, filePath())) {
+        QFile::remove(temporary);
+        return QStringLiteral("%1: cannot be replaced").arg(filePath());
+    }
+    return {};
+}
+
+void PagedItems::reportFailure(const QString& error) {
+    if (m_reported)
+        return;
+    m_reported = true;
+    if (m_report)
+        m_report(QStringLiteral("The record of pages sent could not be kept:\r\n%1\r\nThe schedule "
+                                "goes on; after a restart it may page again what was paged today.")
+                     .arg(error));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+
+// What the schedule has paged, by date: one row per page, the item's time
+// text and message as the pending cursor held them. The cursor is placed by
+// it, so an item is never paged twice for the same date, whatever the clock
+// does meanwhile: set back an hour (by hand, or by the repeated hour when
+// summer time ends), set back over midnight, or the program started again.
+//
+// Kept in the state folder ("paged-items.jsonl", one JSON object a line:
+// {"date":"2026-10-25","time":"02:45","message":"HI"}), rewritten whole and
+// put in place in one atomic step after each page, holding only the days
+// within KeepDays of the clock's date. A record that cannot be written
+// leaves the rows in memory, so this run still pages nothing twice; the
+// failure is reported once per run. Without a folder the rows live in
+// memory only.
+class PagedItems {
+public:
+    struct Row {
+        QDate date;
+        QString time; // the item's time text ("hh:mm")
+        QString message;
+        bool operator==(const Row&) const = default;
+    };
+
+    // `report` receives the one report of a record that cannot be read or written.
+    explicit PagedItems(QString folder = {}, std::function<void(const QString&)> report = {});
+
+    static const QString FileName;     // "paged-items.jsonl"
+    static constexpr int KeepDays = 7; // days either side of the clock's date that are kept
+    // Empty when the rows live in memory only.
+    QString filePath() const;
+
+    // Reads the record of the folder (a missing file is an empty record),
+    // keeping the days within KeepDays of `today`.
+    void load(const QDate& today);
+    // The rows paged for the date, in the order they were paged.
+    QList<Row> pagedOn(const QDate& date) const;
+    // A page of the date's item; the record is rewritten with it.
+    void add(const Row& row);
+
+    // Whether a failure has been reported in this run.
+    bool failureReported() const { return m_reported; }
+
+private:
+    void forgetDaysFarFrom(const QDate& date);
+    QString write() const;
+    void reportFailure(const QString& error);
+
+    QString m_folder;
+    std::function<void(const QString&)> m_report;
+    QList<Row> m_rows;       // oldest page first
+    bool m_reported = false; // the one report of this run was given
+};
