@@ -127,3 +127,34 @@ TEST_F(HeadlessScheduleTest, APageLineTellsWhenWhatWhereAndHowItEnded) {
                              "(/dev/ttyS0): not sent: No answer: no \"OK\" to \"AT\" within 30 "
                              "seconds"));
 }
+
+// Where the record of what was paged cannot be kept (a file stands where the
+// state folder should be), the schedule pages on, keeping the record in
+// memory, and says so in one line for the whole run.
+TEST_F(HeadlessScheduleTest, ARecordOfPagesThatCannotBeKeptIsToldOnceAndTheScheduleGoesOn) {
+    const QString blocker = folders.root() + QStringLiteral("/blocked");
+    TempFolders::writeFile(blocker, QByteArray());
+    QStringList told;
+    HeadlessSchedule blocked{{clock, modem, Timer1, folders.programFolder(),
+                              [&told](const QString& line) { told.append(line); }, &settle,
+                              blocker + QStringLiteral("/state")}};
+    addItem(QStringLiteral("Mondays.pdt"), QStringLiteral("08:10"), QStringLiteral("ONE"));
+    addItem(QStringLiteral("Mondays.pdt"), QStringLiteral("08:20"), QStringLiteral("TWO"));
+    blocked.start();
+    for (const int minute : {10, 20}) {
+        clock.setTime(8, minute);
+        Timer1.tick();
+    }
+    EXPECT_EQ(lines.size(), 2) << "both paged";
+    ASSERT_EQ(told.size(), 2) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.at(1).startsWith(
+        QStringLiteral("The record of pages sent could not be kept: ") + blocker))
+        << told.at(1).toStdString();
+
+    // The clock set back and the schedule started again: nothing is paged twice.
+    clock.setTime(8, 0);
+    blocked.start();
+    EXPECT_EQ(blocked.pending().PendingIndex, 0);
+    EXPECT_TRUE(told.constLast().endsWith(QStringLiteral("2 items; nothing more to page today")))
+        << told.constLast().toStdString();
+}
