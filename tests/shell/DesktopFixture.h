@@ -101,7 +101,7 @@ protected:
                             folders.programFolder(), QStringLiteral("/opt/tq/bin/tamsel-quorvane"),
                             QStringLiteral("/opt/tq/share/help/Lumrik.html"),
                             [this] { return trayThere; }, removeFile, pageLog, notifications,
-                            nullptr, [this] { return pageBeingSent(); }});
+                            nullptr, [this] { return pageBeingSent(); }, stateFolder});
     }
     void load() {
         if (!window)
@@ -166,5 +166,6 @@ protected:
     std::function<bool(const QString&)> removeFile;
     PageLog* pageLog = nullptr;             // the page log, when the test keeps one
     Notifications* notifications = nullptr; // the balloon messages; the tray's when null
+    QString stateFolder; // where the schedule keeps what it paged; in memory when empty
     std::unique_ptr<frmDesktop> window;
 };
