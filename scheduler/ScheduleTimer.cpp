@@ -67,7 +67,8 @@ void ScheduleTimer::Timer1_Timer() {
     const QDate listed = m_window.calendarValue();
     if (listed != today) {
         m_window.setCalendarValue(today);
-        m_cursor.RescanFromStart = !(listed > today);
+        const bool forward = !listed.isValid() || listed < today;
+        m_cursor.RescanFromStart = forward;
         FindNextPendingItem();
     }
 
@@ -78,11 +79,11 @@ void ScheduleTimer::Timer1_Timer() {
         const int now = m_clock.timeOfDaySeconds();
         if (*time > now)
             return;
+        const QDate date = m_window.calendarValue(); // the page is kept under the list's date
         // Off while the page is sent, so no second tick starts a second page.
         m_Timer1.setEnabled(false);
         // How late against the item's time of day, for the page log: a page
         // that waited behind another one, or for a computer that slept.
-        const QDate date = m_window.calendarValue();
         const bool sent = m_window.SendPage(
             m_cursor.PendingMessage, PageRequest::scheduled(m_cursor.PendingTime, now - *time));
         m_Timer1.setEnabled(true);

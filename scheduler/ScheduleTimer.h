@@ -3,7 +3,6 @@
 #include "dispatch/PageRequest.h"
 
 #include <QDate>
-#include <QList>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -124,6 +123,6 @@ private:
     std::unique_ptr<PagedItems> m_ownPaged; // the record when none was given
     PagedItems& m_paged;                    // what was paged, by date
     int m_readTime = -1; // time of day (seconds) the list was last read for placing
-    QSet<int>
-        m_pagedBeforeRead; // rows of the list found already paged when it was read: passed over
+    // Rows of the list found already paged when it was read: the cursor passes over them.
+    QSet<int> m_pagedBeforeRead;
 };
