@@ -26,7 +26,6 @@ public:
 private:
     QAction* command(const QString& name, const QString& caption, const std::function<void()>& run);
 
-    Commands m_commands;
     QAction* mnuTrayOpen = nullptr;
     QAction* mnuTrayPageLog = nullptr;
     QAction* mnuTraySetting = nullptr;
