@@ -4,7 +4,7 @@
 
 DEBIAN_PACKAGES := cmake ninja-build g++ lld pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
                    libbenchmark-dev clang-format libglib2.0-bin faketime \
-                   xvfb trayer xdotool x11-utils desktop-file-utils python3
+                   xvfb trayer xdotool x11-utils desktop-file-utils python3 dbus-daemon
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 

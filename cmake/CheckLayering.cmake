@@ -4,8 +4,8 @@
 # Each folder may include headers of the folders listed for it, written from
 # the repository root ("schedule/RowList.h"), and headers of its own folder.
 # The folders of a layer never include a layer above them, and nothing
-# outside platform/ (and the developer tools) includes the POSIX headers that
-# platform/ exists to hide.
+# outside platform/ (and the developer tools) includes the POSIX headers or
+# the D-Bus headers that platform/ exists to hide.
 
 set(core_platform "platform/[A-Za-z]*\\.h|platform/registry/|platform/serial/")
 set(allowed_platform_core "${core_platform}")
@@ -77,6 +77,11 @@ foreach(path IN LISTS sources)
                 list(APPEND violations "${path}: ${header} is a GUI header in the Qt Core part")
             endif()
         elseif(line MATCHES "#[ \t]*include[ \t]*<((${posix_headers})\\.h)>")
+            set(header ${CMAKE_MATCH_1})
+            if(NOT path MATCHES "^(platform|tests|bench)/")
+                list(APPEND violations "${path}: <${header}> belongs behind platform/")
+            endif()
+        elseif(line MATCHES "#[ \t]*include[ \t]*<((QtDBus/)?QDBus[A-Za-z]*)>")
             set(header ${CMAKE_MATCH_1})
             if(NOT path MATCHES "^(platform|tests|bench)/")
                 list(APPEND violations "${path}: <${header}> belongs behind platform/")

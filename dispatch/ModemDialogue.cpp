@@ -134,6 +134,8 @@ PageAttempt ModemDialogue::SendPage(const QString& PendingMessage, const PageReq
         m_MSComm1.setSettings(LineSettings);
         m_MSComm1.setInputMode(0);
         m_MSComm1.setInputLen(0);
+        if (m_recorder)
+            m_recorder->begin(m_attempt);
         openPort(request);
         opened = true;
         m_attempt.device = m_MSComm1.devicePath();

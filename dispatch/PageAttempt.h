@@ -22,6 +22,7 @@ struct PageAttempt {
         BadSequence,     // the paging sequence could not be cut; nothing was sent
         BadKeyMap,       // the key map lacks codes the message alphabet needs; nothing was sent
         Busy,            // refused at once: another page was being sent
+        Interrupted,     // the program ended during the page (found by its next start)
     };
 
     QDateTime began;                // local date and time the call began

@@ -74,6 +74,7 @@ const std::pair<PageAttempt::Outcome, const char*> OutcomeNames[] = {
     {PageAttempt::Outcome::BadSequence, "bad-sequence"},
     {PageAttempt::Outcome::BadKeyMap, "bad-key-map"},
     {PageAttempt::Outcome::Busy, "busy"},
+    {PageAttempt::Outcome::Interrupted, "interrupted"},
 };
 
 // The whole lines of a log's bytes: a last line without its line feed was
@@ -96,7 +97,8 @@ const QString PageLog::FileName = QStringLiteral("page-log.jsonl");
 PageLog::PageLog(QString folder, const SettingsState& settings, MessageBoxes& boxes,
                  std::function<void(const QString&)> errorLine, Limits limits)
     : m_folder(std::move(folder)), m_settings(settings), m_boxes(boxes),
-      m_errorLine(std::move(errorLine)), m_limits(limits) {
+      m_errorLine(std::move(errorLine)), m_limits(limits),
+      m_begun(m_folder + QStringLiteral("/pages-begun")) {
     if (!m_errorLine)
         m_errorLine = writeToStandardError;
 }
@@ -145,6 +147,8 @@ QString PageLog::outcomeText(PageAttempt::Outcome outcome) {
         return QStringLiteral("Incomplete key map");
     case PageAttempt::Outcome::Busy:
         return QStringLiteral("Refused, another page was being sent");
+    case PageAttempt::Outcome::Interrupted:
+        return QStringLiteral("Interrupted");
     }
     return QString();
 }
@@ -212,11 +216,24 @@ std::optional<PageAttempt> PageLog::fromLine(const QByteArray& line) {
     return attempt;
 }
 
+void PageLog::begin(const PageAttempt& attempt) {
+    m_begun.begin(attempt);
+}
+
 void PageLog::record(const PageAttempt& attempt) {
     QString error;
     if (!append(toLine(attempt), &error) || !keepWithinLimits(&error))
         reportFailure(error);
+    // Kept (or reported): the page no longer needs its mark.
+    m_begun.finish();
     Q_EMIT recorded(attempt);
+}
+
+QList<PageAttempt> PageLog::recordInterrupted() {
+    const QList<PageAttempt> interrupted = m_begun.takeInterrupted();
+    for (const PageAttempt& attempt : interrupted)
+        record(attempt);
+    return interrupted;
 }
 
 QList<PageAttempt> PageLog::records() const {

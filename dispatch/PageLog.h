@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BegunPages.h"
 #include "PageAttempt.h"
 #include "PageRecorder.h"
 
@@ -28,8 +29,8 @@ struct SettingsState;
 //   message  the message as paged
 //   port     the COM port setting; device: the device it resolved to ("" when not reached)
 //   outcome  "sent", "no-answer", "modem-error", "hung-up", "port-unavailable",
-//            "bad-sequence", "bad-key-map" or "busy" (refused while another page
-//            was being sent)
+//            "bad-sequence", "bad-key-map", "busy" (refused while another page
+//            was being sent) or "interrupted" (the program ended during the page)
 //   detail   what went wrong, naming the unanswered command or the device
 //
 // Each record is appended in one write, so a crash leaves whole records
@@ -38,6 +39,10 @@ struct SettingsState;
 // newest records: past about 1 MB or 10,000 records it is rewritten in one
 // atomic step with the newest three quarters, under a lock that holds the
 // other copies' appends back meanwhile ("page-log.jsonl.lock").
+//
+// A page that reaches the modem is marked as begun beside the log first
+// ("pages-begun/", see BegunPages): a copy killed during its page leaves the
+// mark, and the next start records that page as interrupted.
 //
 // Writing never delays or changes a page. A log that cannot be written is
 // reported once per run: a message box (shown from the event loop, after
@@ -65,8 +70,13 @@ public:
     QString lockPath() const;
     const Limits& limits() const { return m_limits; }
 
+    // Marks the page as begun, so that it keeps a record if the program is killed.
+    void begin(const PageAttempt& attempt) override;
     // Appends the record, keeps the log within its limits, and announces it.
     void record(const PageAttempt& attempt) override;
+    // Records the pages of copies of the program that ended during them
+    // (interrupted), and gives them.
+    QList<PageAttempt> recordInterrupted();
 
     // Every whole record of the log, oldest first; lines that are not a
     // record (a line cut off by a crash) are passed over.
@@ -101,4 +111,5 @@ private:
     std::function<void(const QString&)> m_errorLine;
     Limits m_limits;
     bool m_reported = false; // the one report of this run was given
+    BegunPages m_begun;      // the mark of the page being sent
 };

@@ -8,5 +8,8 @@ struct PageAttempt;
 class PageRecorder {
 public:
     virtual ~PageRecorder() = default;
+    // The page is about to reach the modem: what a recorder keeps of it now
+    // outlives the program, should it be killed before the page ends.
+    virtual void begin(const PageAttempt&) {}
     virtual void record(const PageAttempt& attempt) = 0;
 };

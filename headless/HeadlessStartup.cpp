@@ -88,5 +88,7 @@ int HeadlessStartup::run(int argc, char** argv) {
         });
 
     schedule.start();
+    // A page cut short by the end of an earlier run gets its record now.
+    runtime.pageLog().recordInterrupted();
     return app.exec();
 }

@@ -125,5 +125,7 @@ int DesktopStartup::run(int argc, char** argv) {
     window.Form_Load();
     if (unloaded)
         return 0;
+    // A page cut short by the end of an earlier run gets its record now.
+    runtime.pageLog().recordInterrupted();
     return app.exec();
 }

@@ -28,3 +28,8 @@ void ShellTray::ShellTrayDelete() {
     m_tray.Shell_NotifyIcon(NIM_DELETE, m_nid);
     m_added = false;
 }
+
+void ShellTray::setMenu(QMenu* menu) {
+    if (m_added)
+        m_tray.setMenu(m_nid.hWnd, m_nid.uID, menu);
+}

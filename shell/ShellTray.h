@@ -3,6 +3,7 @@
 #include "platform/tray/SystemTray.h"
 
 class QIcon;
+class QMenu;
 class QWidget;
 
 // The main window's tray icon: one tray record, filled once when the icon is
@@ -23,6 +24,8 @@ public:
     void ShellTrayAdd(QWidget* hWnd, const QIcon& icon);
     // Removes the icon the record names.
     void ShellTrayDelete();
+    // Puts a menu on the added icon (beyond the record, which has no menu).
+    void setMenu(QMenu* menu);
 
     const NOTIFYICONDATA& record() const { return m_nid; }
     bool added() const { return m_added; }

@@ -29,6 +29,7 @@
 #include "shell/Global.h"
 #include "shell/Notifications.h"
 #include "shell/PageLogWindow.h"
+#include "shell/TrayMenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -102,6 +103,7 @@ frmDesktop::frmDesktop(Global& global, DesktopServices services, QWidget* parent
     setWindowIcon(ProgramIcons::programIcon());
     createControls();
     createMenus();
+    createTrayMenu();
     placeControls();
 
     m_trayAvailable = m_services.trayAvailable ? m_services.trayAvailable() : false;
@@ -211,6 +213,19 @@ void frmDesktop::createMenus() {
     connect(mnuAbout, &QAction::triggered, this, &frmDesktop::mnuAbout_Click);
 }
 
+void frmDesktop::createTrayMenu() {
+    TrayMenu::Commands commands;
+    commands.open = [this] { showRequested(); };
+    if (m_services.pageLog)
+        commands.pageLog = [this] {
+            if (!m_unloaded)
+                mnuPageLog_Click();
+        };
+    commands.setting = [this] { mnuTraySetting_Click(); };
+    commands.exit = [this] { mnuTrayExit_Click(); };
+    m_trayMenu = new TrayMenu(std::move(commands), this);
+}
+
 void frmDesktop::placeControls() {
     // The controls keep their places in twips. Captions the desktop's fonts
     // cannot hold at those sizes widen their buttons: the column of buttons
@@ -253,6 +268,7 @@ void frmDesktop::Form_Load() {
 
     G.Pending.PendingIndex = 0;
     m_shellTray.ShellTrayAdd(this, windowIcon());
+    m_shellTray.setMenu(m_trayMenu);
     m_subclass.HookWindow(this);
     m_today.timer().FindNextPendingItem();
     m_services.settingsStore.LoadSettings();
@@ -519,6 +535,32 @@ void frmDesktop::recordNotKept(const QString& text) {
 
 void frmDesktop::mnuExit_Click() {
     close();
+}
+
+bool frmDesktop::freeForTrayCommand() {
+    if (m_unloaded)
+        return false;
+    if (!pageBeingSent() && !QApplication::activeModalWidget())
+        return true;
+    if (m_subclass.showFromTray()) {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialog->raise();
+            dialog->activateWindow();
+        }
+    }
+    return false;
+}
+
+// The Setting dialog over the main window, which is shown for it as the
+// double-click shows it.
+void frmDesktop::mnuTraySetting_Click() {
+    if (freeForTrayCommand() && m_subclass.showFromTray())
+        openSettingDialog();
+}
+
+void frmDesktop::mnuTrayExit_Click() {
+    if (freeForTrayCommand())
+        mnuExit_Click();
 }
 
 void frmDesktop::openSettingDialog() {

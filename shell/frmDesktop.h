@@ -20,6 +20,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class TrayMenu;
 struct Global;
 struct PageAttempt;
 struct ItemEditorInputs;
@@ -46,8 +47,8 @@ public:
     // dialog. Returns when the load has ended.
     void Form_Load();
 
-    // A second start of the program asks for the window: answered as a
-    // double-click on the tray icon is.
+    // A second start of the program, or Open on the tray icon's menu, asks
+    // for the window: answered as a double-click on the tray icon is.
     void showRequested();
 
     // ProcMsg of the window hook: the tray's callback message.
@@ -101,6 +102,16 @@ private:
     void mnuHelpContent_Click();
     void mnuAbout_Click();
 
+    // The tray icon's menu and its commands beyond the main window's own.
+    void createTrayMenu();
+    void mnuTraySetting_Click();
+    void mnuTrayExit_Click();
+    // Whether the main window is free for a command of the tray's menu: no
+    // page is being sent and none of its dialogs is open. Otherwise asks for
+    // the window as the double-click does (the busy message during a page)
+    // and brings an open dialog up.
+    bool freeForTrayCommand();
+
     ItemEditorInputs itemEditorInputs();
     void openSettingDialog();
     // Shows the window normally (the tray double-click's last step).
@@ -126,6 +137,7 @@ private:
     Subclass m_subclass;
     TrayNotifications m_trayNotifications;    // balloon messages of the tray icon
     PageLogWindow* m_pageLogWindow = nullptr; // the "Page Log" window once opened
+    TrayMenu* m_trayMenu = nullptr;           // the tray icon's menu
     bool m_trayAvailable = false;             // the desktop has a system tray
     bool m_centred = false;           // placed in the middle of the screen at its first showing
     bool m_unloaded = false;          // the unload steps ran

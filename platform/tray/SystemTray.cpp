@@ -2,6 +2,7 @@
 
 #include "WindowProcedure.h"
 
+#include <QMenu>
 #include <QWidget>
 #include <vector>
 
@@ -17,10 +18,16 @@ QString tipOf(const QString& szTip) {
 
 } // namespace
 
-SystemTray::SystemTray(QObject* parent) : SystemTray(&SystemTray::available, parent) {}
+// The kind is asked right before Qt first looks for a tray (the probe), when
+// Qt settles the kind its icons use for the whole run.
+SystemTray::SystemTray(QObject* parent)
+    : SystemTray(&SystemTray::available, TrayKinds::desktop(), parent) {}
 
 SystemTray::SystemTray(std::function<bool()> trayProbe, QObject* parent)
-    : QObject(parent), m_trayProbe(std::move(trayProbe)) {
+    : SystemTray(std::move(trayProbe), TrayKind::Embedding, parent) {}
+
+SystemTray::SystemTray(std::function<bool()> trayProbe, TrayKind kind, QObject* parent)
+    : QObject(parent), m_trayProbe(std::move(trayProbe)), m_kind(kind) {
     m_available = m_trayProbe && m_trayProbe();
     m_poll.setInterval(PollInterval);
     connect(&m_poll, &QTimer::timeout, this, &SystemTray::checkAvailability);
@@ -56,6 +63,14 @@ QSystemTrayIcon* SystemTray::icon(QWidget* hWnd, unsigned uID) const {
     return entry == m_icons.end() ? nullptr : entry->second.icon;
 }
 
+bool SystemTray::setMenu(QWidget* hWnd, unsigned uID, QMenu* menu) {
+    QSystemTrayIcon* trayIcon = icon(hWnd, uID);
+    if (!trayIcon)
+        return false;
+    trayIcon->setContextMenu(menu);
+    return true;
+}
+
 void SystemTray::checkAvailability() {
     const bool now = m_trayProbe && m_trayProbe();
     if (now == m_available)
@@ -73,8 +88,13 @@ bool SystemTray::add(const NOTIFYICONDATA& data) {
     Entry entry;
     entry.icon = new QSystemTrayIcon(this);
     apply(entry, data);
-    connect(entry.icon, &QSystemTrayIcon::activated, this,
-            [this, key](QSystemTrayIcon::ActivationReason reason) { deliver(key, reason); });
+    // A StatusNotifier host's call is answered at once and the window gets
+    // the message right after: a message box the window opens for it must
+    // not hold the host's call open.
+    connect(
+        entry.icon, &QSystemTrayIcon::activated, this,
+        [this, key](QSystemTrayIcon::ActivationReason reason) { deliver(key, reason); },
+        m_kind == TrayKind::StatusNotifier ? Qt::QueuedConnection : Qt::AutoConnection);
     // The icons of a window go with it, as the tray drops a dead window's icons.
     connect(data.hWnd, &QObject::destroyed, this, [this, hWnd = data.hWnd] { forgetWindow(hWnd); });
     // Shown also without a tray: the icon appears when a tray host arrives.
@@ -121,7 +141,12 @@ void SystemTray::deliver(const Key& key, QSystemTrayIcon::ActivationReason reaso
     std::vector<int> mouseMessages;
     switch (reason) {
     case QSystemTrayIcon::Trigger:
-        mouseMessages = {WM_LBUTTONDOWN, WM_LBUTTONUP};
+        // A click on an embedding tray; the host's Activate on a
+        // StatusNotifier tray, which stands for the double-click there.
+        if (m_kind == TrayKind::StatusNotifier)
+            mouseMessages = {WM_LBUTTONDBLCLK};
+        else
+            mouseMessages = {WM_LBUTTONDOWN, WM_LBUTTONUP};
         break;
     case QSystemTrayIcon::DoubleClick:
         mouseMessages = {WM_LBUTTONDBLCLK};

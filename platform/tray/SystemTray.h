@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/tray/TrayKind.h"
+
 #include <QIcon>
 #include <QObject>
 #include <QString>
@@ -9,6 +11,7 @@
 #include <map>
 #include <utility>
 
+class QMenu;
 class QWidget;
 
 // The tray record: which window owns the icon (hWnd) and under which
@@ -38,16 +41,22 @@ enum : int {
 // The program's icons in the desktop's system tray. Mouse actions on an icon
 // reach its window as SendMessage(hWnd, uCallbackMessage, uID, mouse message):
 // a click as 513 then 514, a double-click as 515, a context click as 516 then
-// 517, a middle click as 519 then 520. An icon added while the desktop has no tray is kept and
-// appears when a tray host arrives. One object per program, living as long as the main window.
+// 517, a middle click as 519 then 520. A StatusNotifier tray has no clicks:
+// its host's Activate, the icon's primary action, arrives as the double-click
+// (515), the one action a window answers on an embedding tray; there each
+// message comes right after the host's call is answered. An icon added
+// while the desktop has no tray is kept and appears when a tray host arrives.
+// One object per program, living as long as the main window.
 class SystemTray : public QObject {
     Q_OBJECT
 
 public:
-    // Asks the desktop whether it has a tray (QSystemTrayIcon).
+    // Asks the desktop whether it has a tray (QSystemTrayIcon) and of which kind.
     explicit SystemTray(QObject* parent = nullptr);
-    // For tests: trayProbe answers whether a tray is there now.
+    // For tests: trayProbe answers whether a tray is there now; kind is the
+    // kind of tray the icons are in.
     explicit SystemTray(std::function<bool()> trayProbe, QObject* parent = nullptr);
+    SystemTray(std::function<bool()> trayProbe, TrayKind kind, QObject* parent = nullptr);
     ~SystemTray() override;
 
     // Adds, modifies or deletes the icon (data.hWnd, data.uID). Adding fails
@@ -60,6 +69,16 @@ public:
     // The probe's answer when last asked (at construction, when an icon was
     // added and on every poll); availabilityChanged announces each change.
     bool isAvailable() const { return m_available; }
+
+    // The kind of tray the icons are in, decided once at construction.
+    TrayKind kind() const { return m_kind; }
+
+    // Gives the icon (hWnd, uID) a menu: shown for a context click on an
+    // embedding tray, offered by the host as the item's menu on a
+    // StatusNotifier tray. Null takes the menu away. The caller keeps the
+    // menu, which must outlive the icon or be taken away first. Fails for an
+    // unknown key.
+    bool setMenu(QWidget* hWnd, unsigned uID, QMenu* menu);
 
     // The icon added under (hWnd, uID), or nullptr.
     QSystemTrayIcon* icon(QWidget* hWnd, unsigned uID) const;
@@ -89,6 +108,7 @@ private:
     void forgetWindow(QWidget* hWnd);
 
     std::function<bool()> m_trayProbe;
+    TrayKind m_kind = TrayKind::Embedding;
     bool m_available = false; // last answer of the probe
     QTimer m_poll;
     std::map<Key, Entry> m_icons;

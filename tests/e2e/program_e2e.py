@@ -2,7 +2,8 @@
 """The whole program as a user gets it, in a private X session.
 
     program_e2e.py --build-dir DIR --modem-sim PATH --cmake PATH
-                   --scenario tray|no-tray|silent-modem|edits-while-hidden
+                   [--statusnotifier-desktop PATH]
+                   --scenario tray|no-tray|silent-modem|edits-while-hidden|statusnotifier
 
 The program is installed from the build tree into a temporary prefix and
 started from there with complete settings in temporary XDG folders: COM port 1
@@ -34,13 +35,30 @@ Scenario "edits-while-hidden" (Xvfb with trayer):
   today's items end up exactly as edited, and the modem receives the pages of
   the kept and the added item once each and nothing else.
 
-Exit status 0 on success, 1 on a failed check, 77 when the X tools are missing.
+Scenario "statusnotifier" (Xvfb without an embedding tray; a private session
+bus of dbus-daemon where tq-statusnotifier-desktop plays the desktop's
+StatusNotifierWatcher with a host and its notification service; the test
+plays the host with gdbus; a modem that answers slowly and hangs up on the
+second dial command, Unattended Execution):
+  the hidden program registers its item with the tip and a menu "Open",
+  "Page Log...", "Setting...", "Exit"; Activate while the page is being sent
+  shows the busy box and leaves the main window hidden; the failed page is
+  announced as a notification; Activate then shows the main window with
+  today's items (its first row, selected and deleted, was today's first
+  item) and stops the schedule (an item of the next minute is not paged while
+  it is shown);
+  Esc hides it; the menu's Exit ends the program with status 0 and its item
+  leaves the bus.
+
+Exit status 0 on success, 1 on a failed check, 77 when the X or D-Bus tools
+are missing.
 """
 
 import argparse
 import datetime
 import json
 import os
+import re
 import select
 import shlex
 import shutil
@@ -64,6 +82,23 @@ EXPECTED_PAGE = (b"AT\r"
                  b"ATM2X4DT402**,;\r"
                  b"ATH\r")
 TOOLS = ["Xvfb", "xdotool", "xprop", "xwininfo"]
+# What each scenario needs beyond TOOLS.
+SCENARIO_TOOLS = {"statusnotifier": ["dbus-daemon", "gdbus"]}
+ITEM_PATH = "/StatusNotifierItem"
+ITEM_INTERFACE = "org.kde.StatusNotifierItem"
+# A session bus of the test's own, with no services to start on demand.
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={folder}</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
 
 
 class CheckFailed(Exception):
@@ -162,6 +197,63 @@ class Session:
 
     def xdotool(self, *argv):
         return self.x_tool("xdotool", *argv)
+
+    # -- a StatusNotifier desktop on a private session bus -------------------
+    def start_session_bus(self):
+        config = self.path("session-bus.conf")
+        with open(config, "w") as f:
+            f.write(BUS_CONFIG.format(folder=self.root))
+        bus = self.spawn(["dbus-daemon", "--config-file=" + config, "--nofork",
+                          "--print-address=1"], stdout=subprocess.PIPE, text=True,
+                         stderr=open(self.path("session-bus.log"), "wb"))
+        address = bus.stdout.readline().strip()
+        check(address.startswith("unix:"), f"a private session bus runs at {address}")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def start_statusnotifier_desktop(self):
+        """The watcher with a host and the notification service; its lines
+        (item, gone, notify) are collected in self.desktop_lines."""
+        self.desktop_lines = []
+        desktop = self.spawn([self.args.statusnotifier_desktop], stdout=subprocess.PIPE,
+                             text=True)
+
+        def collect():
+            for line in desktop.stdout:
+                self.desktop_lines.append(line.rstrip("\n"))
+        threading.Thread(target=collect, daemon=True).start()
+        check(wait_for(lambda: "ready" in self.desktop_lines, 10),
+              "a StatusNotifierWatcher with a host is on the session bus")
+
+    def desktop_said(self, prefix):
+        return [line[len(prefix):] for line in self.desktop_lines if line.startswith(prefix)]
+
+    def gdbus_call(self, service, path, method, *argv):
+        """A method call as a host makes it; returns gdbus's output (GVariant text)."""
+        result = subprocess.run(["gdbus", "call", "--session", "--dest", service,
+                                 "--object-path", path, "--method", method, "--", *argv],
+                                env=self.env, capture_output=True, text=True, timeout=30)
+        if result.returncode != 0:
+            raise CheckFailed(f"{method} failed: {result.stderr.strip()}")
+        return result.stdout.strip()
+
+    def item_property(self, service, name):
+        return self.gdbus_call(service, ITEM_PATH, "org.freedesktop.DBus.Properties.Get",
+                               ITEM_INTERFACE, name)
+
+    def menu_entries(self, service, menu_path):
+        """(id, label) of the item menu's entries in order; separators as
+        label "-". Labels as the menu protocol has them ("_" marks the
+        access key)."""
+        layout = self.gdbus_call(service, menu_path, "com.canonical.dbusmenu.GetLayout",
+                                 "0", "-1", "[]")
+        entries = []
+        for number, properties in re.findall(r"\((\d+), \{([^{}]*)\}, @av \[\]\)", layout):
+            if "'separator'" in properties:
+                entries.append((int(number), "-"))
+                continue
+            label = re.search(r"'label': <'([^']*)'>", properties)
+            entries.append((int(number), label.group(1) if label else ""))
+        return entries
 
     # -- the program's home -------------------------------------------------
     def path(self, *parts):
@@ -277,6 +369,16 @@ class Session:
         argv = ["search"] + (["--onlyvisible"] if only_visible else []) + ["--name", "^" + TITLE + "$"]
         return [w for w in self.xdotool(*argv).split()
                 if "QSystemTrayIconSys" not in self.window_class(w)]
+
+    def shown_with_type(self, window_type):
+        """The visible windows titled as the program whose first EWMH window
+        type is the given one (NORMAL: the main window; DIALOG: a message
+        box or dialog; further types are fallbacks for older desktops)."""
+        def first_type(window):
+            types = self.x_tool("xprop", "-id", window, "_NET_WM_WINDOW_TYPE").partition("=")[2]
+            return types.split(",")[0].strip()
+        return [w for w in self.main_windows(only_visible=True)
+                if first_type(w) == "_NET_WM_WINDOW_TYPE_" + window_type]
 
     def is_embedded(self, window):
         tree = self.x_tool("xwininfo", "-id", window, "-tree")
@@ -591,6 +693,106 @@ def scenario_edits_while_hidden(session):
     exit_from_tray(session, process)
 
 
+def scenario_statusnotifier(session):
+    session.start_x()
+    session.start_session_bus()
+    session.start_statusnotifier_desktop()
+    program = session.install_program()
+    # Each OK comes 3 s late, and the modem hangs up on the second dial
+    # command: the page runs for some 6 s and fails.
+    device = session.start_modem("--split-ok", "--split-delay", "3000", "--hang-up-after", "3")
+    session.write_settings(device, no_messages="1")
+
+    due = next_due_minute(margin_seconds=12)
+    later = due + datetime.timedelta(minutes=1)
+    session.write_items([(due, MESSAGE), (later, "LATER")])
+    log(f"item {MESSAGE!r} due at {due:%H:%M}, 'LATER' at {later:%H:%M}")
+
+    process, started = start_program(session, program)
+    items = wait_for(lambda: session.desktop_said("item "), 20)
+    check(bool(items) and len(items) == 1, f"the program registered one StatusNotifier item {items}")
+    log(f"start to registered item: {(time.monotonic() - started) * 1000:.0f} ms")
+    service = items[0]
+    time.sleep(1)
+    check(process.poll() is None, "the program runs")
+    check(not session.main_windows(only_visible=True), "no window is shown")
+    check(not session.xdotool("search", "--class", "^QSystemTrayIconSys$"),
+          "no embedding tray icon window was made")
+
+    tip = session.item_property(service, "ToolTip")
+    check(f"'{TITLE}'" in tip, f"the item's tip is {TITLE!r}")
+    menu = session.item_property(service, "Menu")
+    match = re.search(r"objectpath '([^']+)'", menu)
+    check(match is not None and match.group(1) != "/NO_DBUSMENU",
+          f"the item has a menu ({menu})")
+    menu_path = match.group(1)
+    entries = session.menu_entries(service, menu_path)
+    labels = [label for _, label in entries]
+    check(labels == ["_Open", "Page _Log...", "_Setting...", "-", "E_xit"],
+          f"the menu holds Open, Page Log..., Setting... and Exit ({labels})")
+
+    # Activate while the page is being sent: the busy box, the window stays hidden.
+    check(seconds_until(due) > 0.5, "the program was ready before the item's minute")
+    check(wait_for(session.page_bytes, seconds_until(due) + 20, 0.02) == b"AT\r",
+          "the page began")
+    session.gdbus_call(service, ITEM_PATH, ITEM_INTERFACE + ".Activate", "0", "0")
+    boxes = wait_for(lambda: session.shown_with_type("DIALOG"), 5)
+    check(bool(boxes), "Activate during the page shows the busy box")
+    check(not session.shown_with_type("NORMAL"), "the main window stays hidden")
+    session.press(boxes[0], "Return")
+    check(wait_for(lambda: not session.main_windows(only_visible=True), 5),
+          "Enter closes the box; nothing is shown")
+
+    records = wait_for(session.page_log, 30)
+    check(records is not None and len(records) == 1 and records[0]["outcome"] != "sent"
+          and records[0]["message"] == MESSAGE,
+          f"the page log holds the failed page ({records})")
+    notices = wait_for(lambda: session.desktop_said("notify "), 10)
+    check(bool(notices) and notices[0].startswith(TITLE + "|Page not sent: " + MESSAGE),
+          f"the failed page is announced as a notification ({notices})")
+    check(not session.main_windows(only_visible=True), "the main window is still hidden")
+
+    # Activate shows the main window and stops the schedule.
+    session.gdbus_call(service, ITEM_PATH, ITEM_INTERFACE + ".Activate", "0", "0")
+    shown = wait_for(lambda: session.shown_with_type("NORMAL"), 10)
+    check(bool(shown), "Activate shows the main window")
+    window = shown[0]
+    # Its list holds today's items: its first row, selected (a click into
+    # the list below its rows, then Home) and deleted (Alt+D), is today's
+    # first item.
+    session.xdotool("mousemove", "--window", window, "240", "150", "click", "1")
+    time.sleep(0.3)
+    session.press(window, "Home", "alt+d")
+
+    def todays_messages():
+        listed = session.command_line(program, "--list", "--json")
+        return [item["message"] for item in json.loads(listed.stdout)]
+    check(wait_for(lambda: todays_messages() == ["LATER"], 5),
+          f"the window lists today's items: its first row was {MESSAGE!r} ({todays_messages()})")
+    sent = session.page_bytes()
+    wait = seconds_until(later) + 4
+    log(f"waiting {wait:.0f} s past the next item's minute with the window shown")
+    time.sleep(max(0, wait))
+    check(len(session.page_log()) == 1 and session.page_bytes() == sent,
+          "nothing is paged while the main window is shown")
+
+    session.press(window, "Escape")
+    check(wait_for(lambda: not session.main_windows(only_visible=True), 5),
+          "Esc (Minimise) hides the main window")
+
+    # The menu's Exit ends the program; its item leaves the bus.
+    exit_id = next(number for number, label in entries if label == "E_xit")
+    session.gdbus_call(service, menu_path, "com.canonical.dbusmenu.Event", str(exit_id),
+                       "clicked", "<0>", "0")
+    try:
+        code = process.wait(20)
+    except subprocess.TimeoutExpired:
+        raise CheckFailed("the menu's Exit did not end the program")
+    check(code == 0, f"the menu's Exit ended the program (exit status {code})")
+    check(wait_for(lambda: session.desktop_said("gone "), 5) == [service],
+          "the item left the bus")
+
+
 def scenario_no_tray(session):
     session.start_x()
     program = session.install_program()
@@ -626,22 +828,29 @@ def main():
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--modem-sim", required=True)
     parser.add_argument("--cmake", default="cmake")
+    parser.add_argument("--statusnotifier-desktop",
+                        help="tq-statusnotifier-desktop (the scenario statusnotifier)")
     parser.add_argument("--scenario", required=True,
-                        choices=["tray", "no-tray", "silent-modem", "edits-while-hidden"])
+                        choices=["tray", "no-tray", "silent-modem", "edits-while-hidden",
+                                 "statusnotifier"])
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
     args = parser.parse_args()
 
-    missing = [tool for tool in TOOLS + (["trayer"]) if shutil.which(tool) is None]
+    missing = [tool for tool in TOOLS + (["trayer"]) + SCENARIO_TOOLS.get(args.scenario, [])
+               if shutil.which(tool) is None]
     if missing:
         print("skipped: missing " + ", ".join(missing) + " (make check installs them)")
         return 77
+    if args.scenario == "statusnotifier" and not args.statusnotifier_desktop:
+        parser.error("the scenario statusnotifier needs --statusnotifier-desktop")
 
     session = Session(args)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     try:
         {"tray": scenario_tray, "no-tray": scenario_no_tray,
          "silent-modem": scenario_silent_modem,
-         "edits-while-hidden": scenario_edits_while_hidden}[args.scenario](session)
+         "edits-while-hidden": scenario_edits_while_hidden,
+         "statusnotifier": scenario_statusnotifier}[args.scenario](session)
         log("passed")
         return 0
     except CheckFailed as failure:

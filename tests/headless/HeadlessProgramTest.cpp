@@ -47,6 +47,7 @@ public:
 
     bool started() const { return m_started; }
     qint64 pid() const { return m_process.processId(); }
+    bool endsWithin(int timeoutMs) { return m_process.waitForFinished(timeoutMs); }
 
     // Waits for a line of standard error that contains `text`; the lines
     // read so far stay in errLines().
@@ -487,4 +488,49 @@ TEST_F(HeadlessProgramTest, AClockSetBackAnHourAfterAPagePagesNothingTwiceAcross
         << program->errText();
     program->signal(SIGTERM);
     EXPECT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
+}
+
+// A page cut short by SIGKILL (the modem never answers its "AT")
+// leaves no record of its own; the next start finds its mark and records it
+// as interrupted, once.
+TEST_F(HeadlessProgramTest, APageCutShortByAKillIsRecordedAsInterruptedAtTheNextStart) {
+    ModemSimulator modem;
+    modem.start();
+    modem.setReading(false);
+    storeMixedMessageSettings(folders);
+    mapPort(modem.devicePath(), 1);
+    const QString device = modem.devicePath();
+
+    RunningProgram send({QStringLiteral("--send"), QStringLiteral("HI")}, headlessEnvironment());
+    ASSERT_TRUE(send.started());
+    // The page is under way once its mark is written, before the port opens.
+    const QDir begun(folders.stateFolder() + QStringLiteral("/pages-begun"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !begun.entryList({QStringLiteral("*.jsonl")}, QDir::Files).isEmpty(); },
+        10000));
+    QThread::msleep(500); // into the wait for "OK"
+    send.signal(SIGKILL);
+    ASSERT_TRUE(send.endsWithin(5000));
+    const QString log = folders.stateFolder() + QStringLiteral("/page-log.jsonl");
+    EXPECT_FALSE(QFileInfo::exists(log)) << "the killed page left a record of its own";
+
+    const auto program = startHeadless();
+    EXPECT_TRUE(program->waitForErrorLine(
+        QStringLiteral(" page \"HI\" through COM1 (%1): not sent: Interrupted: the program "
+                       "ended before the page did")
+            .arg(device),
+        5000))
+        << program->errText();
+    program->signal(SIGTERM);
+    ASSERT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
+
+    // Recorded once: a second start finds nothing more.
+    const auto again = startHeadless();
+    again->signal(SIGTERM);
+    ASSERT_TRUE(again->endsWithStatusZero(5000)) << again->errText();
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray records = file.readAll();
+    EXPECT_EQ(records.count("\"outcome\":\"interrupted\""), 1) << records.constData();
+    EXPECT_EQ(records.count('\n'), 1) << records.constData();
 }

@@ -12,6 +12,7 @@
 #include "shell/ShellTray.h"
 #include "shell/Subclass.h"
 
+#include <QCoreApplication>
 #include <QPixmap>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -128,6 +129,32 @@ TEST_F(SubclassTest, DoubleClickWhileAPageIsSentOnlyShowsTheBusyMessage) {
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(Timer1.Enabled());
     EXPECT_EQ(shows, 0);
+}
+
+// A StatusNotifier tray has no double-click: its host's Activate (Qt's
+// Trigger) opens the window, or during a page shows the busy message, as
+// the double-click does on an embedding tray.
+TEST(SubclassOnAStatusNotifierTray, ActivateIsTheDoubleClick) {
+    for (const bool sending : {false, true}) {
+        SCOPED_TRACE(sending ? "during a page" : "hidden");
+        QWidget window;
+        SystemTray tray([] { return true; }, TrayKind::StatusNotifier);
+        ShellTray shellTray(tray);
+        shellTray.ShellTrayAdd(&window, someIcon());
+        ScriptedMessageBoxes boxes;
+        FakeTimer Timer1;
+        Timer1.setEnabled(!sending); // the tick switches it off around a page
+        Subclass subclass(
+            [sending] { return sending; }, boxes,
+            Subclass::Window{[&] { Timer1.setEnabled(false); }, [&] { window.show(); }});
+        subclass.HookWindow(&window);
+
+        Q_EMIT tray.icon(&window, ShellTray::IconId)->activated(QSystemTrayIcon::Trigger);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.isVisible(), !sending);
+        EXPECT_FALSE(Timer1.Enabled());
+        EXPECT_EQ(boxes.showedOne(Subclass::BusyMessage, MessageBoxes::Icon::Information), sending);
+    }
 }
 
 // The same through a real tick: the double-click arrives while SendPage waits

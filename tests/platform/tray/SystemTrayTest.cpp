@@ -3,6 +3,8 @@
 #include "platform/tray/SystemTray.h"
 #include "platform/tray/WindowProcedure.h"
 
+#include <QCoreApplication>
+#include <QMenu>
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QWidget>
@@ -101,24 +103,52 @@ TEST_F(SystemTrayTest, OnlyTheFieldsTheFlagsNameChange) {
 
 // Each mouse action arrives as the callback message, with the identifier in
 // wParam and the mouse messages a click, double-click or context click makes.
+// A StatusNotifier tray's Activate (Qt's Trigger) is its double-click.
 TEST_F(SystemTrayTest, MouseActionsReachTheWindowAsTheCallbackMessage) {
-    tray.Shell_NotifyIcon(NIM_ADD, record(&window));
-    QSystemTrayIcon* icon = tray.icon(&window, 125);
+    SystemTray statusNotifier([] { return true; }, TrayKind::StatusNotifier);
+    EXPECT_EQ(tray.kind(), TrayKind::Embedding);
+    EXPECT_EQ(statusNotifier.kind(), TrayKind::StatusNotifier);
     const struct {
+        SystemTray* tray;
         QSystemTrayIcon::ActivationReason reason;
         QList<Message> messages;
     } cases[] = {
-        {QSystemTrayIcon::DoubleClick, {{1025, 125, 515}}},
-        {QSystemTrayIcon::Trigger, {{1025, 125, 513}, {1025, 125, 514}}},
-        {QSystemTrayIcon::Context, {{1025, 125, 516}, {1025, 125, 517}}},
-        {QSystemTrayIcon::MiddleClick, {{1025, 125, 519}, {1025, 125, 520}}},
-        {QSystemTrayIcon::Unknown, {}},
+        {&tray, QSystemTrayIcon::DoubleClick, {{1025, 125, 515}}},
+        {&tray, QSystemTrayIcon::Trigger, {{1025, 125, 513}, {1025, 125, 514}}},
+        {&tray, QSystemTrayIcon::Context, {{1025, 125, 516}, {1025, 125, 517}}},
+        {&tray, QSystemTrayIcon::MiddleClick, {{1025, 125, 519}, {1025, 125, 520}}},
+        {&tray, QSystemTrayIcon::Unknown, {}},
+        {&statusNotifier, QSystemTrayIcon::Trigger, {{1025, 125, 515}}},
+        {&statusNotifier, QSystemTrayIcon::Context, {{1025, 125, 516}, {1025, 125, 517}}},
+        {&statusNotifier, QSystemTrayIcon::MiddleClick, {{1025, 125, 519}, {1025, 125, 520}}},
+        {&statusNotifier, QSystemTrayIcon::Unknown, {}},
     };
+    tray.Shell_NotifyIcon(NIM_ADD, record(&window));
+    statusNotifier.Shell_NotifyIcon(NIM_ADD, record(&window));
     for (const auto& c : cases) {
         received.clear();
-        Q_EMIT icon->activated(c.reason);
-        EXPECT_EQ(received, c.messages) << "reason " << int(c.reason);
+        Q_EMIT c.tray->icon(&window, 125)->activated(c.reason);
+        // A StatusNotifier host's call is answered first, the window gets the message after.
+        if (c.tray == &statusNotifier && !c.messages.isEmpty()) {
+            EXPECT_TRUE(received.isEmpty());
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(received, c.messages) << (c.tray == &tray ? "embedding" : "StatusNotifier")
+                                        << " tray, reason " << int(c.reason);
     }
+}
+
+// The menu goes on the icon the key names, and can be taken away again.
+TEST_F(SystemTrayTest, AMenuGoesOnTheIconOfItsKey) {
+    QMenu menu;
+    EXPECT_FALSE(tray.setMenu(&window, 125, &menu)) << "no icon yet";
+    tray.Shell_NotifyIcon(NIM_ADD, record(&window));
+    tray.Shell_NotifyIcon(NIM_ADD, record(&window, 126));
+    EXPECT_TRUE(tray.setMenu(&window, 125, &menu));
+    EXPECT_EQ(tray.icon(&window, 125)->contextMenu(), &menu);
+    EXPECT_EQ(tray.icon(&window, 126)->contextMenu(), nullptr);
+    EXPECT_TRUE(tray.setMenu(&window, 125, nullptr));
+    EXPECT_EQ(tray.icon(&window, 125)->contextMenu(), nullptr);
 }
 
 TEST_F(SystemTrayTest, NoCallbackWithoutTheMessageFlag) {
@@ -196,6 +226,8 @@ TEST(SystemTrayAvailability, OffscreenThereIsNoTray) {
     EXPECT_FALSE(SystemTray::available());
     SystemTray tray;
     EXPECT_FALSE(tray.isAvailable());
+    // Offscreen Qt makes no StatusNotifier items either.
+    EXPECT_EQ(tray.kind(), TrayKind::Embedding);
 }
 
 } // namespace

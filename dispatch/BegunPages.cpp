@@ -1,0 +1,80 @@
+#include "BegunPages.h"
+
+#include "PageLog.h"
+#include "platform/FileLock.h"
+#include "platform/PlainFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+
+namespace {
+
+const QString MarkSuffix = QStringLiteral(".jsonl");
+const QString LockSuffix = QStringLiteral(".lock");
+
+QString lockPathOf(const QString& markPath) {
+    return markPath.left(markPath.size() - MarkSuffix.size()) + LockSuffix;
+}
+
+} // namespace
+
+BegunPages::BegunPages(QString folder) : m_folder(std::move(folder)) {}
+
+BegunPages::~BegunPages() {
+    finish();
+}
+
+bool BegunPages::begin(const PageAttempt& attempt) {
+    finish();
+    if (!QDir().mkpath(m_folder))
+        return false;
+    const QString base =
+        QDir(m_folder).filePath(QString::number(QCoreApplication::applicationPid()));
+    auto lock = std::make_unique<FileLock>(base + LockSuffix);
+    if (!lock->lock(0))
+        return false;
+    PageAttempt interrupted = attempt;
+    interrupted.outcome = PageAttempt::Outcome::Interrupted;
+    interrupted.detail = QStringLiteral("the program ended before the page did");
+    const QString markPath = base + MarkSuffix;
+    if (!PlainFile::writeAfresh(markPath, PageLog::toLine(interrupted)).isEmpty())
+        return false;
+    m_markPath = markPath;
+    m_held = std::move(lock);
+    return true;
+}
+
+void BegunPages::finish() {
+    if (!m_markPath.isEmpty())
+        QFile::remove(m_markPath);
+    m_markPath.clear();
+    m_held.reset(); // unlocks; the lock file stays for the next page of this copy
+}
+
+QList<PageAttempt> BegunPages::takeInterrupted() {
+    QList<PageAttempt> interrupted;
+    const QDir folder(m_folder);
+    const QStringList marks = folder.entryList({QLatin1Char('*') + MarkSuffix}, QDir::Files);
+    for (const QString& name : marks) {
+        const QString markPath = folder.filePath(name);
+        if (markPath == m_markPath)
+            continue; // this copy's own page, still running
+        FileLock lock(lockPathOf(markPath));
+        if (!lock.lock(0))
+            continue; // a page another copy is sending now
+        QFile mark(markPath);
+        if (mark.open(QIODevice::ReadOnly)) {
+            if (std::optional<PageAttempt> attempt = PageLog::fromLine(mark.readAll().trimmed()))
+                interrupted.append(*attempt);
+            mark.close();
+        }
+        QFile::remove(markPath);
+        lock.unlock();
+        QFile::remove(lockPathOf(markPath));
+    }
+    std::sort(interrupted.begin(), interrupted.end(),
+              [](const PageAttempt& a, const PageAttempt& b) { return a.began < b.began; });
+    return interrupted;
+}

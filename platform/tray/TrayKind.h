@@ -1,0 +1,19 @@
+#pragma once
+
+// The two kinds of system tray a Linux desktop offers. An embedding tray
+// (XEmbed) takes the icon as a small window and reports real mouse clicks
+// on it. A StatusNotifier tray (KDE Plasma, GNOME's AppIndicator extension,
+// the XFCE and Budgie panels) hosts the icon as an item over D-Bus: its host
+// calls Activate for the primary action and shows the item's menu itself;
+// it never reports a double-click.
+enum class TrayKind { Embedding, StatusNotifier };
+
+namespace TrayKinds {
+
+// The kind of tray Qt puts the program's icons into on this desktop, decided
+// as Qt decides it: on X11 the StatusNotifier kind when a StatusNotifierWatcher
+// on the session bus reports a registered host, the embedding kind otherwise;
+// on Wayland always the StatusNotifier kind. Asked once per run, as Qt does.
+TrayKind desktop();
+
+} // namespace TrayKinds
