@@ -50,11 +50,14 @@ void HeadlessSchedule::stop() {
 // The day list is read afresh on every set, as the main window's date change does.
 void HeadlessSchedule::showDate(const QDate& date) {
     const bool newDay = m_shownDate.isValid() && date != m_shownDate;
+    const bool back = newDay && date < m_shownDate; // the clock was set back over midnight
     m_shownDate = date;
     m_today.loadDate(date);
     if (newDay)
-        m_services.logLine(
-            QStringLiteral("a new day, %1: %2 items").arg(isoDate(date)).arg(m_dayList.count()));
+        m_services.logLine((back ? QStringLiteral("the clock went back to %1: %2 items")
+                                 : QStringLiteral("a new day, %1: %2 items"))
+                               .arg(isoDate(date))
+                               .arg(m_dayList.count()));
 }
 
 void HeadlessSchedule::followed() {

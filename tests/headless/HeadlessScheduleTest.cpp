@@ -158,3 +158,21 @@ TEST_F(HeadlessScheduleTest, ARecordOfPagesThatCannotBeKeptIsToldOnceAndTheSched
     EXPECT_TRUE(told.constLast().endsWith(QStringLiteral("2 items; nothing more to page today")))
         << told.constLast().toStdString();
 }
+
+// The clock set back over midnight: the list goes back to that date, told in
+// a line, and its item later than the clock is paged at its time.
+TEST_F(HeadlessScheduleTest, AClockSetBackOverMidnightGoesBackToThatDatesItems) {
+    addItem(QStringLiteral("20260105.pdt"), QStringLiteral("23:45"), QStringLiteral("LATE"));
+    addItem(QStringLiteral("20260106.pdt"), QStringLiteral("08:00"), QStringLiteral("TUESDAY"));
+    clock.set(QDate(2026, 1, 6), 30);
+    schedule.start();
+    EXPECT_EQ(schedule.pending().PendingMessage, QStringLiteral("TUESDAY"));
+    lines.clear();
+
+    clock.set(QDate(2026, 1, 5), 23 * 3600 + 30 * 60);
+    Timer1.tick();
+    EXPECT_EQ(lines, QStringList{QStringLiteral("the clock went back to 2026-01-05: 1 items")});
+    EXPECT_EQ(schedule.shownDate(), QDate(2026, 1, 5));
+    EXPECT_EQ(schedule.pending().PendingMessage, QStringLiteral("LATE"));
+    EXPECT_EQ(lines.size(), 1) << "nothing paged at once";
+}
