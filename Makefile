@@ -7,6 +7,11 @@ DEBIAN_PACKAGES := cmake ninja-build g++ lld pkg-config qt6-base-dev libgl-dev l
                    xvfb trayer xdotool x11-utils desktop-file-utils python3 dbus-daemon
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
+# ctest runs more tests at once than there are cores: the end-to-end scenarios
+# and the tests waiting for a minute or a modem's time-out spend most of their
+# time asleep, and started first (their COST) they would otherwise hold the
+# cores' places while the short tests queue behind them.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 6 )))
 
 .PHONY: all deps check run build format bench clean
 
@@ -25,7 +30,7 @@ deps:
 check: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+	ctest --preset asan -j $(TEST_JOBS)
 
 build: deps
 	cmake --preset release

@@ -262,14 +262,19 @@ class Session:
     def program_environment(self):
         env = {key: value for key, value in os.environ.items()
                if not key.startswith(("XDG_", "QT_", "WAYLAND", "DBUS_SESSION"))}
-        for name in ("config", "data", "state", "runtime", "home"):
+        # Every folder the program and the X tools write is the session's own
+        # (the one-copy socket lies in the runtime folder), so sessions can run
+        # side by side.
+        for name in ("config", "data", "state", "cache", "runtime", "home", "tmp"):
             os.makedirs(self.path(name), mode=0o700, exist_ok=True)
         env.update({
             "DISPLAY": self.display or "",
             "HOME": self.path("home"),
+            "TMPDIR": self.path("tmp"),
             "XDG_CONFIG_HOME": self.path("config"),
             "XDG_DATA_HOME": self.path("data"),
             "XDG_STATE_HOME": self.path("state"),
+            "XDG_CACHE_HOME": self.path("cache"),
             "XDG_RUNTIME_DIR": self.path("runtime"),
             "TZ": "UTC",
             "LC_ALL": "C.UTF-8",
