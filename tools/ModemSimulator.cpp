@@ -233,6 +233,12 @@ void ModemSimulator::send(const QByteArray& bytes) {
 }
 
 void ModemSimulator::hangUp() {
+    // Recorded before the line closes: whoever sees the line drop may ask
+    // at once whether the simulator hung up.
+    {
+        std::lock_guard lock(m_mutex);
+        m_hungUp = true;
+    }
     {
         std::lock_guard writeLock(m_writeMutex);
         if (m_master >= 0)
@@ -240,10 +246,6 @@ void ModemSimulator::hangUp() {
         if (m_slave >= 0)
             ::close(m_slave);
         m_master = m_slave = -1;
-    }
-    {
-        std::lock_guard lock(m_mutex);
-        m_hungUp = true;
     }
     m_changed.notify_all();
 }

@@ -6,33 +6,32 @@
 #include <QFile>
 #include <stdexcept>
 
-TempFolders::TempFolders()
-    : m_oldData(qgetenv("XDG_DATA_HOME")), m_oldConfig(qgetenv("XDG_CONFIG_HOME")),
-      m_hadData(qEnvironmentVariableIsSet("XDG_DATA_HOME")),
-      m_hadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
-      m_oldState(qgetenv("XDG_STATE_HOME")),
-      m_hadState(qEnvironmentVariableIsSet("XDG_STATE_HOME")) {
+TempFolders::TempFolders() {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary folder");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/data")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/config")));
-    qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/state")));
+    const std::pair<const char*, QString> folders[] = {
+        {"XDG_DATA_HOME", QStringLiteral("data")},
+        {"XDG_CONFIG_HOME", QStringLiteral("config")},
+        {"XDG_STATE_HOME", QStringLiteral("state")},
+        {"XDG_RUNTIME_DIR", QStringLiteral("runtime")}};
+    for (const auto& [name, folder] : folders) {
+        m_saved.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        qputenv(name, QFile::encodeName(m_dir.filePath(folder)));
+    }
+    // A runtime folder must exist and be the user's alone.
+    QDir().mkpath(m_dir.filePath(QStringLiteral("runtime")));
+    QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     StandardFolders::ensureFolder(programFolder());
 }
 
 TempFolders::~TempFolders() {
-    if (m_hadData)
-        qputenv("XDG_DATA_HOME", m_oldData);
-    else
-        qunsetenv("XDG_DATA_HOME");
-    if (m_hadConfig)
-        qputenv("XDG_CONFIG_HOME", m_oldConfig);
-    else
-        qunsetenv("XDG_CONFIG_HOME");
-    if (m_hadState)
-        qputenv("XDG_STATE_HOME", m_oldState);
-    else
-        qunsetenv("XDG_STATE_HOME");
+    for (const SavedVariable& saved : m_saved) {
+        if (saved.wasSet)
+            qputenv(saved.name, saved.value);
+        else
+            qunsetenv(saved.name);
+    }
 }
 
 QString TempFolders::programFolder() const {

@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <vector>
 
-// A fresh temporary home for one test: $XDG_DATA_HOME, $XDG_CONFIG_HOME and
-// $XDG_STATE_HOME point into it while the object lives, so the program's
-// folder, the registry hives, the autostart folder and the page log are all
-// private to the test.
+// A fresh temporary home for one test: $XDG_DATA_HOME, $XDG_CONFIG_HOME,
+// $XDG_STATE_HOME and $XDG_RUNTIME_DIR point into it while the object lives,
+// so the program's folder, the registry hives, the autostart folder, the page
+// log and the one-copy socket of any program the test starts are all private
+// to the test.
 class TempFolders {
 public:
     TempFolders();
@@ -27,11 +29,13 @@ public:
     static QByteArray readFile(const QString& path);
 
 private:
+    // An environment variable as it was before the test, put back afterwards.
+    struct SavedVariable {
+        const char* name;
+        bool wasSet;
+        QByteArray value;
+    };
+
     QTemporaryDir m_dir;
-    QByteArray m_oldData;
-    QByteArray m_oldConfig;
-    bool m_hadData;
-    bool m_hadConfig;
-    QByteArray m_oldState;
-    bool m_hadState;
+    std::vector<SavedVariable> m_saved;
 };
