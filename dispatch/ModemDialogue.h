@@ -60,6 +60,7 @@ public:
 
     // The page log, or nullptr for none. Not owned.
     void setRecorder(PageRecorder* recorder) { m_recorder = recorder; }
+    PageRecorder* recorder() const { return m_recorder; }
 
     // Waits up to 30 seconds for "OK" after a command, then pauses about a
     // second; gives the page up on time-out.

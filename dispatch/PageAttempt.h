@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -23,12 +24,14 @@ struct PageAttempt {
         BadKeyMap,       // the key map lacks codes the message alphabet needs; nothing was sent
         Busy,            // refused at once: another page was being sent
         Interrupted,     // the program ended during the page (found by its next start)
+        Missed,          // an item's time passed with no page: nothing was sent
     };
 
     QDateTime began;                // local date and time the call began
     qint64 durationMs = 0;          // from the start to the outcome, without a failure's box
     Origin origin = Origin::Other;  // who called
     QString timeText;               // the item's time text; empty for a test page
+    QDate date;                     // a missed item: the date it fell due on
     std::optional<int> lateSeconds; // a scheduled page: how late against the item's time of day
     QString message;                // the message as paged
     QString comPort;                // ComPort as it stood

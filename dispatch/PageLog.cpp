@@ -75,6 +75,7 @@ const std::pair<PageAttempt::Outcome, const char*> OutcomeNames[] = {
     {PageAttempt::Outcome::BadKeyMap, "bad-key-map"},
     {PageAttempt::Outcome::Busy, "busy"},
     {PageAttempt::Outcome::Interrupted, "interrupted"},
+    {PageAttempt::Outcome::Missed, "missed"},
 };
 
 // The whole lines of a log's bytes: a last line without its line feed was
@@ -149,6 +150,8 @@ QString PageLog::outcomeText(PageAttempt::Outcome outcome) {
         return QStringLiteral("Refused, another page was being sent");
     case PageAttempt::Outcome::Interrupted:
         return QStringLiteral("Interrupted");
+    case PageAttempt::Outcome::Missed:
+        return QStringLiteral("Missed");
     }
     return QString();
 }
@@ -166,6 +169,8 @@ QByteArray PageLog::toLine(const PageAttempt& attempt) {
     line += ",\"seconds\":" + QByteArray::number(double(attempt.durationMs) / 1000, 'f', 1);
     line += ",\"origin\":" + jsonString(originName(attempt.origin));
     line += ",\"time\":" + jsonString(attempt.timeText);
+    if (attempt.date.isValid())
+        line += ",\"date\":" + jsonString(attempt.date.toString(Qt::ISODate));
     if (attempt.lateSeconds)
         line += ",\"late\":" + QByteArray::number(*attempt.lateSeconds);
     line += ",\"message\":" + jsonString(attempt.message);
@@ -207,6 +212,7 @@ std::optional<PageAttempt> PageLog::fromLine(const QByteArray& line) {
         return std::nullopt;
 
     attempt.timeText = object.value(u"time").toString();
+    attempt.date = QDate::fromString(object.value(u"date").toString(), Qt::ISODate);
     if (object.contains(u"late"))
         attempt.lateSeconds = object.value(u"late").toInt();
     attempt.message = object.value(u"message").toString();

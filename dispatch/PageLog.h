@@ -25,12 +25,16 @@ struct SettingsState;
 //   seconds  from the start to the outcome (a failure's message box not counted)
 //   origin   "schedule", "test" or "other"
 //   time     the item's time text (scheduled pages; empty for a test page)
+//   date     missed items only: the date the item fell due on
 //   late     scheduled pages only: seconds the page began after the item's time of day
 //   message  the message as paged
 //   port     the COM port setting; device: the device it resolved to ("" when not reached)
 //   outcome  "sent", "no-answer", "modem-error", "hung-up", "port-unavailable",
 //            "bad-sequence", "bad-key-map", "busy" (refused while another page
-//            was being sent) or "interrupted" (the program ended during the page)
+//            was being sent), "interrupted" (the program ended during the page)
+//            or "missed" (the item's time passed and nothing was sent: the
+//            schedule was not running then, or the page would have been
+//            later than the late limit)
 //   detail   what went wrong, naming the unanswered command or the device
 //
 // Each record is appended in one write, so a crash leaves whole records

@@ -75,8 +75,12 @@ QString HeadlessSchedule::listText() const {
 }
 
 QString HeadlessSchedule::pageLine(const PageAttempt& attempt) {
-    QString line =
-        attempt.began.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" page ");
+    const QString began = attempt.began.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (attempt.outcome == PageAttempt::Outcome::Missed)
+        return began + QStringLiteral(" missed %1 %2 of %3: %4")
+                           .arg(attempt.timeText, quoted(attempt.message), isoDate(attempt.date),
+                                attempt.detail);
+    QString line = began + QStringLiteral(" page ");
     if (!attempt.timeText.isEmpty())
         line += attempt.timeText + u' ';
     line += quoted(attempt.message) + QStringLiteral(" through COM") + attempt.comPort.trimmed() +

@@ -20,7 +20,8 @@ struct PageAttempt;
 // rolls over at midnight as the tick does it; changes other programs make to
 // today's day files are followed (always: nobody looks at this list). What
 // happens is told in lines for standard error: the start, each page with its
-// outcome, a new day (or an earlier date, the clock set back over
+// outcome, each item whose time passed unpaged (missed), a new day (or an
+// earlier date, the clock set back over
 // midnight), a changed list, and a record of what was paged that cannot be
 // kept.
 class HeadlessSchedule : public QObject {

@@ -6,7 +6,9 @@
 #include "schedule/RowList.h"
 #include "scheduler/PagedItems.h"
 #include "scheduler/PendingCursor.h"
+#include "scheduler/ScheduleHorizon.h"
 
+#include <QTime>
 #include <algorithm>
 
 namespace {
@@ -17,13 +19,20 @@ std::optional<int> timeOfDay(const QString& timeText) {
     return TimeOfDay::secondsOfTimeText(timeText);
 }
 
+QDateTime momentOf(const QDate& date, int secondsOfDay) {
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(secondsOfDay * 1000));
+}
+
 } // namespace
 
 ScheduleTimer::ScheduleTimer(PendingCursor& cursor, const RowList& dayList, const Clock& clock,
-                             Timer& Timer1, Window window, PagedItems* paged)
+                             Timer& Timer1, Window window, PagedItems* paged,
+                             ScheduleHorizon* horizon)
     : m_cursor(cursor), m_dayList(dayList), m_clock(clock), m_Timer1(Timer1),
       m_window(std::move(window)), m_ownPaged(paged ? nullptr : std::make_unique<PagedItems>()),
-      m_paged(paged ? *paged : *m_ownPaged) {
+      m_paged(paged ? *paged : *m_ownPaged),
+      m_ownHorizon(horizon ? nullptr : std::make_unique<ScheduleHorizon>()),
+      m_horizon(horizon ? *horizon : *m_ownHorizon) {
     m_Timer1.setEnabled(false);
     m_Timer1.setInterval(Interval);
     m_Timer1.setTimerHandler([this] { Timer1_Timer(); });
@@ -60,17 +69,28 @@ void ScheduleTimer::FindNextPendingItem() {
 }
 
 void ScheduleTimer::Timer1_Timer() {
-    // A new day (or the first tick after a sleep of several days): today's
+    // A new day (or the first tick after a sleep of several days): the items
+    // of the days before that fell due unseen are caught up, then today's
     // rows, and the first of them is pending whatever its time. A clock set
     // back over midnight: that date's rows, from the first later than now.
     const QDate today = m_clock.today();
     const QDate listed = m_window.calendarValue();
     if (listed != today) {
-        m_window.setCalendarValue(today);
         const bool forward = !listed.isValid() || listed < today;
+        if (forward)
+            catchUp(m_horizon.lookedUntil(), today.startOfDay().addMSecs(-1));
+        m_window.setCalendarValue(today);
         m_cursor.RescanFromStart = forward;
         FindNextPendingItem();
     }
+    lookedAt(m_clock.now());
+
+    // Items caught up come first, one page a tick, oldest first.
+    if (!m_overdue.isEmpty()) {
+        pageOverdue();
+        return;
+    }
+    passStaleRows();
 
     if (m_cursor.PendingIndex <= 0)
         return;
@@ -80,8 +100,15 @@ void ScheduleTimer::Timer1_Timer() {
         if (*time > now)
             return;
         const QDate date = m_window.calendarValue(); // the page is kept under the list's date
+        if (pagedRows().contains(m_cursor.PendingIndex)) {
+            advance(); // caught up meanwhile: done with
+            return;
+        }
         // Off while the page is sent, so no second tick starts a second page.
         m_Timer1.setEnabled(false);
+        // Should the program end during the page, its next start finds the
+        // item not looked at yet and catches it up.
+        lookedAt(momentOf(date, *time).addMSecs(-1), true);
         // How late against the item's time of day, for the page log: a page
         // that waited behind another one, or for a computer that slept.
         const bool sent = m_window.SendPage(
@@ -93,12 +120,17 @@ void ScheduleTimer::Timer1_Timer() {
             return;
         // Done with, whatever the outcome: no placing of the cursor pages it again.
         m_paged.add({date, m_cursor.PendingTime, m_cursor.PendingMessage});
+        lookedAt(m_clock.now());
     }
     advance();
 }
 
 void ScheduleTimer::startForToday() {
     m_window.setCalendarValue(m_clock.today());
+    // Caught up before the cursor is placed, so that it passes over what
+    // the catching up found missed.
+    if (!running())
+        resume();
     FindNextPendingItem();
     start();
 }
@@ -141,11 +173,109 @@ bool ScheduleTimer::pendingDue() const {
 }
 
 void ScheduleTimer::start() {
+    if (!running())
+        resume();
     m_Timer1.setEnabled(true);
 }
 
 void ScheduleTimer::stop() {
     m_Timer1.setEnabled(false);
+    // What was looked at is kept as it stands: items due from now on fall
+    // due unseen until the schedule starts again.
+    if (m_horizon.lookedUntil().isValid())
+        m_horizon.lookedAt(m_horizon.lookedUntil(), true);
+}
+
+void ScheduleTimer::resume() {
+    const QDateTime now = m_clock.now();
+    catchUp(m_horizon.lookedUntil(), now);
+    lookedAt(now, true);
+}
+
+void ScheduleTimer::catchUp(const QDateTime& after, const QDateTime& until) {
+    if (!m_window.dueBetween || !after.isValid())
+        return;
+    const QDateTime now = m_clock.now();
+    QList<Missed> missed;
+    QDate pagedDate;
+    QList<PagedItems::Row> paged; // of pagedDate, one page for one item
+    for (const DueItem& item : m_window.dueBetween(after, until)) {
+        if (item.date() != pagedDate) {
+            pagedDate = item.date();
+            paged = m_paged.pagedOn(pagedDate);
+        }
+        const auto page = std::find_if(paged.begin(), paged.end(), [&](const PagedItems::Row& p) {
+            return timeOfDay(p.time) == timeOfDay(item.time) && p.message == item.message;
+        });
+        if (page != paged.end()) {
+            paged.erase(page);
+            continue;
+        }
+        if (m_overdue.contains(item))
+            continue;
+        const int late = int(item.due.secsTo(now));
+        if (m_lateLimit > 0 && late <= m_lateLimit)
+            m_overdue.append(item);
+        else
+            missed.append({item, late, m_lateLimit > 0});
+    }
+    std::stable_sort(m_overdue.begin(), m_overdue.end(),
+                     [](const DueItem& a, const DueItem& b) { return a.due < b.due; });
+    reportMissed(missed);
+}
+
+bool ScheduleTimer::pageOverdue() {
+    const DueItem item = m_overdue.first();
+    const int late = int(item.due.secsTo(m_clock.now()));
+    if (pastLimit(late)) {
+        m_overdue.removeFirst();
+        reportMissed({{item, late, true}});
+        return true;
+    }
+    m_Timer1.setEnabled(false);
+    const bool sent = m_window.SendPage(item.message, PageRequest::scheduled(item.time, late));
+    m_Timer1.setEnabled(true);
+    if (!sent)
+        return false; // stays first in the queue
+    m_overdue.removeFirst();
+    m_paged.add({item.date(), item.time, item.message});
+    lookedAt(m_clock.now());
+    return true;
+}
+
+void ScheduleTimer::passStaleRows() {
+    if (m_lateLimit <= 0)
+        return;
+    const QDate date = m_window.calendarValue();
+    const int now = m_clock.timeOfDaySeconds();
+    QList<Missed> missed;
+    while (m_cursor.PendingIndex > 0) {
+        const std::optional<int> time = timeOfDay(m_cursor.PendingTime);
+        if (!time || !pastLimit(now - *time))
+            break;
+        missed.append({{momentOf(date, *time), m_cursor.PendingTime, m_cursor.PendingMessage},
+                       now - *time,
+                       true});
+        advance();
+    }
+    reportMissed(missed);
+}
+
+void ScheduleTimer::reportMissed(const QList<Missed>& missed) {
+    if (missed.isEmpty())
+        return;
+    for (const Missed& one : missed)
+        m_paged.add({one.item.date(), one.item.time, one.item.message});
+    if (m_window.missed)
+        m_window.missed(missed);
+}
+
+// The moment looked up to never passes an item caught up and not yet paged.
+void ScheduleTimer::lookedAt(const QDateTime& moment, bool keepNow) {
+    QDateTime until = moment;
+    if (!m_overdue.isEmpty())
+        until = std::min(until, m_overdue.first().due.addMSecs(-1));
+    m_horizon.lookedAt(until, keepNow);
 }
 
 bool ScheduleTimer::running() const {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "dispatch/PageRequest.h"
+#include "scheduler/DueItems.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -12,6 +15,7 @@
 class Clock;
 class PagedItems;
 class RowList;
+class ScheduleHorizon;
 class Timer;
 struct PendingCursor;
 
@@ -30,8 +34,27 @@ struct PendingCursor;
 // row per page: an item is never paged twice for the same date, also when
 // the clock is set back (by hand, or in the hour that comes twice when
 // summer time ends) and the list is read again, or the program restarts.
+//
+// No item falls due unseen: the schedule keeps the moment up to which it
+// has looked (ScheduleHorizon). When it starts again (at the program's
+// start, or when the window is hidden again) and when the day rolls over
+// past whole days (a computer that slept), the items that fell due since
+// then are caught up. With a late limit, those still within it are paged at
+// once, oldest first, before the pending row; the others, and every pending
+// row whose time is more than the limit ago when its tick comes (after a
+// sleep, a jump of the clock, or a long wait behind other pages), are
+// missed: recorded, never paged. Without a limit a pending row is paged
+// however late, as always, and items caught up are missed.
 class ScheduleTimer {
 public:
+    // An item whose time passed with no page.
+    struct Missed {
+        DueItem item;
+        int lateSeconds = 0;    // how long ago its time was when it was found
+        bool pastLimit = false; // late beyond the limit (else: the schedule was not running)
+        bool operator==(const Missed&) const = default;
+    };
+
     // What belongs to the main window.
     struct Window {
         // Calendar1's Value.
@@ -45,13 +68,21 @@ public:
         // refused at once because another page is being sent. The request
         // tells the page log the item's time text and how late the page is.
         std::function<bool(const QString& PendingMessage, const PageRequest& request)> SendPage;
+        // The items of the day files that fell due after the first moment
+        // and no later than the second (DueItems::between); nothing is
+        // caught up when empty.
+        std::function<QList<DueItem>(const QDateTime&, const QDateTime&)> dueBetween = {};
+        // Items found missed, at once each time some are found; they count
+        // as paged from then on.
+        std::function<void(const QList<Missed>&)> missed = {};
     };
 
     // Takes over Timer1: interval 1000 ms, off, its tick handler set here.
     // paged: what was paged by date; a record of the schedule's own, kept
     // in memory, when null.
+    // horizon: where the moment looked up to is kept; in memory when null.
     ScheduleTimer(PendingCursor& cursor, const RowList& dayList, const Clock& clock, Timer& Timer1,
-                  Window window, PagedItems* paged = nullptr);
+                  Window window, PagedItems* paged = nullptr, ScheduleHorizon* horizon = nullptr);
     ~ScheduleTimer();
 
     ScheduleTimer(const ScheduleTimer&) = delete;
@@ -99,15 +130,37 @@ public:
     bool pendingDue() const;
 
     // Switches the timer on (the load with complete settings) or off (the
-    // window is being shown).
+    // window is being shown). Switched on, it first catches up the items
+    // that fell due since the schedule last looked (none the first time
+    // ever); switched off, it keeps the moment it looked up to.
     void start();
     void stop();
     bool running() const;
+
+    // Pages later than this many seconds after their item's time are not
+    // sent but missed; 0 (the default) sends them however late.
+    void setLateLimit(int seconds) { m_lateLimit = seconds; }
+    int lateLimit() const { return m_lateLimit; }
+    // Items caught up within the late limit, waiting to be paged, oldest first.
+    const QList<DueItem>& overdue() const { return m_overdue; }
 
     static constexpr int Interval = 1000; // milliseconds between ticks
 
 private:
     void advance();
+    // Catches up what fell due since the schedule last looked.
+    void resume();
+    // The items that fell due after `after` and up to `until` and were not
+    // paged for their date: queued when within the late limit, else missed.
+    void catchUp(const QDateTime& after, const QDateTime& until);
+    // Pages the oldest queued item (or finds it missed); false when the
+    // page was refused because another one was being sent.
+    bool pageOverdue();
+    // Passes over pending rows later than the limit, reporting them missed.
+    void passStaleRows();
+    bool pastLimit(int lateSeconds) const { return m_lateLimit > 0 && lateSeconds > m_lateLimit; }
+    void reportMissed(const QList<Missed>& missed);
+    void lookedAt(const QDateTime& moment, bool keepNow = false);
     // The rows of the list its date already paged, matched by time and
     // message in list order, one row per page.
     QSet<int> pagedRows() const;
@@ -125,4 +178,8 @@ private:
     int m_readTime = -1; // time of day (seconds) the list was last read for placing
     // Rows of the list found already paged when it was read: the cursor passes over them.
     QSet<int> m_pagedBeforeRead;
+    std::unique_ptr<ScheduleHorizon> m_ownHorizon; // the moment looked up to, when none was given
+    ScheduleHorizon& m_horizon;
+    int m_lateLimit = 0;      // seconds; 0 = no limit
+    QList<DueItem> m_overdue; // caught up within the limit, oldest first
 };

@@ -2,6 +2,7 @@
 
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageAttempt.h"
+#include "dispatch/PageRecorder.h"
 #include "platform/Clock.h"
 #include "platform/Timer.h"
 #include "schedule/DayList.h"
@@ -9,18 +10,25 @@
 TodaySchedule::TodaySchedule(PendingCursor& cursor, RowList& dayList, Services services,
                              Front front)
     : m_services(std::move(services)), m_dayList(dayList),
-      m_paged(m_services.stateFolder, m_services.reportRecordFailure),
-      m_timer(
-          cursor, dayList, m_services.clock, m_services.Timer1,
-          ScheduleTimer::Window{std::move(front.shownDate), std::move(front.showDate),
-                                [this](const QString& message, const PageRequest& request) {
-                                    return m_services.modem.SendPage(message, request).outcome !=
-                                           PageAttempt::Outcome::Busy;
-                                }},
-          &m_paged),
+      m_paged(m_services.stateFolder, [this](const QString& text) { reportRecordFailure(text); }),
+      m_horizon(m_services.stateFolder, [this](const QString& text) { reportRecordFailure(text); }),
+      m_announce(std::move(front.announce)),
+      m_timer(cursor, dayList, m_services.clock, m_services.Timer1,
+              ScheduleTimer::Window{
+                  std::move(front.shownDate), std::move(front.showDate),
+                  [this](const QString& message, const PageRequest& request) {
+                      return m_services.modem.SendPage(message, request).outcome !=
+                             PageAttempt::Outcome::Busy;
+                  },
+                  [this](const QDateTime& after, const QDateTime& until) {
+                      return DueItems::between(m_services.programFolder, after, until);
+                  },
+                  [this](const QList<ScheduleTimer::Missed>& missed) { recordMissed(missed); }},
+              &m_paged, &m_horizon),
       m_watcher(m_services.programFolder, m_services.clock, m_timer, std::move(front.sending),
                 std::move(front.unseen), m_services.settleTimer) {
     m_paged.load(m_services.clock.today());
+    m_horizon.load();
 }
 
 TodaySchedule::~TodaySchedule() {
@@ -32,4 +40,50 @@ void TodaySchedule::loadDate(const QDate& date) {
     if (date == m_services.clock.today())
         m_watcher.watch();
     DayList::LoadItemsForDate(m_dayList, m_services.programFolder, date);
+}
+
+// The two records share the state folder: what keeps one from being written
+// keeps the other too, and is told once.
+void TodaySchedule::reportRecordFailure(const QString& text) {
+    if (m_recordFailureReported || !m_services.reportRecordFailure)
+        return;
+    m_recordFailureReported = true;
+    m_services.reportRecordFailure(text);
+}
+
+void TodaySchedule::recordMissed(const QList<ScheduleTimer::Missed>& missed) {
+    if (PageRecorder* recorder = m_services.modem.recorder()) {
+        for (const ScheduleTimer::Missed& one : missed) {
+            PageAttempt attempt;
+            attempt.began = m_services.clock.now();
+            attempt.origin = PageAttempt::Origin::Schedule;
+            attempt.timeText = one.item.time;
+            attempt.date = one.item.date();
+            attempt.lateSeconds = one.lateSeconds;
+            attempt.message = one.item.message;
+            attempt.outcome = PageAttempt::Outcome::Missed;
+            attempt.detail = one.pastLimit ? QStringLiteral("%1 minutes late, past the late limit")
+                                                 .arg(one.lateSeconds / 60)
+                                           : QStringLiteral("no schedule ran at its time");
+            recorder->record(attempt);
+        }
+    }
+    if (m_announce)
+        m_announce(missedNotice(missed));
+}
+
+QString TodaySchedule::missedNotice(const QList<ScheduleTimer::Missed>& missed) {
+    if (missed.isEmpty())
+        return {};
+    const ScheduleTimer::Missed& first = missed.first();
+    const QString item =
+        QStringLiteral("%1 \"%2\" of %3")
+            .arg(first.item.time, first.item.message, first.item.date().toString(Qt::ISODate));
+    const QString why = first.pastLimit ? QStringLiteral("later than the late limit")
+                                        : QStringLiteral("no schedule ran at its time");
+    if (missed.size() == 1)
+        return QStringLiteral("Not paged: %1 (%2).").arg(item, why);
+    return QStringLiteral("%1 items not paged, the first %2 (%3); the page log lists them.")
+        .arg(missed.size())
+        .arg(item, why);
 }

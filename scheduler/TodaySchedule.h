@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scheduler/PagedItems.h"
+#include "scheduler/ScheduleHorizon.h"
 #include "scheduler/ScheduleTimer.h"
 #include "scheduler/TodayFilesWatcher.h"
 
@@ -17,9 +18,11 @@ struct PendingCursor;
 // Today's schedule as a front end runs it, the same for the main window and
 // the headless schedule: the schedule timer paging the day list through the
 // run's modem dialogue, the record of what it paged by date (read at start,
-// so a restart pages nothing again), the watcher of today's day files, and
-// the step every change of the shown date takes (today's files watched, then
-// the list read).
+// so a restart pages nothing again), the moment it looked up to (so a start
+// catches up what fell due while it was not running), the watcher of today's
+// day files, and the step every change of the shown date takes (today's
+// files watched, then the list read). Items found missed get a page-log
+// record each (through the dialogue's recorder) and one notice.
 class TodaySchedule {
 public:
     struct Services {
@@ -31,9 +34,13 @@ public:
         // Where the record of what was paged is kept (PagedItems); in memory
         // only when empty.
         QString stateFolder = {};
-        // Receives the one report of a record that cannot be kept.
+        // Receives the one report of a record that cannot be kept (what was
+        // paged, or the moment looked up to: both live in the state folder).
         std::function<void(const QString&)> reportRecordFailure = {};
     };
+
+    // One sentence for people on items found missed at once.
+    static QString missedNotice(const QList<ScheduleTimer::Missed>& missed);
 
     // What belongs to the front end.
     struct Front {
@@ -47,6 +54,8 @@ public:
         // Whether nobody looks at the list: only then are edits by other
         // programs followed.
         std::function<bool()> unseen;
+        // Tells the user of items found missed (missedNotice's sentence).
+        std::function<void(const QString&)> announce = {};
     };
 
     TodaySchedule(PendingCursor& cursor, RowList& dayList, Services services, Front front);
@@ -65,9 +74,15 @@ public:
     TodayFilesWatcher& watcher() { return m_watcher; }
 
 private:
+    void recordMissed(const QList<ScheduleTimer::Missed>& missed);
+    void reportRecordFailure(const QString& text);
+
     Services m_services;
+    bool m_recordFailureReported = false;
     RowList& m_dayList;
-    PagedItems m_paged; // what the schedule paged, by date
+    PagedItems m_paged;        // what the schedule paged, by date
+    ScheduleHorizon m_horizon; // the moment the schedule looked up to
+    std::function<void(const QString&)> m_announce;
     ScheduleTimer m_timer;
     TodayFilesWatcher m_watcher;
 };

@@ -18,6 +18,9 @@ struct SettingsState {
         QStringLiteral("0"); // "0" shows guarded message boxes, anything else hides them
     short AutoLaunchOn = 0;  // 1 when the program starts with the desktop session
     QString ExePath;         // the program file, written as the autostart command
+    // Scheduled pages later than this many minutes after their item's time
+    // are not sent but recorded as missed; 0 sends them however late.
+    int LateLimitMinutes = 0;
     std::array<KeyMapEntry, KeyMapRows> KeyMap; // index 0 is row 1
 
     // Row access with the 1-based row numbers the key map is described in.

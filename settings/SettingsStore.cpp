@@ -22,6 +22,7 @@ const QString& kRunValue = ProgramIdentity::RunValueName;
 const QString kPageSequence = QStringLiteral("PageSequence");
 const QString kComPort = QStringLiteral("COMPort");
 const QString kNoMessages = QStringLiteral("NoMessages");
+const QString kLateLimit = QStringLiteral("LateLimit");
 
 // The failures the key map steps report, numbered and worded the way the
 // desktop's file routines number theirs.
@@ -110,6 +111,12 @@ void SettingsStore::LoadSettings() {
     const TextRead noMessages = readText(m_registry, key, kNoMessages);
     m_state.NoMessages =
         noMessages.status == Registry::Status::Success ? noMessages.text : QStringLiteral("0");
+    // Absent, or not a count of minutes: no limit.
+    const TextRead lateLimit = readText(m_registry, key, kLateLimit);
+    bool isNumber = false;
+    const int minutes = lateLimit.text.trimmed().toInt(&isNumber);
+    m_state.LateLimitMinutes =
+        lateLimit.status == Registry::Status::Success && isNumber && minutes > 0 ? minutes : 0;
     m_registry.closeKey(key);
 
     Registry::Key run = Registry::Key::Invalid;

@@ -90,7 +90,8 @@ frmDesktop::frmDesktop(Global& global, DesktopServices services, QWidget* parent
               TodaySchedule::Front{[this] { return Calendar1->Value(); },
                                    [this](const QDate& date) { Calendar1->setValue(date); },
                                    [this] { return pageBeingSent(); },
-                                   [this] { return !m_unloaded && isHiddenToTray(); }}),
+                                   [this] { return !m_unloaded && isHiddenToTray(); },
+                                   [this](const QString& notice) { announceMissed(notice); }}),
       m_shellTray(m_services.tray),
       m_subclass([this] { return pageBeingSent(); }, m_services.boxes,
                  Subclass::Window{[this] { m_today.timer().stop(); }, [this] { showWindow(); }}),
@@ -275,6 +276,7 @@ void frmDesktop::Form_Load() {
 
     if (SettingsCheck::missing(G.Settings).isEmpty()) {
         // The program lives in the tray (or the task bar) from now on.
+        m_today.timer().setLateLimit(G.Settings.LateLimitMinutes * 60);
         m_today.timer().start();
         if (!m_trayAvailable)
             hideWindow();
@@ -487,6 +489,7 @@ void frmDesktop::cmdHelp_Click() {
 
 void frmDesktop::cmdMinimise_Click() {
     // The calendar back to today, the cursor placed, the timer on; then hidden.
+    m_today.timer().setLateLimit(G.Settings.LateLimitMinutes * 60);
     m_today.timer().startForToday();
     hideWindow();
 }
@@ -507,7 +510,9 @@ void frmDesktop::mnuPageLog_Click() {
 // so, also under unattended execution (nothing waits for an answer). Without
 // a tray there is no balloon; the log has the record either way.
 void frmDesktop::pageRecorded(const PageAttempt& attempt) {
-    if (!attempt.failed() || attempt.outcome == PageAttempt::Outcome::Busy)
+    // Missed items are told together (announceMissed).
+    if (!attempt.failed() || attempt.outcome == PageAttempt::Outcome::Busy ||
+        attempt.outcome == PageAttempt::Outcome::Missed)
         return;
     if (!isHiddenToTray() || !m_trayAvailable)
         return;
@@ -516,6 +521,19 @@ void frmDesktop::pageRecorded(const PageAttempt& attempt) {
     notifications.showMessage(ProgramIdentity::Title, QStringLiteral("Page not sent: ") +
                                                           attempt.message + u'\n' +
                                                           PageLog::reasonText(attempt));
+}
+
+// Items whose time passed with no page: one balloon for all of them, or a
+// line on standard error without a tray to show it.
+void frmDesktop::announceMissed(const QString& notice) {
+    if (!m_trayAvailable) {
+        TerminalOutput::standardError(ProgramIdentity::ExecutableName + QStringLiteral(": ") +
+                                      notice);
+        return;
+    }
+    Notifications& notifications =
+        m_services.notifications ? *m_services.notifications : m_trayNotifications;
+    notifications.showMessage(ProgramIdentity::Title, notice);
 }
 
 void frmDesktop::recordNotKept(const QString& text) {

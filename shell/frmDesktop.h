@@ -122,6 +122,7 @@ private:
     // A page was recorded: a failure while the window is hidden is announced.
     void pageRecorded(const PageAttempt& attempt);
     // The record of what was paged cannot be kept: said once, as the page log says it.
+    void announceMissed(const QString& notice);
     void recordNotKept(const QString& text);
     void Form_Unload();
     // Whether a page is being sent: the services' answer, else the modem dialogue's.

@@ -98,11 +98,14 @@ TEST_F(HeadlessScheduleTest, RunsTodaysItemsAsMinimiseWouldTellingWhatItDoes) {
     EXPECT_EQ(schedule.pending().PendingMessage, QStringLiteral("FIRST"));
     lines.clear();
 
-    // Midnight: the new day's items.
+    // Midnight, with no tick since 08:30 (the computer slept): the 09:00
+    // item is told as missed, then the new day's items.
     addItem(QStringLiteral("Tuesdays.pdt"), QStringLiteral("06:00"), QStringLiteral("TUESDAY"));
     clock.set(QDate(2026, 1, 6), 1);
     Timer1.tick();
-    EXPECT_EQ(lines, QStringList{QStringLiteral("a new day, 2026-01-06: 1 items")});
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("2026-01-06 00:00:01 missed 09:00 \"FIRST\" of "
+                                                 "2026-01-05: no schedule ran at its time"),
+                                  QStringLiteral("a new day, 2026-01-06: 1 items")}));
     EXPECT_EQ(schedule.pending().PendingMessage, QStringLiteral("TUESDAY"));
 
     schedule.stop();
@@ -147,9 +150,10 @@ TEST_F(HeadlessScheduleTest, ARecordOfPagesThatCannotBeKeptIsToldOnceAndTheSched
     }
     EXPECT_EQ(lines.size(), 2) << "both paged";
     ASSERT_EQ(told.size(), 2) << told.join(u'\n').toStdString();
-    EXPECT_TRUE(told.at(1).startsWith(
-        QStringLiteral("The record of pages sent could not be kept: ") + blocker))
-        << told.at(1).toStdString();
+    const QString failure =
+        QStringLiteral("The record of pages sent could not be kept: ") + blocker;
+    EXPECT_EQ(told.filter(QRegularExpression(u'^' + QRegularExpression::escape(failure))).size(), 1)
+        << told.join(u'\n').toStdString();
 
     // The clock set back and the schedule started again: nothing is paged twice.
     clock.setTime(8, 0);
