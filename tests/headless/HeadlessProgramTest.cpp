@@ -414,47 +414,69 @@ TEST_F(HeadlessProgramTest, FollowsEditsWhileAScriptRewritesTodaysFilesOnAndOn) 
     EXPECT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
 }
 
+// --headless under libfaketime: its wall clock is where the test sets it
+// (an offset from the real clock, read afresh at every call), its monotonic
+// clock the real one, as after a suspend or a change of the system clock.
+class MovedClock {
+public:
+    static constexpr const char* Missing =
+        "libfaketime is missing (Debian package faketime): the wall clock cannot be moved "
+        "under the program";
+    static QString library() {
+        return QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
+    }
+    static bool available() { return QFileInfo::exists(library()); }
+
+    MovedClock(const QString& folder, QProcessEnvironment environment)
+        : m_file(folder + QStringLiteral("/faketime.rc")), m_environment(std::move(environment)) {
+        m_environment.insert(QStringLiteral("LD_PRELOAD"), library());
+        m_environment.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), m_file);
+        m_environment.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
+        m_environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+        m_environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        // A sanitizer build wants its runtime first among the preloaded libraries.
+        m_environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                             m_environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                 QStringLiteral(":verify_asan_link_order=0"));
+    }
+
+    void set(const QDateTime& moment) const {
+        const qint64 offset = QDateTime::currentDateTimeUtc().secsTo(moment);
+        QSaveFile file(m_file);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write((offset < 0 ? "" : "+") + QByteArray::number(offset) + '\n');
+        ASSERT_TRUE(file.commit());
+    }
+
+    // --headless started, once it has told what it schedules.
+    std::unique_ptr<RunningProgram> start() const {
+        auto program = std::make_unique<RunningProgram>(QStringList{"--headless"}, m_environment);
+        EXPECT_TRUE(program->started());
+        EXPECT_TRUE(program->waitForErrorLine(QStringLiteral("scheduling the items of "), 10000))
+            << program->errText();
+        return program;
+    }
+
+private:
+    QString m_file;
+    QProcessEnvironment m_environment;
+};
+
 // The wall clock moved under the running program by libfaketime (the
 // monotonic clock running on): an item is paged at its minute, the clock is
 // set back an hour and the program started again, today's files are edited,
 // and the clock comes to the item's minute once more: the item is not paged
 // a second time, for the program kept what it paged that date.
 TEST_F(HeadlessProgramTest, AClockSetBackAnHourAfterAPagePagesNothingTwiceAcrossARestart) {
-    const QString library = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
-    if (!QFileInfo::exists(library))
-        GTEST_SKIP() << "libfaketime is missing (Debian package faketime): the wall clock cannot "
-                        "be moved under the program";
+    if (!MovedClock::available())
+        GTEST_SKIP() << MovedClock::Missing;
     ModemSimulator modem;
     modem.start();
     storeMixedMessageSettings(folders);
     mapPort(modem.devicePath(), 1);
-
-    // The program's clock, as an offset from the real one read afresh at every call.
-    const QString clockFile = folders.root() + QStringLiteral("/faketime.rc");
-    const auto setClock = [&clockFile](const QDateTime& moment) {
-        const qint64 offset = QDateTime::currentDateTimeUtc().secsTo(moment);
-        QSaveFile file(clockFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write((offset < 0 ? "" : "+") + QByteArray::number(offset) + '\n');
-        ASSERT_TRUE(file.commit());
-    };
-    QProcessEnvironment environment = headlessEnvironment();
-    environment.insert(QStringLiteral("LD_PRELOAD"), library);
-    environment.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), clockFile);
-    environment.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-    // A sanitizer build wants its runtime first among the preloaded libraries.
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                       environment.value(QStringLiteral("ASAN_OPTIONS")) +
-                           QStringLiteral(":verify_asan_link_order=0"));
-    const auto start = [&environment] {
-        auto program = std::make_unique<RunningProgram>(QStringList{"--headless"}, environment);
-        EXPECT_TRUE(program->started());
-        EXPECT_TRUE(program->waitForErrorLine(QStringLiteral("scheduling the items of "), 10000))
-            << program->errText();
-        return program;
-    };
+    MovedClock clock(folders.root(), headlessEnvironment());
+    const auto setClock = [&clock](const QDateTime& moment) { clock.set(moment); };
+    const auto start = [&clock] { return clock.start(); };
 
     const QDateTime due(QDate(2026, 3, 10), QTime(10, 1), Qt::UTC);
     addItem(due, "hi 5 a");
@@ -488,6 +510,62 @@ TEST_F(HeadlessProgramTest, AClockSetBackAnHourAfterAPagePagesNothingTwiceAcross
         << program->errText();
     program->signal(SIGTERM);
     EXPECT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
+}
+
+// The wall clock jumps three hours forward under the running program, as
+// after a sleep, with the late limit at 15 minutes: the item two hours
+// stale is recorded missed and never dialled, the one ten minutes late is
+// paged at once. Stopped, and started again after an item's time: that item
+// is recorded missed at the start.
+TEST_F(HeadlessProgramTest,
+       AJumpForwardPagesOnlyWhatIsWithinTheLateLimitAndAStartTellsWhatWasMissed) {
+    if (!MovedClock::available())
+        GTEST_SKIP() << MovedClock::Missing;
+    ModemSimulator modem;
+    modem.start();
+    storeMixedMessageSettings(folders);
+    storeUserValues({{QStringLiteral("LateLimit"), QStringLiteral("15")}});
+    mapPort(modem.devicePath(), 1);
+    MovedClock clock(folders.root(), headlessEnvironment());
+
+    const QDate day(2026, 3, 10);
+    addItem(QDateTime(day, QTime(9, 0), Qt::UTC), "stale");
+    addItem(QDateTime(day, QTime(10, 50), Qt::UTC), "recent");
+    addItem(QDateTime(day, QTime(11, 30), Qt::UTC), "while stopped");
+    clock.set(QDateTime(day, QTime(8, 0), Qt::UTC));
+    auto program = clock.start();
+    clock.set(QDateTime(day, QTime(11, 0), Qt::UTC));
+
+    ASSERT_TRUE(program->waitForErrorLine(
+        QStringLiteral(" missed 09:00 \"STALE\" of 2026-03-10: 120 minutes late, past the late "
+                       "limit"),
+        20000))
+        << program->errText();
+    ASSERT_TRUE(program->waitForErrorLine(
+        QStringLiteral(" page 10:50 \"RECENT\" through COM1 (%1): sent").arg(modem.devicePath()),
+        20000))
+        << program->errText();
+    EXPECT_EQ(modem.receivedLines().count(QStringLiteral("AT")), 1) << "one page only";
+    program->signal(SIGTERM);
+    ASSERT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
+
+    clock.set(QDateTime(day, QTime(12, 0), Qt::UTC));
+    program = clock.start();
+    // Told before the start's own line.
+    EXPECT_TRUE(program->errLines().join(u'\n').contains(
+        QStringLiteral(" missed 11:30 \"WHILE STOPPED\" of 2026-03-10: 30 minutes late, past "
+                       "the late limit")))
+        << program->errText();
+    program->signal(SIGTERM);
+    ASSERT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
+
+    int missed = 0;
+    for (const QByteArray& line :
+         TempFolders::readFile(folders.stateFolder() + QStringLiteral("/page-log.jsonl"))
+             .split('\n'))
+        missed +=
+            line.contains("\"outcome\":\"missed\"") && line.contains("\"date\":\"2026-03-10\"");
+    EXPECT_EQ(missed, 2);
 }
 
 // A page cut short by SIGKILL (the modem never answers its "AT")
