@@ -96,6 +96,7 @@ PageAttempt ModemDialogue::SendPage(const QString& PendingMessage, const PageReq
     m_sending = true;
     m_aborted = false;
     m_attempt = {};
+    m_retryFollows = request.retryFollows;
     beginRecord(m_attempt, PendingMessage, request);
     m_recorded = false;
     m_lastCommand.clear();
@@ -325,6 +326,9 @@ void ModemDialogue::send(const QString& command) {
 }
 
 void ModemDialogue::showStop(const QString& text) {
+    // A failure that will be tried again is told once, after the last try.
+    if (m_retryFollows && PageAttempt::temporary(m_attempt.outcome))
+        return;
     m_boxes.show(text, MessageBoxes::Icon::Stop, MessageBoxes::Buttons::Ok, Title);
 }
 
@@ -335,6 +339,7 @@ void ModemDialogue::beginRecord(PageAttempt& attempt, const QString& PendingMess
     attempt.origin = request.origin;
     attempt.timeText = request.timeText;
     attempt.lateSeconds = request.lateSeconds;
+    attempt.attempt = request.attempt;
     attempt.message = PendingMessage;
     attempt.comPort = m_settings.ComPort;
 }

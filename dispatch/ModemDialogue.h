@@ -94,6 +94,7 @@ private:
     PageRecorder* m_recorder = nullptr; // receives the record of each call; not owned
     PageAttempt m_attempt;              // the record of the running page
     bool m_recorded = false;            // the running page's record has been handed over
+    bool m_retryFollows = false;        // the running page is tried again on a temporary failure
     QString m_lastCommand;              // the command last sent, without its carriage return
     bool m_sending = false;             // SendPage is running a page
     bool m_aborted = false;             // the running page has been given up

@@ -32,6 +32,7 @@ struct PageAttempt {
     Origin origin = Origin::Other;  // who called
     QString timeText;               // the item's time text; empty for a test page
     QDate date;                     // a missed item: the date it fell due on
+    int attempt = 1;                // a scheduled page tried again: which try this is
     std::optional<int> lateSeconds; // a scheduled page: how late against the item's time of day
     QString message;                // the message as paged
     QString comPort;                // ComPort as it stood
@@ -40,6 +41,13 @@ struct PageAttempt {
     QString detail; // what went wrong, naming the command or the device; empty when sent
 
     bool failed() const { return outcome != Outcome::Sent; }
+    // A failure that may pass by itself (no answer, a modem error, a line
+    // that went down, a port not there or held): worth trying again later.
+    // Settings that are wrong fail the same way every time.
+    static bool temporary(Outcome outcome) {
+        return outcome == Outcome::NoAnswer || outcome == Outcome::ModemError ||
+               outcome == Outcome::HungUp || outcome == Outcome::PortUnavailable;
+    }
 
     bool operator==(const PageAttempt&) const = default;
 };

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -173,6 +174,8 @@ QByteArray PageLog::toLine(const PageAttempt& attempt) {
         line += ",\"date\":" + jsonString(attempt.date.toString(Qt::ISODate));
     if (attempt.lateSeconds)
         line += ",\"late\":" + QByteArray::number(*attempt.lateSeconds);
+    if (attempt.attempt > 1)
+        line += ",\"attempt\":" + QByteArray::number(attempt.attempt);
     line += ",\"message\":" + jsonString(attempt.message);
     line += ",\"port\":" + jsonString(attempt.comPort);
     line += ",\"device\":" + jsonString(attempt.device);
@@ -215,6 +218,7 @@ std::optional<PageAttempt> PageLog::fromLine(const QByteArray& line) {
     attempt.date = QDate::fromString(object.value(u"date").toString(), Qt::ISODate);
     if (object.contains(u"late"))
         attempt.lateSeconds = object.value(u"late").toInt();
+    attempt.attempt = std::max(1, object.value(u"attempt").toInt(1));
     attempt.message = object.value(u"message").toString();
     attempt.comPort = object.value(u"port").toString();
     attempt.device = object.value(u"device").toString();

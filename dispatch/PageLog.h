@@ -27,6 +27,8 @@ struct SettingsState;
 //   time     the item's time text (scheduled pages; empty for a test page)
 //   date     missed items only: the date the item fell due on
 //   late     scheduled pages only: seconds the page began after the item's time of day
+//   attempt  a scheduled page tried again after a temporary failure: 2 for
+//            the first retry, and so on (absent for a first try)
 //   message  the message as paged
 //   port     the COM port setting; device: the device it resolved to ("" when not reached)
 //   outcome  "sent", "no-answer", "modem-error", "hung-up", "port-unavailable",

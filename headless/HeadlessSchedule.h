@@ -13,6 +13,7 @@ class Clock;
 class ModemDialogue;
 class Timer;
 struct PageAttempt;
+struct SettingsState;
 
 // The schedule of a program without any window or tray (--headless): today's
 // items in a day list of its own, paged by the same schedule the main window
@@ -57,6 +58,7 @@ public:
     const RowList& dayList() const { return m_dayList; }
     const PendingCursor& pending() const { return m_pending; }
     ScheduleTimer& timer() { return m_today.timer(); }
+    void applySettings(const SettingsState& settings) { m_today.applySettings(settings); }
     // The date whose items the day list holds.
     QDate shownDate() const { return m_shownDate; }
 

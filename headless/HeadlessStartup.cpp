@@ -72,7 +72,7 @@ int HeadlessStartup::run(int argc, char** argv) {
                                nullptr, StandardFolders::stateFolder()});
     QObject::connect(&runtime.pageLog(), &PageLog::recorded, &schedule,
                      &HeadlessSchedule::pageRecorded);
-    schedule.timer().setLateLimit(settings.LateLimitMinutes * 60);
+    schedule.applySettings(settings);
     QObject::connect(&instance, &SingleInstance::showRequested, &schedule, [] {
         errorLine(QStringLiteral("a start of the desktop program was turned away: this copy "
                                  "schedules without a window"));

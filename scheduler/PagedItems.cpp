@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cstdlib>
 
 const QString PagedItems::FileName = QStringLiteral("paged-items.jsonl");
@@ -40,8 +41,15 @@ void PagedItems::load(const QDate& today) {
             QDate::fromString(object.value(QStringLiteral("date")).toString(), Qt::ISODate);
         const QJsonValue time = object.value(QStringLiteral("time"));
         const QJsonValue message = object.value(QStringLiteral("message"));
-        if (date.isValid() && time.isString() && message.isString())
-            m_rows.append({date, time.toString(), message.toString()});
+        if (!date.isValid() || !time.isString() || !message.isString())
+            continue;
+        Row row{date, time.toString(), message.toString()};
+        row.retryAt = QDateTime::fromString(object.value(QStringLiteral("retryAt")).toString(),
+                                            Qt::ISODateWithMs);
+        if (row.retryAt.isValid())
+            row.retry = std::max(0, object.value(QStringLiteral("retry")).toInt());
+        row.retryAt = row.retry > 0 ? row.retryAt.toLocalTime() : QDateTime();
+        m_rows.append(row);
     }
     forgetDaysFarFrom(today);
 }
@@ -57,6 +65,29 @@ QList<PagedItems::Row> PagedItems::pagedOn(const QDate& date) const {
 void PagedItems::add(const Row& row) {
     m_rows.append(row);
     forgetDaysFarFrom(row.date);
+    keep();
+}
+
+std::optional<PagedItems::Row> PagedItems::retryDue(const QDateTime& now) const {
+    std::optional<Row> due;
+    for (const Row& row : m_rows)
+        if (row.retry > 0 && row.retryAt <= now && (!due || row.retryAt < due->retryAt))
+            due = row;
+    return due;
+}
+
+void PagedItems::setRetry(const Row& row, int retry, const QDateTime& at) {
+    for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it) {
+        if (it->date == row.date && it->time == row.time && it->message == row.message) {
+            it->retry = retry;
+            it->retryAt = retry > 0 ? at : QDateTime();
+            keep();
+            return;
+        }
+    }
+}
+
+void PagedItems::keep() {
     if (m_folder.isEmpty())
         return;
     const QString error = write();
@@ -75,9 +106,14 @@ QString PagedItems::write() const {
         return QStringLiteral("%1: the folder cannot be made").arg(m_folder);
     QByteArray content;
     for (const Row& row : m_rows) {
-        const QJsonObject object{{QStringLiteral("date"), row.date.toString(Qt::ISODate)},
-                                 {QStringLiteral("time"), row.time},
-                                 {QStringLiteral("message"), row.message}};
+        QJsonObject object{{QStringLiteral("date"), row.date.toString(Qt::ISODate)},
+                           {QStringLiteral("time"), row.time},
+                           {QStringLiteral("message"), row.message}};
+        if (row.retry > 0) {
+            object.insert(QStringLiteral("retry"), row.retry);
+            object.insert(QStringLiteral("retryAt"),
+                          row.retryAt.toUTC().toString(Qt::ISODateWithMs));
+        }
         content += QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
     }
     const QString temporary = filePath() + QStringLiteral(".new");

@@ -1,15 +1,21 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // What the schedule has paged, by date: one row per page, the item's time
 // text and message as the pending cursor held them. The cursor is placed by
 // it, so an item is never paged twice for the same date, whatever the clock
 // does meanwhile: set back an hour (by hand, or by the repeated hour when
 // summer time ends), set back over midnight, or the program started again.
+//
+// A page that failed for a reason that may pass keeps, while it is to be
+// tried again, which try comes next and when ("retry", "retryAt"), so the
+// tries outlive a restart.
 //
 // Kept in the state folder ("paged-items.jsonl", one JSON object a line:
 // {"date":"2026-10-25","time":"02:45","message":"HI"}), rewritten whole and
@@ -24,6 +30,8 @@ public:
         QDate date;
         QString time; // the item's time text ("hh:mm")
         QString message;
+        int retry = 0;          // the try a retry will make (2 = the first retry); 0 none
+        QDateTime retryAt = {}; // when that try is due
         bool operator==(const Row&) const = default;
     };
 
@@ -42,12 +50,18 @@ public:
     QList<Row> pagedOn(const QDate& date) const;
     // A page of the date's item; the record is rewritten with it.
     void add(const Row& row);
+    // The row waiting longest for its retry among those due by `now`, if any.
+    std::optional<Row> retryDue(const QDateTime& now) const;
+    // The row's retry (matched by date, time and message) is moved to
+    // another try and moment, or ended (retry 0); the record is rewritten.
+    void setRetry(const Row& row, int retry, const QDateTime& at = {});
 
     // Whether a failure has been reported in this run.
     bool failureReported() const { return m_reported; }
 
 private:
     void forgetDaysFarFrom(const QDate& date);
+    void keep();
     QString write() const;
     void reportFailure(const QString& error);
 

@@ -91,38 +91,86 @@ void ScheduleTimer::Timer1_Timer() {
         return;
     }
     passStaleRows();
+    if (!pagePendingRow())
+        pageRetry();
+}
 
+bool ScheduleTimer::pagePendingRow() {
     if (m_cursor.PendingIndex <= 0)
-        return;
+        return false;
     const std::optional<int> time = timeOfDay(m_cursor.PendingTime);
     if (time) {
         const int now = m_clock.timeOfDaySeconds();
         if (*time > now)
-            return;
+            return false;
         const QDate date = m_window.calendarValue(); // the page is kept under the list's date
         if (pagedRows().contains(m_cursor.PendingIndex)) {
             advance(); // caught up meanwhile: done with
-            return;
+            return true;
         }
-        // Off while the page is sent, so no second tick starts a second page.
-        m_Timer1.setEnabled(false);
         // Should the program end during the page, its next start finds the
         // item not looked at yet and catches it up.
         lookedAt(momentOf(date, *time).addMSecs(-1), true);
         // How late against the item's time of day, for the page log: a page
         // that waited behind another one, or for a computer that slept.
-        const bool sent = m_window.SendPage(
-            m_cursor.PendingMessage, PageRequest::scheduled(m_cursor.PendingTime, now - *time));
-        m_Timer1.setEnabled(true);
+        const PageAttempt::Outcome outcome =
+            send(m_cursor.PendingTime, m_cursor.PendingMessage, now - *time, 1);
         // A page refused because another one was being sent never reached
         // the modem: the row stays pending and is paged at a later tick.
-        if (!sent)
-            return;
+        if (outcome == PageAttempt::Outcome::Busy)
+            return true;
         // Done with, whatever the outcome: no placing of the cursor pages it again.
-        m_paged.add({date, m_cursor.PendingTime, m_cursor.PendingMessage});
+        m_paged.add(keptRow(date, m_cursor.PendingTime, m_cursor.PendingMessage, outcome, 1));
         lookedAt(m_clock.now());
     }
     advance();
+    return true;
+}
+
+void ScheduleTimer::pageRetry() {
+    const QDateTime now = m_clock.now();
+    const std::optional<PagedItems::Row> row = m_paged.retryDue(now);
+    if (!row)
+        return;
+    const std::optional<int> time = timeOfDay(row->time);
+    const QDateTime due = momentOf(row->date, time.value_or(0));
+    const int late = int(due.secsTo(now));
+    if (!time || pastLimit(late)) {
+        m_paged.setRetry(*row, 0);
+        if (time)
+            reportMissed({{{due, row->time, row->message}, late, true}}, true);
+        return;
+    }
+    const PageAttempt::Outcome outcome = send(row->time, row->message, late, row->retry);
+    if (outcome == PageAttempt::Outcome::Busy)
+        return; // still due
+    if (triesAgain(outcome, row->retry))
+        m_paged.setRetry(*row, row->retry + 1, m_clock.now().addSecs(m_retryMinutes * 60));
+    else
+        m_paged.setRetry(*row, 0);
+}
+
+PageAttempt::Outcome ScheduleTimer::send(const QString& time, const QString& message,
+                                         int lateSeconds, int attempt) {
+    PageRequest request = PageRequest::scheduled(time, lateSeconds);
+    request.attempt = attempt;
+    request.retryFollows = m_retries > 0 && attempt <= m_retries;
+    // Off while the page is sent, so no second tick starts a second page.
+    m_Timer1.setEnabled(false);
+    const PageAttempt::Outcome outcome = m_window.SendPage(message, request);
+    m_Timer1.setEnabled(true);
+    return outcome;
+}
+
+PagedItems::Row ScheduleTimer::keptRow(const QDate& date, const QString& time,
+                                       const QString& message, PageAttempt::Outcome outcome,
+                                       int attempt) const {
+    PagedItems::Row row{date, time, message};
+    if (triesAgain(outcome, attempt)) {
+        row.retry = attempt + 1;
+        row.retryAt = m_clock.now().addSecs(m_retryMinutes * 60);
+    }
+    return row;
 }
 
 void ScheduleTimer::startForToday() {
@@ -232,13 +280,11 @@ bool ScheduleTimer::pageOverdue() {
         reportMissed({{item, late, true}});
         return true;
     }
-    m_Timer1.setEnabled(false);
-    const bool sent = m_window.SendPage(item.message, PageRequest::scheduled(item.time, late));
-    m_Timer1.setEnabled(true);
-    if (!sent)
+    const PageAttempt::Outcome outcome = send(item.time, item.message, late, 1);
+    if (outcome == PageAttempt::Outcome::Busy)
         return false; // stays first in the queue
     m_overdue.removeFirst();
-    m_paged.add({item.date(), item.time, item.message});
+    m_paged.add(keptRow(item.date(), item.time, item.message, outcome, 1));
     lookedAt(m_clock.now());
     return true;
 }
@@ -261,11 +307,12 @@ void ScheduleTimer::passStaleRows() {
     reportMissed(missed);
 }
 
-void ScheduleTimer::reportMissed(const QList<Missed>& missed) {
+void ScheduleTimer::reportMissed(const QList<Missed>& missed, bool kept) {
     if (missed.isEmpty())
         return;
     for (const Missed& one : missed)
-        m_paged.add({one.item.date(), one.item.time, one.item.message});
+        if (!kept)
+            m_paged.add({one.item.date(), one.item.time, one.item.message});
     if (m_window.missed)
         m_window.missed(missed);
 }

@@ -2,6 +2,7 @@
 
 #include "dispatch/PageRequest.h"
 #include "scheduler/DueItems.h"
+#include "scheduler/PagedItems.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -13,7 +14,6 @@
 #include <optional>
 
 class Clock;
-class PagedItems;
 class RowList;
 class ScheduleHorizon;
 class Timer;
@@ -45,6 +45,12 @@ struct PendingCursor;
 // sleep, a jump of the clock, or a long wait behind other pages), are
 // missed: recorded, never paged. Without a limit a pending row is paged
 // however late, as always, and items caught up are missed.
+//
+// With retries set, a page that fails for a reason that may pass is tried
+// again that many times, the set minutes apart; a retry goes only when no
+// item is due (one page at a time on one modem), and its time and try are
+// kept with what was paged, so a restart keeps them. The late limit holds
+// for retries too.
 class ScheduleTimer {
 public:
     // An item whose time passed with no page.
@@ -64,10 +70,12 @@ public:
         // selected (rows added or changed meanwhile are read afresh).
         std::function<void(const QDate&)> setCalendarValue;
         // Pages the message through the run's one modem dialogue and returns
-        // once the dialogue is over, whatever its outcome; false when it was
-        // refused at once because another page is being sent. The request
-        // tells the page log the item's time text and how late the page is.
-        std::function<bool(const QString& PendingMessage, const PageRequest& request)> SendPage;
+        // its outcome once the dialogue is over; Busy when it was refused at
+        // once because another page is being sent. The request tells the
+        // page log the item's time text, how late the page is and which try.
+        std::function<PageAttempt::Outcome(const QString& PendingMessage,
+                                           const PageRequest& request)>
+            SendPage;
         // The items of the day files that fell due after the first moment
         // and no later than the second (DueItems::between); nothing is
         // caught up when empty.
@@ -141,6 +149,11 @@ public:
     // sent but missed; 0 (the default) sends them however late.
     void setLateLimit(int seconds) { m_lateLimit = seconds; }
     int lateLimit() const { return m_lateLimit; }
+    // A failed page is tried again up to `count` times, `minutes` apart; 0: never.
+    void setRetries(int count, int minutes) {
+        m_retries = count;
+        m_retryMinutes = minutes;
+    }
     // Items caught up within the late limit, waiting to be paged, oldest first.
     const QList<DueItem>& overdue() const { return m_overdue; }
 
@@ -158,8 +171,22 @@ private:
     bool pageOverdue();
     // Passes over pending rows later than the limit, reporting them missed.
     void passStaleRows();
+    // Pages the pending row when its time has come; false when it has not.
+    bool pagePendingRow();
+    // Tries again the page whose retry is due first, if any.
+    void pageRetry();
+    // Sends a scheduled page, the timer off meanwhile; Busy when refused.
+    PageAttempt::Outcome send(const QString& time, const QString& message, int lateSeconds,
+                              int attempt);
+    // The row kept for a page just sent, with its retry when one follows.
+    PagedItems::Row keptRow(const QDate& date, const QString& time, const QString& message,
+                            PageAttempt::Outcome outcome, int attempt) const;
+    bool triesAgain(PageAttempt::Outcome outcome, int attempt) const {
+        return m_retries > 0 && PageAttempt::temporary(outcome) && attempt <= m_retries;
+    }
     bool pastLimit(int lateSeconds) const { return m_lateLimit > 0 && lateSeconds > m_lateLimit; }
-    void reportMissed(const QList<Missed>& missed);
+    // Keeps the missed items as paged (unless they are kept already) and tells of them.
+    void reportMissed(const QList<Missed>& missed, bool kept = false);
     void lookedAt(const QDateTime& moment, bool keepNow = false);
     // The rows of the list its date already paged, matched by time and
     // message in list order, one row per page.
@@ -181,5 +208,7 @@ private:
     std::unique_ptr<ScheduleHorizon> m_ownHorizon; // the moment looked up to, when none was given
     ScheduleHorizon& m_horizon;
     int m_lateLimit = 0;      // seconds; 0 = no limit
+    int m_retries = 0;        // further tries of a page that failed for a passing reason
+    int m_retryMinutes = 5;   // between them
     QList<DueItem> m_overdue; // caught up within the limit, oldest first
 };

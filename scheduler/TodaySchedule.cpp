@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Timer.h"
 #include "schedule/DayList.h"
+#include "settings/SettingsState.h"
 
 TodaySchedule::TodaySchedule(PendingCursor& cursor, RowList& dayList, Services services,
                              Front front)
@@ -17,8 +18,7 @@ TodaySchedule::TodaySchedule(PendingCursor& cursor, RowList& dayList, Services s
               ScheduleTimer::Window{
                   std::move(front.shownDate), std::move(front.showDate),
                   [this](const QString& message, const PageRequest& request) {
-                      return m_services.modem.SendPage(message, request).outcome !=
-                             PageAttempt::Outcome::Busy;
+                      return m_services.modem.SendPage(message, request).outcome;
                   },
                   [this](const QDateTime& after, const QDateTime& until) {
                       return DueItems::between(m_services.programFolder, after, until);
@@ -34,6 +34,11 @@ TodaySchedule::TodaySchedule(PendingCursor& cursor, RowList& dayList, Services s
 TodaySchedule::~TodaySchedule() {
     m_timer.stop();
     m_services.Timer1.setTimerHandler({});
+}
+
+void TodaySchedule::applySettings(const SettingsState& settings) {
+    m_timer.setLateLimit(settings.LateLimitMinutes * 60);
+    m_timer.setRetries(settings.Retries, settings.RetryMinutes);
 }
 
 void TodaySchedule::loadDate(const QDate& date) {

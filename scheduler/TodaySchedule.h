@@ -14,6 +14,7 @@ class ModemDialogue;
 class RowList;
 class Timer;
 struct PendingCursor;
+struct SettingsState;
 
 // Today's schedule as a front end runs it, the same for the main window and
 // the headless schedule: the schedule timer paging the day list through the
@@ -68,6 +69,9 @@ public:
     // are read, so what they hold now is what later changes by other programs
     // are measured against.
     void loadDate(const QDate& date);
+
+    // The schedule's rules as the settings have them: the late limit and retries.
+    void applySettings(const SettingsState& settings);
 
     ScheduleTimer& timer() { return m_timer; }
     const PagedItems& paged() const { return m_paged; }

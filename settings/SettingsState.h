@@ -21,6 +21,10 @@ struct SettingsState {
     // Scheduled pages later than this many minutes after their item's time
     // are not sent but recorded as missed; 0 sends them however late.
     int LateLimitMinutes = 0;
+    // A scheduled page that fails for a reason that may pass is tried again
+    // this many times, RetryMinutes apart; 0 tries each page once.
+    int Retries = 0;
+    int RetryMinutes = 5;
     std::array<KeyMapEntry, KeyMapRows> KeyMap; // index 0 is row 1
 
     // Row access with the 1-based row numbers the key map is described in.

@@ -23,6 +23,8 @@ const QString kPageSequence = QStringLiteral("PageSequence");
 const QString kComPort = QStringLiteral("COMPort");
 const QString kNoMessages = QStringLiteral("NoMessages");
 const QString kLateLimit = QStringLiteral("LateLimit");
+const QString kRetries = QStringLiteral("Retries");
+const QString kRetryMinutes = QStringLiteral("RetryMinutes");
 
 // The failures the key map steps report, numbered and worded the way the
 // desktop's file routines number theirs.
@@ -69,6 +71,16 @@ TextRead readText(Registry& registry, Registry::Key key, const QString& name) {
                                QByteArray(buffer.data(), static_cast<qsizetype>(result.size)))};
 }
 
+// A count kept as text; absent, or not a whole number from `least` up: `otherwise`.
+int readCount(Registry& registry, Registry::Key key, const QString& name, int least,
+              int otherwise) {
+    const TextRead read = readText(registry, key, name);
+    bool isNumber = false;
+    const int value = read.text.trimmed().toInt(&isNumber);
+    return read.status == Registry::Status::Success && isNumber && value >= least ? value
+                                                                                  : otherwise;
+}
+
 void writeText(Registry& registry, Registry::Key key, const QString& name, const QString& text) {
     registry.setValue(key, name, Registry::ValueType::String, Registry::stringData(text));
 }
@@ -111,12 +123,9 @@ void SettingsStore::LoadSettings() {
     const TextRead noMessages = readText(m_registry, key, kNoMessages);
     m_state.NoMessages =
         noMessages.status == Registry::Status::Success ? noMessages.text : QStringLiteral("0");
-    // Absent, or not a count of minutes: no limit.
-    const TextRead lateLimit = readText(m_registry, key, kLateLimit);
-    bool isNumber = false;
-    const int minutes = lateLimit.text.trimmed().toInt(&isNumber);
-    m_state.LateLimitMinutes =
-        lateLimit.status == Registry::Status::Success && isNumber && minutes > 0 ? minutes : 0;
+    m_state.LateLimitMinutes = readCount(m_registry, key, kLateLimit, 0, 0);
+    m_state.Retries = readCount(m_registry, key, kRetries, 0, 0);
+    m_state.RetryMinutes = readCount(m_registry, key, kRetryMinutes, 1, 5);
     m_registry.closeKey(key);
 
     Registry::Key run = Registry::Key::Invalid;

@@ -276,7 +276,7 @@ void frmDesktop::Form_Load() {
 
     if (SettingsCheck::missing(G.Settings).isEmpty()) {
         // The program lives in the tray (or the task bar) from now on.
-        m_today.timer().setLateLimit(G.Settings.LateLimitMinutes * 60);
+        m_today.applySettings(G.Settings);
         m_today.timer().start();
         if (!m_trayAvailable)
             hideWindow();
@@ -489,7 +489,7 @@ void frmDesktop::cmdHelp_Click() {
 
 void frmDesktop::cmdMinimise_Click() {
     // The calendar back to today, the cursor placed, the timer on; then hidden.
-    m_today.timer().setLateLimit(G.Settings.LateLimitMinutes * 60);
+    m_today.applySettings(G.Settings);
     m_today.timer().startForToday();
     hideWindow();
 }

@@ -294,6 +294,40 @@ TEST_F(ModemDialogueTest, FailedSendMidwayClosesThePort) {
     expectIdleAfterwards();
 }
 
+// A scheduled page that will be tried again shows no box for a failure that
+// may pass (its record tells it); the last try, and a failure of the
+// settings, show theirs as always.
+TEST_F(ModemDialogueTest, AFailureThatWillBeTriedAgainShowsNoBox) {
+    struct Case {
+        const char* what;
+        bool retryFollows;
+        const char* pagingSequence;
+        int boxes;
+    };
+    const Case cases[] = {
+        {"the port cannot be opened, a retry follows", true, nullptr, 0},
+        {"the port cannot be opened, the last try", false, nullptr, 1},
+        {"a paging sequence that cannot be cut, a retry follows", true, "AT<M>DT12345678", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        serial.failOn(QStringLiteral("PortOpen"), QStringLiteral("/dev/ttyS2: no such device"));
+        if (c.pagingSequence)
+            settings.PagingSequence = QString::fromLatin1(c.pagingSequence);
+        PageRequest request = PageRequest::scheduled(QStringLiteral("09:00"), 0);
+        request.attempt = 2;
+        request.retryFollows = c.retryFollows;
+
+        const PageAttempt attempt = dialogue.SendPage(QStringLiteral("HI"), request);
+
+        EXPECT_TRUE(attempt.failed());
+        EXPECT_EQ(attempt.attempt, 2);
+        EXPECT_EQ(boxes.count(), c.boxes);
+        expectIdleAfterwards();
+    }
+}
+
 TEST_F(ModemDialogueTest, PortNumberIsComPortRounded) {
     const std::pair<const char*, const char*> cases[] = {
         {"1", "CommPort 1"}, {" 4 ", "CommPort 4"}, {"2.6", "CommPort 3"}, {"COM1", "CommPort 0"}};

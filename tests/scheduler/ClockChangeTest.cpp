@@ -376,7 +376,7 @@ private:
                         {message, localText(m_clock.utc), request.lateSeconds.value_or(-1)});
                     if (std::exchange(m_killInNextPage, false))
                         throw Killed{};
-                    return true;
+                    return PageAttempt::Outcome::Sent;
                 },
                 [this](const QDateTime& after, const QDateTime& until) {
                     return DueItems::between(m_dayFolder.path(), after, until);

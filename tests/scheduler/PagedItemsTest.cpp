@@ -50,6 +50,31 @@ TEST(PagedItems, ARestartReadsWhatWasPagedAndForgetsDaysFarFromTheClocksDate) {
     EXPECT_EQ(again.pagedOn(Tenth).size(), 2);
 }
 
+// A page to be tried again keeps its next try and moment across a restart;
+// the earliest due comes first, and an ended retry is gone after the next.
+TEST(PagedItems, RetriesOutliveARestart) {
+    QTemporaryDir folder;
+    const QDateTime nine(Tenth, QTime(9, 0));
+    PagedItems::Row later{Tenth, "08:00", "LATER", 2, nine.addSecs(600)};
+    PagedItems::Row sooner{Tenth, "08:30", "SOONER", 3, nine.addSecs(300)};
+    {
+        PagedItems paged(folder.path());
+        paged.add(later);
+        paged.add(sooner);
+        paged.add({Tenth, "08:40", "SENT"});
+    }
+    PagedItems again(folder.path());
+    again.load(Tenth);
+    EXPECT_EQ(again.retryDue(nine), std::nullopt);
+    EXPECT_EQ(again.retryDue(nine.addSecs(900)), sooner);
+    again.setRetry(sooner, 0);
+
+    PagedItems third(folder.path());
+    third.load(Tenth);
+    EXPECT_EQ(third.retryDue(nine.addSecs(900)), later);
+    EXPECT_EQ(third.pagedOn(Tenth).size(), 3) << "an ended retry is still a page";
+}
+
 // Where the record cannot be written the rows stay in memory, so the run
 // still pages nothing twice, and the failure is reported once.
 TEST(PagedItems, ARecordThatCannotBeWrittenIsKeptInMemoryAndReportedOnce) {

@@ -43,12 +43,14 @@ class ScheduleTimerTest : public ::testing::Test {
 protected:
     ScheduleTimerTest()
         : clock(Monday, 6 * 3600),
-          schedule(cursor, dayList, clock, Timer1,
-                   ScheduleTimer::Window{[this] { return calendar; },
-                                         [this](const QDate& date) { setCalendar(date); },
-                                         [this](const QString& message, const PageRequest&) {
-                                             return sendPage(message);
-                                         }}) {
+          schedule(
+              cursor, dayList, clock, Timer1,
+              ScheduleTimer::Window{[this] { return calendar; },
+                                    [this](const QDate& date) { setCalendar(date); },
+                                    [this](const QString& message, const PageRequest& request) {
+                                        attempts.append(request.attempt);
+                                        return sendPage(message);
+                                    }}) {
         setCalendar(Monday);
     }
 
@@ -61,11 +63,11 @@ protected:
         dayList.assign(rows); // the items are given in time order
     }
 
-    bool sendPage(const QString& message) {
+    PageAttempt::Outcome sendPage(const QString& message) {
         EXPECT_FALSE(paging) << "a page started while another one was being sent";
         if (refusals > 0) {
             --refusals;
-            return false;
+            return PageAttempt::Outcome::Busy;
         }
         paging = true;
         pages.push_back({message, clock.today(), QTime(0, 0).addSecs(clock.timeOfDaySeconds()),
@@ -74,7 +76,7 @@ protected:
             duringPage();
         clock.advance(pageSeconds);
         paging = false;
-        return true;
+        return outcomes.isEmpty() ? PageAttempt::Outcome::Sent : outcomes.takeFirst();
     }
 
     // Minimise at the given time of the clock's day.
@@ -105,6 +107,8 @@ protected:
     }
 
     std::map<QDate, QList<Item>> items;
+    QList<PageAttempt::Outcome> outcomes; // what the next pages end with; sent when none
+    QList<int> attempts;                  // which try each page was
     FakeClock clock;
     RowList dayList;
     PendingCursor cursor;
@@ -520,6 +524,60 @@ TEST_F(ScheduleTimerTest, FollowingChangedDayFilesPagesWhatCameDueSinceTheLastLo
         for (Page& p : expected)
             p.date = day;
         EXPECT_EQ(pages, expected);
+        day = day.addDays(1);
+    }
+}
+
+// A page that failed for a reason that may pass is tried again, the set
+// number of times and minutes apart; one whose settings are wrong is not; a
+// retry waits behind an item that is due at the same moment.
+TEST_F(ScheduleTimerTest, FailedPagesAreTriedAgainOnlyForReasonsThatMayPass) {
+    using Outcome = PageAttempt::Outcome;
+    struct Case {
+        const char* what;
+        QList<Item> items;
+        QList<Outcome> outcomes;
+        QList<std::pair<const char*, QTime>> pages;
+        QList<int> attempts;
+    };
+    const Case cases[] = {
+        {"no answer, a modem error, then sent",
+         {{"09:00", "A"}},
+         {Outcome::NoAnswer, Outcome::ModemError},
+         {{"A", QTime(9, 0)}, {"A", QTime(9, 10)}, {"A", QTime(9, 20)}},
+         {1, 2, 3}},
+        {"a line that goes down every time: two retries and no more",
+         {{"09:00", "A"}},
+         {Outcome::HungUp, Outcome::HungUp, Outcome::HungUp, Outcome::HungUp},
+         {{"A", QTime(9, 0)}, {"A", QTime(9, 10)}, {"A", QTime(9, 20)}},
+         {1, 2, 3}},
+        {"a key map that lacks codes: never again",
+         {{"09:00", "A"}},
+         {Outcome::BadKeyMap},
+         {{"A", QTime(9, 0)}},
+         {1}},
+        {"the retry comes after the item due at its moment",
+         {{"09:00", "A"}, {"09:10", "B"}},
+         {Outcome::PortUnavailable},
+         {{"A", QTime(9, 0)}, {"B", QTime(9, 10)}, {"A", QTime(9, 10, 1)}},
+         {1, 1, 2}},
+    };
+    schedule.setRetries(2, 10);
+    QDate day = Monday; // each case on a day of its own
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pages.clear();
+        attempts.clear();
+        items[day] = c.items;
+        outcomes = c.outcomes;
+        clock.set(day, 0);
+        minimiseAt(QTime(8, 0));
+        runUntil(QTime(9, 45));
+        QList<Page> expected;
+        for (const auto& [message, began] : c.pages)
+            expected.append(page(message, day, began));
+        EXPECT_EQ(pages, expected);
+        EXPECT_EQ(attempts, c.attempts);
         day = day.addDays(1);
     }
 }

@@ -48,8 +48,7 @@ TEST(ScheduledPageLateness, PageThatWaitedBehindAnotherRecordsHowLateItBegan) {
     ScheduleTimer schedule(cursor, dayList, clock, Timer1,
                            {[] { return Monday; }, [](const QDate&) {},
                             [&](const QString& message, const PageRequest& request) {
-                                return dialogue.SendPage(message, request).outcome !=
-                                       PageAttempt::Outcome::Busy;
+                                return dialogue.SendPage(message, request).outcome;
                             }});
     schedule.start();
 

@@ -176,7 +176,7 @@ TEST_F(SubclassTest, DoubleClickDuringAPageOfTheScheduleLeavesTheScheduleRunning
                                 activate(QSystemTrayIcon::DoubleClick);
                                 paged.append(message);
                                 sending = false;
-                                return true;
+                                return PageAttempt::Outcome::Sent;
                             }});
     cursor = {1, "09:00", "HELLO", false};
     schedule.start();
