@@ -26,7 +26,8 @@ HeadlessSchedule::HeadlessSchedule(Services services, QObject* parent)
                                       [this](const QString& text) {
                                           m_services.logLine(QString(text).replace(
                                               QStringLiteral("\r\n"), QStringLiteral(" ")));
-                                      }},
+                                      },
+                                      m_services.sleep},
               TodaySchedule::Front{
                   [this] { return m_shownDate; }, [this](const QDate& date) { showDate(date); },
                   [this] { return m_services.modem.isSending(); }, [] { return true; }}) {

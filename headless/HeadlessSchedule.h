@@ -10,6 +10,7 @@
 #include <functional>
 
 class Clock;
+class SleepGuard;
 class ModemDialogue;
 class Timer;
 struct PageAttempt;
@@ -38,6 +39,8 @@ public:
         Timer* settleTimer = nullptr; // the folder watcher's settling timer; its own when null
         // Where the record of what was paged is kept; in memory only when empty.
         QString stateFolder = {};
+        // Holds off sleep while a page is sent and tells of a wake; none when null.
+        SleepGuard* sleep = nullptr;
     };
 
     explicit HeadlessSchedule(Services services, QObject* parent = nullptr);

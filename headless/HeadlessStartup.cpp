@@ -5,6 +5,7 @@
 #include "headless/HeadlessSchedule.h"
 #include "platform/QtTimer.h"
 #include "platform/SingleInstance.h"
+#include "platform/SleepGuard.h"
 #include "platform/StandardFolders.h"
 #include "platform/SystemClock.h"
 #include "platform/TerminalMessageBoxes.h"
@@ -68,8 +69,11 @@ int HeadlessStartup::run(int argc, char** argv) {
     settings.NoMessages = QStringLiteral("0");
     QtTimer scheduleTimer(1000);
 
+    LoginManagerSleepGuard sleep(ProgramIdentity::Title);
+    QObject::connect(&sleep, &SleepGuard::resumed,
+                     [] { errorLine(QStringLiteral("woke from sleep: looking at the schedule")); });
     HeadlessSchedule schedule({clock, runtime.dialogue(), scheduleTimer, programFolder, errorLine,
-                               nullptr, StandardFolders::stateFolder()});
+                               nullptr, StandardFolders::stateFolder(), &sleep});
     QObject::connect(&runtime.pageLog(), &PageLog::recorded, &schedule,
                      &HeadlessSchedule::pageRecorded);
     schedule.applySettings(settings);
@@ -88,6 +92,8 @@ int HeadlessStartup::run(int argc, char** argv) {
             QCoreApplication::quit();
         });
 
+    if (!sleep.available())
+        errorLine(sleep.unavailableNotice());
     schedule.start();
     // A page cut short by the end of an earlier run gets its record now.
     runtime.pageLog().recordInterrupted();

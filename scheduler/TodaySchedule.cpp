@@ -4,6 +4,7 @@
 #include "dispatch/PageAttempt.h"
 #include "dispatch/PageRecorder.h"
 #include "platform/Clock.h"
+#include "platform/SleepGuard.h"
 #include "platform/Timer.h"
 #include "schedule/DayList.h"
 #include "settings/SettingsState.h"
@@ -18,6 +19,11 @@ TodaySchedule::TodaySchedule(PendingCursor& cursor, RowList& dayList, Services s
               ScheduleTimer::Window{
                   std::move(front.shownDate), std::move(front.showDate),
                   [this](const QString& message, const PageRequest& request) {
+                      // A suspend asked for meanwhile waits for the hang-up.
+                      const SleepGuard::Hold hold =
+                          m_services.sleep
+                              ? m_services.sleep->holdOffSleep(QStringLiteral("Sending a page"))
+                              : SleepGuard::Hold();
                       return m_services.modem.SendPage(message, request).outcome;
                   },
                   [this](const QDateTime& after, const QDateTime& until) {
@@ -29,6 +35,13 @@ TodaySchedule::TodaySchedule(PendingCursor& cursor, RowList& dayList, Services s
                 std::move(front.unseen), m_services.settleTimer) {
     m_paged.load(m_services.clock.today());
     m_horizon.load();
+    // Woken up: what fell due during the sleep is looked at now, not a
+    // second later. Not during a page (the timer is off then).
+    if (m_services.sleep)
+        QObject::connect(m_services.sleep, &SleepGuard::resumed, m_services.sleep, [this] {
+            if (m_timer.running())
+                m_timer.Timer1_Timer();
+        });
 }
 
 TodaySchedule::~TodaySchedule() {

@@ -12,6 +12,7 @@
 class Clock;
 class ModemDialogue;
 class RowList;
+class SleepGuard;
 class Timer;
 struct PendingCursor;
 struct SettingsState;
@@ -38,6 +39,9 @@ public:
         // Receives the one report of a record that cannot be kept (what was
         // paged, or the moment looked up to: both live in the state folder).
         std::function<void(const QString&)> reportRecordFailure = {};
+        // Holds off sleep while a page is sent; on a wake the schedule looks
+        // at once instead of at its next tick. None when null.
+        SleepGuard* sleep = nullptr;
     };
 
     // One sentence for people on items found missed at once.

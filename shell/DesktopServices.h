@@ -12,6 +12,7 @@ class MousePointer;
 class Notifications;
 class PageLog;
 class SettingsStore;
+class SleepGuard;
 class SystemTray;
 class Timer;
 
@@ -48,4 +49,7 @@ struct DesktopServices {
     // Where the schedule keeps the record of what it paged by date; in
     // memory only when empty.
     QString stateFolder = {};
+    // Holds off sleep while a scheduled page is sent and tells of a wake;
+    // none when null.
+    SleepGuard* sleep = nullptr;
 };

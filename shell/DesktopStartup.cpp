@@ -9,6 +9,7 @@
 #include "platform/QtMousePointer.h"
 #include "platform/QtTimer.h"
 #include "platform/SingleInstance.h"
+#include "platform/SleepGuard.h"
 #include "platform/StandardFolders.h"
 #include "platform/SystemClock.h"
 #include "platform/TerminalOutput.h"
@@ -85,6 +86,10 @@ int DesktopStartup::run(int argc, char** argv) {
     const QString helpFile = HelpViewer::deliveredHelpFile();
     HelpViewer help(helpFile);
 
+    LoginManagerSleepGuard sleep(ProgramIdentity::Title);
+    if (!sleep.available())
+        TerminalOutput::standardError(ProgramIdentity::ExecutableName + QStringLiteral(": ") +
+                                      sleep.unavailableNotice());
     frmDesktop window(G, DesktopServices{clock,
                                          boxes,
                                          pointer,
@@ -103,7 +108,8 @@ int DesktopStartup::run(int argc, char** argv) {
                                          nullptr,
                                          nullptr,
                                          {},
-                                         StandardFolders::stateFolder()});
+                                         StandardFolders::stateFolder(),
+                                         &sleep});
     // With the main window unloaded the program ends, also when that happens
     // before the event loop runs (Exit while the Setting dialog of the load
     // is open).

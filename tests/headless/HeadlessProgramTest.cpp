@@ -2,6 +2,7 @@
 // the temporary XDG folders of the test (a private runtime folder for the
 // one-copy check), paging through the modem simulator behind COM1.
 
+#include "MockLoginManager.h"
 #include "ModemSimulator.h"
 #include "ProgramRun.h"
 #include "QtPrinters.h"
@@ -205,8 +206,12 @@ TEST_F(HeadlessProgramTest, SigtermAndSigintEndItCleanly) {
     storeMixedMessageSettings(folders);
     for (const int signalNumber : {SIGTERM, SIGINT}) {
         const auto program = startHeadless();
-        EXPECT_TRUE(program->errLines().constFirst().endsWith(
-            QStringLiteral(": 0 items; nothing more to page today")))
+        // After a line on the login manager, where the machine has none.
+        const QStringList starts =
+            program->errLines().filter(QStringLiteral("scheduling the items"));
+        ASSERT_EQ(starts.size(), 1) << program->errText();
+        EXPECT_TRUE(
+            starts.constFirst().endsWith(QStringLiteral(": 0 items; nothing more to page today")))
             << program->errText();
         EXPECT_TRUE(QFileInfo::exists(socketPath()));
         program->signal(signalNumber);
@@ -611,4 +616,51 @@ TEST_F(HeadlessProgramTest, APageCutShortByAKillIsRecordedAsInterruptedAtTheNext
     const QByteArray records = file.readAll();
     EXPECT_EQ(records.count("\"outcome\":\"interrupted\""), 1) << records.constData();
     EXPECT_EQ(records.count('\n'), 1) << records.constData();
+}
+
+// With a login manager: a wake it tells of makes the schedule look at once;
+// a page holds off sleep from its start, and the lock goes with the program
+// when SIGTERM ends it in the middle of the page.
+TEST_F(HeadlessProgramTest, APageHoldsOffSleepUntilItEndsAndAWakeIsLookedAtAtOnce) {
+    if (!MovedClock::available())
+        GTEST_SKIP() << MovedClock::Missing;
+    if (!MockLoginManager::available())
+        GTEST_SKIP() << MockLoginManager::Missing;
+    MockLoginManager login;
+    ASSERT_TRUE(login.ready());
+    ModemSimulator modem;
+    modem.start();
+    modem.setReading(false); // the page waits for an "OK" that never comes
+    storeMixedMessageSettings(folders);
+    mapPort(modem.devicePath(), 1);
+    QProcessEnvironment environment = headlessEnvironment();
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), login.address());
+    MovedClock clock(folders.root(), environment);
+
+    const QDateTime due(QDate(2026, 3, 10), QTime(10, 1), Qt::UTC);
+    addItem(due, "hi");
+    clock.set(due.addSecs(-30));
+    const auto program = clock.start();
+    EXPECT_FALSE(program->errLines().join(u'\n').contains(QStringLiteral("login manager")))
+        << "it has one";
+
+    ASSERT_TRUE(login.emitPrepareForSleep(false));
+    EXPECT_TRUE(program->waitForErrorLine(QStringLiteral("woke from sleep"), 5000))
+        << program->errText();
+    EXPECT_EQ(login.inhibitors().count(QStringLiteral("Tamsel Quorvane")), 0);
+
+    clock.set(due.addSecs(-2));
+    // The page is under way once its mark is written.
+    const QDir begun(folders.stateFolder() + QStringLiteral("/pages-begun"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !begun.entryList({QStringLiteral("*.jsonl")}, QDir::Files).isEmpty(); },
+        15000));
+    EXPECT_TRUE(login.waitForInhibitor(QStringLiteral("Tamsel Quorvane"), true, 5000))
+        << login.inhibitors().toStdString();
+    EXPECT_TRUE(login.inhibitors().contains(QStringLiteral("'Sending a page', 'block'")));
+
+    program->signal(SIGTERM);
+    ASSERT_TRUE(program->endsWithStatusZero(10000)) << program->errText();
+    EXPECT_TRUE(login.waitForInhibitor(QStringLiteral("Tamsel Quorvane"), false, 5000))
+        << login.inhibitors().toStdString();
 }

@@ -1,0 +1,51 @@
+#include "QtPrinters.h"
+// The guard against sleep against a login manager on a private bus
+// (python-dbusmock's logind), and without any.
+#include "MockLoginManager.h"
+#include "platform/SleepGuard.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Who = QStringLiteral("Sleep guard test");
+
+// The system bus is chosen once per process: each test here runs alone
+// (one test per process, as ctest runs them).
+TEST(SleepGuard, HoldsOffSleepWhileHeldAndTellsOfAWake) {
+    if (!MockLoginManager::available())
+        GTEST_SKIP() << MockLoginManager::Missing;
+    MockLoginManager login;
+    ASSERT_TRUE(login.ready());
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", login.address().toLatin1());
+
+    LoginManagerSleepGuard guard(Who);
+    ASSERT_TRUE(guard.available()) << guard.unavailableReason().toStdString();
+    {
+        const SleepGuard::Hold hold = guard.holdOffSleep(QStringLiteral("Sending a page"));
+        EXPECT_TRUE(hold.held());
+        EXPECT_TRUE(login.waitForInhibitor(Who, true, 5000));
+        const QString held = login.inhibitors();
+        EXPECT_TRUE(
+            held.contains(QStringLiteral("'sleep', '%1', 'Sending a page', 'block'").arg(Who)))
+            << held.toStdString();
+    }
+    EXPECT_TRUE(login.waitForInhibitor(Who, false, 5000)) << "released with the hold";
+
+    QSignalSpy resumed(&guard, &SleepGuard::resumed);
+    ASSERT_TRUE(login.emitPrepareForSleep(true));
+    ASSERT_TRUE(login.emitPrepareForSleep(false));
+    ASSERT_TRUE(resumed.wait(5000));
+    EXPECT_EQ(resumed.count(), 1) << "going to sleep is not a wake";
+}
+
+TEST(SleepGuard, WithoutALoginManagerNothingIsHeld) {
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/system_bus_socket");
+    LoginManagerSleepGuard guard(Who);
+    EXPECT_FALSE(guard.available());
+    EXPECT_EQ(guard.unavailableReason(), QStringLiteral("no system bus"));
+    EXPECT_FALSE(guard.holdOffSleep(QStringLiteral("Sending a page")).held());
+}
+
+} // namespace
