@@ -3,7 +3,7 @@
 #   make check  installs what is missing, builds with sanitizers and runs every test
 
 DEBIAN_PACKAGES := cmake ninja-build g++ lld pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-                   libbenchmark-dev clang-format libglib2.0-bin faketime \
+                   libbenchmark-dev clang-format libglib2.0-bin faketime libical-dev python3-icalendar \
                    xvfb trayer xdotool x11-utils desktop-file-utils python3 dbus-daemon
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
@@ -52,7 +52,7 @@ bench: build
 	@for b in build/release/bench/*/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 format:
-	find platform schedule settings dispatch runtime scheduler calendar resources editors cli headless shell program \
+	find platform schedule icalendar settings dispatch runtime scheduler calendar resources editors cli headless shell program \
 		tools tests bench \
 		\( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | xargs clang-format -i
 
