@@ -69,7 +69,7 @@ frmImport::frmImport(QWidget* owner, ImportPreviewInputs inputs)
     layout->addWidget(lsvSkipped, 2);
     layout->addWidget(chkReplaceUnknown);
     layout->addWidget(buttons);
-    resize(640, 420);
+    resize(760, 420);
     showPlan();
 }
 
@@ -80,8 +80,11 @@ void frmImport::showPlan() {
         lsvAdded->addTopLevelItem(
             new QTreeWidgetItem({addition.fileName, addition.time, addition.message}));
     lsvSkipped->clear();
-    for (const CalendarImport::Skip& skip : m_plan.skipped)
-        lsvSkipped->addTopLevelItem(new QTreeWidgetItem({skip.summary, skip.start, skip.reason}));
+    for (const CalendarImport::Skip& skip : m_plan.skipped) {
+        auto* row = new QTreeWidgetItem({skip.summary, skip.start, skip.reason});
+        row->setToolTip(2, skip.reason); // a long reason, whole
+        lsvSkipped->addTopLevelItem(row);
+    }
     for (QTreeWidget* tree : {lsvAdded, lsvSkipped}) {
         for (int column = 0; column + 1 < tree->columnCount(); ++column)
             tree->resizeColumnToContents(column);
