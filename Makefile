@@ -1,10 +1,12 @@
-# The two commands the README promises:
-#   make run    builds the program and starts it
-#   make check  installs what is missing, builds with sanitizers and runs every test
+# The commands the README promises:
+#   make run      builds the program and starts it
+#   make check    installs what is missing, builds with sanitizers and runs every test
+#   make package  builds the Debian package build/release/tamsel-quorvane_<version>_amd64.deb
 
 DEBIAN_PACKAGES := cmake ninja-build g++ lld pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
                    libbenchmark-dev clang-format libglib2.0-bin faketime libical-dev python3-icalendar \
-                   xvfb trayer xdotool x11-utils desktop-file-utils python3 dbus-daemon
+                   xvfb trayer xdotool x11-utils desktop-file-utils python3 dbus-daemon \
+                   dpkg-dev file appstream
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 # ctest runs more tests at once than there are cores: the end-to-end scenarios
@@ -13,7 +15,7 @@ JOBS ?= $(shell nproc)
 # cores' places while the short tests queue behind them.
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 6 )))
 
-.PHONY: all deps check run build format bench clean
+.PHONY: all deps check run build package format bench clean
 
 all: build
 
@@ -48,6 +50,9 @@ run:
 	@$(MAKE) --no-print-directory build
 	./build/release/bin/tamsel-quorvane
 
+# The Debian package, from the release build.
+package: build
+	cd build/release && cpack -G DEB
 bench: build
 	@for b in build/release/bench/*/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
