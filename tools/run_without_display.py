@@ -119,7 +119,7 @@ class Run:
         # The item: the next minute that leaves the program time to start.
         now = datetime.datetime.now()
         due = now.replace(second=0, microsecond=0) + datetime.timedelta(minutes=1)
-        if (due - now).total_seconds() < 15:
+        if (due - now).total_seconds() < 20:
             due += datetime.timedelta(minutes=1)
         data = self.path("data", PROGRAM)
         os.makedirs(data)
