@@ -1,10 +1,12 @@
-# The two commands the README promises:
-#   make run    builds the program and starts it
-#   make check  installs what is missing, builds with sanitizers and runs every test
+# The commands the README promises:
+#   make run      builds the program and starts it (without a display: in a private X session)
+#   make check    installs what is missing, builds with sanitizers and runs every test
+#   make package  builds the Debian package build/release/tamsel-quorvane_<version>_amd64.deb
 
 DEBIAN_PACKAGES := cmake ninja-build g++ lld pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-                   libbenchmark-dev clang-format libglib2.0-bin faketime \
-                   xvfb trayer xdotool x11-utils desktop-file-utils python3 dbus-daemon python3-dbusmock
+                   libbenchmark-dev clang-format libglib2.0-bin faketime libical-dev python3-icalendar \
+                   xvfb trayer xdotool x11-utils desktop-file-utils python3 dbus-daemon python3-dbusmock \
+                   dpkg-dev file appstream
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 # ctest runs more tests at once than there are cores: the end-to-end scenarios
@@ -13,7 +15,7 @@ JOBS ?= $(shell nproc)
 # cores' places while the short tests queue behind them.
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 6 )))
 
-.PHONY: all deps check run build format bench clean
+.PHONY: all deps check run build package format bench clean
 
 all: build
 
@@ -36,23 +38,28 @@ build: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
-# Starts the program on the user's desktop; without a display it stops at
-# once and says how to try it anyway.
+# Starts the program on the user's desktop. Without a display it shows the
+# program's main job instead: in a private X session with a tray host, the
+# modem simulator and a throw-away profile, an item due in the next minute
+# is paged; the transcript, the page log's line and a picture of the main
+# window follow, and everything started is ended.
 run:
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-		echo "make run: no display to show the program on (DISPLAY and WAYLAND_DISPLAY are empty)." >&2; \
-		echo "Run it from a terminal of your desktop session, or try it in a virtual X display" >&2; \
-		echo "with a tray host and the modem simulator as README.md shows under \"Trying it\"." >&2; \
-		exit 1; \
-	fi
 	@$(MAKE) --no-print-directory build
-	./build/release/bin/tamsel-quorvane
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+		/usr/bin/python3 tools/run_without_display.py --build-dir build/release; \
+	else \
+		./build/release/bin/tamsel-quorvane; \
+	fi
+
+# The Debian package, from the release build.
+package: build
+	cd build/release && cpack -G DEB
 
 bench: build
 	@for b in build/release/bench/*/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 format:
-	find platform schedule settings dispatch runtime scheduler calendar resources editors cli headless shell program \
+	find platform schedule icalendar settings dispatch runtime scheduler calendar resources editors cli headless shell program \
 		tools tests bench \
 		\( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | xargs clang-format -i
 

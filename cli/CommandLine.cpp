@@ -6,6 +6,8 @@
 #include "dispatch/PageAttempt.h"
 #include "dispatch/PageRequest.h"
 #include "dispatch/SplicePagingSequence.h"
+#include "icalendar/CalendarExport.h"
+#include "icalendar/CalendarImport.h"
 #include "platform/Clock.h"
 #include "platform/StandardFolders.h"
 #include "platform/SystemClock.h"
@@ -29,6 +31,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <cstdio>
 #include <utility>
 
@@ -96,6 +99,15 @@ const CommandTable& CommandLine::commands() {
              .valueName = QStringLiteral("KIND"),
              .description = QStringLiteral("once (default), weekly, monthly or yearly."),
              .examples = {QStringLiteral("--kind monthly")}},
+            {.names = {QStringLiteral("dry-run")},
+             .description = QStringLiteral("With --import-ics: print what would be added and "
+                                           "skipped, and write nothing."),
+             .examples = {QStringLiteral("%1 --import-ics rota.ics --dry-run")}},
+            {.names = {QStringLiteral("replace-unknown")},
+             .description = QStringLiteral(
+                 "With --import-ics: replace characters a pager cannot show instead of skipping "
+                 "the event: an accented letter by its letter, anything else by a blank."),
+             .examples = {QStringLiteral("%1 --import-ics rota.ics --replace-unknown")}},
         };
         // In the order a usage error names them when several are given.
         QList<CommandTable::Command> commands = {
@@ -148,6 +160,27 @@ const CommandTable& CommandLine::commands() {
                             "the Setting dialog does, and print the outcome and the device."),
                         .examples = {QStringLiteral("%1 --send \"TEST\"")}},
              .parse = &CommandLine::sendCommand},
+            {.option = {.names = {QStringLiteral("export-ics")},
+                        .valueName = QStringLiteral("FILE"),
+                        .description = QStringLiteral(
+                            "Write every item as an iCalendar (RFC 5545) event to FILE, or to "
+                            "standard output for -: its date and time in local time, the message "
+                            "as its summary with an alarm at the start, and weekly, monthly or "
+                            "yearly items as a repeat rule. Other calendar programs import it."),
+                        .examples = {QStringLiteral("%1 --export-ics pager.ics")}},
+             .parse = &CommandLine::exportIcsCommand},
+            {.option = {.names = {QStringLiteral("import-ics")},
+                        .valueName = QStringLiteral("FILE"),
+                        .description = QStringLiteral(
+                            "Add the events of an iCalendar file (standard input for -) as "
+                            "items, their times in local time, and print each item added and "
+                            "each event skipped with the reason: rules the day files cannot hold "
+                            "(every 2 weeks, several days, an end, left-out dates, all-day "
+                            "events), characters outside the pager alphabet, items already "
+                            "there. Importing a file twice adds nothing twice."),
+                        .examples = {QStringLiteral("%1 --import-ics rota.ics")}},
+             .options = {QStringLiteral("dry-run"), QStringLiteral("replace-unknown")},
+             .parse = &CommandLine::importIcsCommand},
             // Run by the program's start routine itself; known here for the
             // help text and so that it is refused together with another command.
             {.option = {.names = {QStringLiteral("headless")},
@@ -284,6 +317,21 @@ int CommandLine::headlessCommand(const Given&) {
     return usage(QStringLiteral("--headless takes no other options"));
 }
 
+int CommandLine::exportIcsCommand(const Given& given) {
+    const QString file = given.value(QStringLiteral("export-ics"));
+    if (file.isEmpty())
+        return refuse(QStringLiteral("--export-ics"), QStringLiteral("FILE cannot be blank."));
+    return exportIcs(file);
+}
+
+int CommandLine::importIcsCommand(const Given& given) {
+    const QString file = given.value(QStringLiteral("import-ics"));
+    if (file.isEmpty())
+        return refuse(QStringLiteral("--import-ics"), QStringLiteral("FILE cannot be blank."));
+    return importIcs(file, given.isSet(QStringLiteral("dry-run")),
+                     given.isSet(QStringLiteral("replace-unknown")));
+}
+
 std::optional<CommandLine::Item> CommandLine::checkedItem(const Given& given) {
     // The fields in the order the dialog's boxes come.
     Item item;
@@ -395,6 +443,68 @@ int CommandLine::purgeBefore(const QDate& date) {
         refuse(QStringLiteral("--purge-before"),
                QStringLiteral("could not delete ") + folder.filePath(name));
     return outcome.complete() ? Success : Refused;
+}
+
+int CommandLine::exportIcs(const QString& file) {
+    const CalendarExport::Result exported =
+        CalendarExport::exportFolder(m_env.programFolder, m_env.clock.now());
+    for (const QString& skipped : exported.skipped)
+        m_env.err(Program + QStringLiteral(": --export-ics: left out ") + skipped);
+    if (file == QStringLiteral("-")) {
+        m_env.write(exported.text);
+        return Success;
+    }
+    // Written whole or not at all: a file that was there stays until the new one is complete.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(exported.text) != exported.text.size() ||
+        !out.commit())
+        return refuse(QStringLiteral("--export-ics"),
+                      file + QStringLiteral(": ") + out.errorString());
+    m_env.out(QStringLiteral("Exported %1 items to %2").arg(exported.events).arg(file));
+    return Success;
+}
+
+int CommandLine::importIcs(const QString& file, bool dryRun, bool replaceUnknown) {
+    QByteArray text;
+    if (file == QStringLiteral("-")) {
+        text = m_env.readInput ? m_env.readInput() : QByteArray();
+    } else {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            return refuse(QStringLiteral("--import-ics"),
+                          file + QStringLiteral(": ") + in.errorString());
+        text = in.readAll();
+    }
+    const CalendarImport::Plan plan =
+        CalendarImport::plan(text, m_env.programFolder, {.replaceUnknown = replaceUnknown});
+    if (!plan.failure.isEmpty())
+        return refuse(QStringLiteral("--import-ics"), file + QStringLiteral(": ") + plan.failure);
+
+    const auto listSkipped = [this, &plan](const QString& word) {
+        for (const CalendarImport::Skip& skip : plan.skipped)
+            m_env.out(word + CalendarImport::describe(skip));
+    };
+    if (dryRun) {
+        for (const CalendarImport::Addition& addition : plan.additions)
+            m_env.out(QStringLiteral("Would add to ") + CalendarImport::describe(addition));
+        listSkipped(QStringLiteral("Would skip "));
+        m_env.out(QStringLiteral("%1 to add, %2 to skip; nothing written")
+                      .arg(plan.additions.size())
+                      .arg(plan.skipped.size()));
+        return Success;
+    }
+    StandardFolders::ensureFolder(m_env.programFolder);
+    const CalendarImport::Result result = CalendarImport::apply(plan, m_env.programFolder);
+    for (const CalendarImport::Addition& addition : plan.additions.first(result.added))
+        m_env.out(QStringLiteral("Added to ") + CalendarImport::describe(addition));
+    listSkipped(QStringLiteral("Skipped "));
+    if (!result.failure.isEmpty())
+        return refuse(QStringLiteral("--import-ics"),
+                      result.failure + QStringLiteral(" (%1 of %2 items added)")
+                                           .arg(result.added)
+                                           .arg(plan.additions.size()));
+    m_env.out(QStringLiteral("%1 added, %2 skipped").arg(result.added).arg(plan.skipped.size()));
+    return Success;
 }
 
 // The paging runtime of one command. What the settings store would show in
@@ -569,6 +679,11 @@ int runCommandLine(int argc, char** argv) {
                              &TerminalOutput::standardOutput, &TerminalOutput::standardError,
                              [](QByteArrayView bytes) {
                                  std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stdout);
+                             },
+                             [] {
+                                 QFile in;
+                                 return in.open(stdin, QIODevice::ReadOnly) ? in.readAll()
+                                                                            : QByteArray();
                              }});
     const int status = commandLine.run(arguments);
     std::fflush(stdout); // what `write` left in the buffer

@@ -20,9 +20,9 @@ enum class ProgramRole {
 };
 
 // The program's command-line modes: the day list of a date, adding and
-// removing items, the purge of old data, the modem commands of a page and a
-// page sent now. They work on the same day files and settings as the desktop
-// program, through the same routines, and end with an exit status: 0 done,
+// removing items, the purge of old data, the modem commands of a page, a
+// page sent now, and the items as an iCalendar file out and in. They work on the same day files and
+// settings as the desktop program, through the same routines, and end with an exit status: 0 done,
 // 1 refused input or a failed page (one line on standard error naming the
 // field and the reason), 2 a usage error. Nothing here needs a display.
 class CommandLine {
@@ -39,6 +39,7 @@ public:
         Writer err;            // writes one line to standard error
         Stream write;          // writes bytes to standard output as they are, buffered: a
                                // long listing goes out in pieces, not line by line
+        std::function<QByteArray()> readInput = {}; // all of standard input ("-" as a file)
     };
 
     explicit CommandLine(Environment environment);
@@ -75,6 +76,8 @@ private:
     int dialPlanCommand(const Given& given);
     int sendCommand(const Given& given);
     int headlessCommand(const Given& given);
+    int exportIcsCommand(const Given& given);
+    int importIcsCommand(const Given& given);
     // The item of --add and --remove, or nothing when a field is refused (told on standard error).
     std::optional<Item> checkedItem(const Given& given);
 
@@ -84,6 +87,8 @@ private:
     int purgeBefore(const QDate& date);
     int dialPlan(const QString& message);
     int send(const QString& message);
+    int exportIcs(const QString& file);
+    int importIcs(const QString& file, bool dryRun, bool replaceUnknown);
 
     struct Paging; // the paging runtime of one command
     // LoadSettings as the desktop program does at start (with the delivered

@@ -1,7 +1,7 @@
 # The folders whose C++ sources the project's checks read (layering and
 # format), in one place so every check sees the same sources.
 # tq_collect_sources(<out> <source-dir> [RELATIVE]) lists their headers and sources.
-set(TQ_SOURCE_FOLDERS platform schedule settings dispatch runtime scheduler calendar resources editors cli headless shell
+set(TQ_SOURCE_FOLDERS platform schedule icalendar settings dispatch runtime scheduler calendar resources editors cli headless shell
                       program tools tests bench)
 
 function(tq_collect_sources out source_dir)

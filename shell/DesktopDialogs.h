@@ -1,7 +1,10 @@
 #pragma once
 
+#include "editors/ImportPreviewInputs.h"
 #include "editors/ItemEditorInputs.h"
 #include "editors/SettingDialogInputs.h"
+
+#include <optional>
 
 class QWidget;
 
@@ -16,4 +19,12 @@ public:
     virtual void showItem(QWidget* owner, ItemEditorInputs inputs) = 0;
     virtual void showSetting(QWidget* owner, SettingDialogInputs inputs) = 0;
     virtual void showAbout(QWidget* owner) = 0;
+    // The files of File > Export... and File > Import...: the path chosen,
+    // or empty when the user cancels.
+    virtual QString chooseExportFile(QWidget* owner) = 0;
+    virtual QString chooseImportFile(QWidget* owner) = 0;
+    // What an import adds and skips (frmImport): the plan the user accepts,
+    // or nothing when cancelled.
+    virtual std::optional<CalendarImport::Plan> confirmImport(QWidget* owner,
+                                                              ImportPreviewInputs inputs) = 0;
 };

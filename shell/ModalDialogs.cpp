@@ -1,9 +1,19 @@
 #include "shell/ModalDialogs.h"
 
+#include "editors/frmImport.h"
 #include "editors/frmItem.h"
 #include "editors/frmNewItem.h"
 #include "editors/frmSetting.h"
 #include "shell/frmAbout.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace {
+
+const QString CalendarFiles = QStringLiteral("iCalendar files (*.ics);;All files (*)");
+
+} // namespace
 
 void ModalDialogs::showNewItem(QWidget* owner, ItemEditorInputs inputs) {
     frmNewItem dialog(owner, inputs);
@@ -23,4 +33,23 @@ void ModalDialogs::showSetting(QWidget* owner, SettingDialogInputs inputs) {
 void ModalDialogs::showAbout(QWidget* owner) {
     frmAbout dialog(owner);
     dialog.exec();
+}
+
+QString ModalDialogs::chooseExportFile(QWidget* owner) {
+    return QFileDialog::getSaveFileName(owner, QStringLiteral("Export"),
+                                        QDir::home().filePath(QStringLiteral("pager-items.ics")),
+                                        CalendarFiles);
+}
+
+QString ModalDialogs::chooseImportFile(QWidget* owner) {
+    return QFileDialog::getOpenFileName(owner, QStringLiteral("Import"), QDir::homePath(),
+                                        CalendarFiles);
+}
+
+std::optional<CalendarImport::Plan> ModalDialogs::confirmImport(QWidget* owner,
+                                                                ImportPreviewInputs inputs) {
+    frmImport dialog(owner, std::move(inputs));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.plan();
 }

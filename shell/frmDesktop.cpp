@@ -95,7 +95,10 @@ frmDesktop::frmDesktop(Global& global, DesktopServices services, QWidget* parent
       m_shellTray(m_services.tray),
       m_subclass([this] { return pageBeingSent(); }, m_services.boxes,
                  Subclass::Window{[this] { m_today.timer().stop(); }, [this] { showWindow(); }}),
-      m_trayNotifications(m_services.tray, m_shellTray) {
+      m_trayNotifications(m_services.tray, m_shellTray),
+      m_calendarFiles({m_services.clock, m_services.boxes, m_services.dialogs,
+                       m_services.programFolder,
+                       [this] { m_today.loadDate(Calendar1->Value()); }}) {
     setObjectName(QStringLiteral("frmDesktop"));
     // Fixed single border with the close box only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -191,6 +194,15 @@ void frmDesktop::createControls() {
 void frmDesktop::createMenus() {
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuImport = mnuFile->addAction(QStringLiteral("&Import..."));
+    mnuImport->setObjectName(QStringLiteral("mnuImport"));
+    connect(mnuImport, &QAction::triggered, this,
+            [this] { m_calendarFiles.mnuImport_Click(this); });
+    mnuExport = mnuFile->addAction(QStringLiteral("&Export..."));
+    mnuExport->setObjectName(QStringLiteral("mnuExport"));
+    connect(mnuExport, &QAction::triggered, this,
+            [this] { m_calendarFiles.mnuExport_Click(this); });
+    mnuFile->addSeparator();
     mnuPageLog = mnuFile->addAction(QStringLiteral("Page &Log..."));
     mnuPageLog->setObjectName(QStringLiteral("mnuPageLog"));
     mnuPageLog->setEnabled(m_services.pageLog != nullptr);

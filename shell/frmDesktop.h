@@ -3,6 +3,7 @@
 #include "schedule/DayFiles.h"
 #include "schedule/RowList.h"
 #include "scheduler/TodaySchedule.h"
+#include "shell/CalendarFileCommands.h"
 #include "shell/DesktopServices.h"
 #include "shell/ImageList.h"
 #include "shell/ShellTray.h"
@@ -139,6 +140,7 @@ private:
     TrayNotifications m_trayNotifications;    // balloon messages of the tray icon
     PageLogWindow* m_pageLogWindow = nullptr; // the "Page Log" window once opened
     TrayMenu* m_trayMenu = nullptr;           // the tray icon's menu
+    CalendarFileCommands m_calendarFiles;     // File > Export... and Import...
     bool m_trayAvailable = false;             // the desktop has a system tray
     bool m_centred = false;           // placed in the middle of the screen at its first showing
     bool m_unloaded = false;          // the unload steps ran
@@ -159,6 +161,8 @@ private:
 
     // Menus.
     QMenu* mnuFile = nullptr;
+    QAction* mnuImport = nullptr; // "Import...": an iCalendar file's events as items
+    QAction* mnuExport = nullptr; // "Export...": the items as an iCalendar file
     QAction* mnuPageLog = nullptr;
     QAction* mnuExit = nullptr;
     QAction* mnuSetting = nullptr;

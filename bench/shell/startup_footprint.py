@@ -52,6 +52,10 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                                "tools"))
+import private_x  # noqa: E402  (the private X session, shared with the end-to-end tests)
+
 PROGRAM = "tamsel-quorvane"
 FLOOR = "tq-core-floor"
 X_TOOLS = ("Xvfb", "trayer", "xdotool", "xev", "xprop", "xwininfo", "stdbuf")
@@ -143,32 +147,10 @@ class Session:
 
     # -- the X session for the desktop program -------------------------------
     def start_x(self):
-        read_end, write_end = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                    "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,), env=os.environ.copy())
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 15
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0, deadline - time.monotonic()))
-            chunk = os.read(read_end, 16) if ready else b""
-            if not chunk:
-                os.close(read_end)
-                raise RuntimeError("Xvfb did not report its display")
-            number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
+        self.display = private_x.start_display(self.spawn)
         self.root_window = int(re.search(r"Window id: (0x[0-9a-f]+)",
                                          self.x("xwininfo", "-root")).group(1), 16)
-        self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
-                    "--height", "24", "--expand", "true", "--transparent", "false"],
-                   env=self.desktop_env())
-        deadline = time.monotonic() + 10
-        while not self.x("xdotool", "search", "--class", "trayer"):
-            if time.monotonic() > deadline:
-                raise RuntimeError("the tray host did not start")
-            time.sleep(0.1)
-        time.sleep(1)  # the tray host takes the tray's selection after making its window
+        private_x.start_tray_host(self.spawn, self.desktop_env(), settle=1)
         # Every window taken away from the root window (a tray icon being
         # embedded), timed as the event arrives. stdbuf: xev's output is a pipe.
         xev = self.spawn(["stdbuf", "-oL", "xev", "-root", "-event", "substructure"],

@@ -22,13 +22,16 @@ them with the build's packages).
 import argparse
 import datetime
 import os
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
 import textwrap
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                                "tools"))
+import private_x  # noqa: E402  (the private X session, shared with the end-to-end tests)
 
 PROGRAM = "tamsel-quorvane"
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -106,32 +109,18 @@ class Bench:
         return os.path.join(self.root, *parts)
 
     def start_x(self):
-        read_end, write_end = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                    "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,), env=os.environ.copy())
-        os.close(write_end)
-        number = b""
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], 15)
-            if not ready:
-                raise RuntimeError("Xvfb did not report its display")
-            number += os.read(read_end, 16)
-        os.close(read_end)
+        display = private_x.start_display(self.spawn)
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("XDG_", "QT_", "WAYLAND", "DBUS_SESSION"))}
         for name in ("config", "data", "state", "runtime", "home"):
             os.makedirs(self.path(name), mode=0o700, exist_ok=True)
-        env.update({"DISPLAY": ":" + number.decode().strip(), "HOME": self.path("home"),
+        env.update({"DISPLAY": display, "HOME": self.path("home"),
                     "XDG_CONFIG_HOME": self.path("config"), "XDG_DATA_HOME": self.path("data"),
                     "XDG_STATE_HOME": self.path("state"),
                     "XDG_RUNTIME_DIR": self.path("runtime"), "QT_QPA_PLATFORM": "xcb",
                     "LC_ALL": "C.UTF-8", "TZ": "UTC"})
         self.env = env
-        self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
-                    "--height", "24", "--expand", "true", "--transparent", "false"])
-        if not wait_for(lambda: self.x("xdotool", "search", "--class", "trayer"), 10, 0.1):
-            raise RuntimeError("the tray host did not start")
-        time.sleep(1)  # the tray host takes the tray's selection after making its window
+        private_x.start_tray_host(self.spawn, self.env, settle=1)
 
     def x(self, *argv):
         return subprocess.run(list(argv), env=self.env, capture_output=True, text=True,

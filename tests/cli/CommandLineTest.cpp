@@ -92,7 +92,8 @@ TEST_F(CommandLineTest, HelpListsEveryOptionWithAnExampleAndVersionNamesTheProgr
     }
     for (const char* option :
          {"--list", "--json", "--add", "--remove", "--purge-before", "--dial-plan", "--send",
-          "--headless", "--help", "--version", "--date", "--time", "--kind"}) {
+          "--headless", "--help", "--version", "--date", "--time", "--kind", "--export-ics",
+          "--import-ics", "--dry-run", "--replace-unknown"}) {
         const QString name = QString::fromLatin1(option);
         EXPECT_TRUE(help.out.contains(QStringLiteral("\n  ") + name + u' ') ||
                     help.out.contains(QStringLiteral(", ") + name + u' '))
@@ -125,6 +126,9 @@ TEST_F(CommandLineTest, HelpBesideOneCommandDescribesThatCommandAndItsOptions) {
         {args({"--help", "--purge-before", "2024-03-15"}),
          "Usage: tamsel-quorvane --purge-before DATE",
          {"--purge-before DATE"}},
+        {args({"--import-ics", "-", "--help"}),
+         "Usage: tamsel-quorvane --import-ics FILE [OPTION]...",
+         {"--import-ics FILE", "--dry-run", "--replace-unknown"}},
     };
     for (const Case& c : cases) {
         const ProgramRun run = succeed(c.arguments);
@@ -158,6 +162,9 @@ TEST_F(CommandLineTest, UsageErrorsEndWithStatusTwoAndOneLine) {
         args({"STRAY"}),
         args({"--headless", "--list"}),
         args({"--headless", "STRAY"}),
+        args({"--dry-run"}),
+        args({"--export-ics", "-", "--dry-run"}),
+        args({"--import-ics"}), // its FILE is missing
     };
     for (const QStringList& arguments : cases) {
         const ProgramRun run = runProgram(arguments);
@@ -373,4 +380,39 @@ TEST_F(CommandLineTest, AKeyMapThatCannotBeReadRefusesThePlan) {
             << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("Unable to access "))) << run.err.toStdString();
     }
+}
+
+TEST_F(CommandLineTest, ItemsGoOutAsICalendarAndComeBackInOnceThroughFilesAndStandardStreams) {
+    succeed(args(
+        {"--add", "--date", "2024-03-15", "--time", "08:30", "--kind", "weekly", "CALL HOME"}));
+    succeed(args({"--add", "--date", "2024-02-29", "--time", "0:00", "--kind", "yearly", "LEAP"}));
+    const QMap<QString, QByteArray> before = {{QStringLiteral("Fridays.pdt"), read("Fridays.pdt")},
+                                              {QStringLiteral("0229.pdt"), read("0229.pdt")}};
+    const QString file = QDir(folders.root()).filePath(QStringLiteral("items.ics"));
+    EXPECT_EQ(succeed(args({"--export-ics"}) << file).outLines(),
+              QStringList{QStringLiteral("Exported 2 items to ") + file});
+    const QByteArray exported = TempFolders::readFile(file);
+    EXPECT_TRUE(exported.startsWith("BEGIN:VCALENDAR\r\n"));
+    for (const QString& name : dayFiles())
+        QFile::remove(path(name));
+
+    // A dry run lists and writes nothing; the import from standard input writes.
+    EXPECT_EQ(succeed(args({"--import-ics"}) << file << QStringLiteral("--dry-run")).outLines(),
+              QStringList({QStringLiteral("Would add to 0229.pdt 00:00 LEAP"),
+                           QStringLiteral("Would add to Fridays.pdt 08:30 CALL HOME"),
+                           QStringLiteral("2 to add, 0 to skip; nothing written")}));
+    EXPECT_TRUE(dayFiles().isEmpty());
+    const ProgramRun imported = runProgram(args({"--import-ics", "-"}), 20000, exported);
+    EXPECT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_EQ(imported.outLines().constLast(), QStringLiteral("2 added, 0 skipped"));
+    for (const auto& [name, bytes] : before.asKeyValueRange())
+        EXPECT_EQ(TempFolders::readFile(path(name)), bytes) << name.toStdString();
+
+    // Standard output carries the same calendar; a second import adds nothing.
+    EXPECT_EQ(succeed(args({"--export-ics", "-"})).out.count(QStringLiteral("BEGIN:VEVENT")), 2);
+    EXPECT_EQ(succeed(args({"--import-ics"}) << file).outLines(),
+              QStringList({QStringLiteral("Skipped \"LEAP\" 2000-02-29 00:00: already in 0229.pdt"),
+                           QStringLiteral("Skipped \"CALL HOME\" 2000-01-07 08:30: already in "
+                                          "Fridays.pdt"),
+                           QStringLiteral("0 added, 2 skipped")}));
 }

@@ -32,10 +32,16 @@ inline QProcessEnvironment environmentWithoutDisplay() {
     return environment;
 }
 
-inline ProgramRun runProgram(const QStringList& arguments, int timeoutMs = 20000) {
+// `input` is written to the program's standard input, which is then closed.
+inline ProgramRun runProgram(const QStringList& arguments, int timeoutMs = 20000,
+                             const QByteArray& input = {}) {
     QProcess process;
     process.setProcessEnvironment(environmentWithoutDisplay());
     process.start(QStringLiteral(TQ_CLI_PROGRAM), arguments);
+    if (process.waitForStarted()) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
     ProgramRun run;
     run.finished = process.waitForStarted() && process.waitForFinished(timeoutMs) &&
                    process.exitStatus() == QProcess::NormalExit;

@@ -59,7 +59,6 @@ import datetime
 import json
 import os
 import re
-import select
 import shlex
 import shutil
 import signal
@@ -68,6 +67,10 @@ import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                                "tools"))
+import private_x  # noqa: E402  (the private X session, shared with the measurements)
 
 TITLE = "Tamsel Quorvane 3.0"
 PROGRAM = "tamsel-quorvane"
@@ -161,34 +164,19 @@ class Session:
 
     # -- the X session ---------------------------------------------------
     def start_x(self):
-        read_end, write_end = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                    "-nolisten", "tcp", "-noreset"],
-                   pass_fds=(write_end,), env=os.environ.copy(),
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 15
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0, deadline - time.monotonic()))
-            if not ready:
-                raise CheckFailed("Xvfb did not report its display")
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise CheckFailed("Xvfb ended before reporting its display")
-            number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
+        try:
+            self.display = private_x.start_display(self.spawn)
+        except RuntimeError as failure:
+            raise CheckFailed(str(failure))
         log("X display " + self.display)
         self.env = self.program_environment()
 
     def start_tray_host(self):
-        self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
-                    "--height", "24", "--expand", "true", "--transparent", "false"],
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        check(wait_for(lambda: self.xdotool("search", "--class", "trayer"), 10),
-              "the tray host runs")
-        time.sleep(0.5)  # it takes the tray's selection after making its window
+        try:
+            private_x.start_tray_host(self.spawn, self.env)
+        except RuntimeError as failure:
+            raise CheckFailed(str(failure))
+        log("ok: the tray host runs")
 
     def x_tool(self, *argv):
         result = subprocess.run(list(argv), env=self.env, capture_output=True, text=True,

@@ -52,6 +52,23 @@ public:
         owners.append(owner);
     }
 
+    QString chooseExportFile(QWidget* owner) override {
+        opened.append(QStringLiteral("Export"));
+        owners.append(owner);
+        return QString();
+    }
+    QString chooseImportFile(QWidget* owner) override {
+        opened.append(QStringLiteral("Import"));
+        owners.append(owner);
+        return QString();
+    }
+    std::optional<CalendarImport::Plan> confirmImport(QWidget* owner,
+                                                      ImportPreviewInputs) override {
+        opened.append(QStringLiteral("frmImport"));
+        owners.append(owner);
+        return std::nullopt;
+    }
+
     QStringList opened;
     QList<QWidget*> owners;
     QList<ItemDialog> itemDialogs;

@@ -122,11 +122,16 @@ TEST_F(DesktopLoad, MenusInTheirOrder) {
     EXPECT_EQ(bar[2]->menu()->objectName(), "mnuHelp");
 
     const QList<QAction*> file = bar[0]->menu()->actions();
-    ASSERT_EQ(file.size(), 2);
-    EXPECT_EQ(file[0]->objectName(), "mnuPageLog");
-    EXPECT_EQ(file[0]->text(), "Page &Log...");
-    EXPECT_EQ(file[1]->objectName(), "mnuExit");
-    EXPECT_EQ(file[1]->text(), "E&xit");
+    ASSERT_EQ(file.size(), 5);
+    EXPECT_EQ(file[0]->objectName(), "mnuImport");
+    EXPECT_EQ(file[0]->text(), "&Import...");
+    EXPECT_EQ(file[1]->objectName(), "mnuExport");
+    EXPECT_EQ(file[1]->text(), "&Export...");
+    EXPECT_TRUE(file[2]->isSeparator());
+    EXPECT_EQ(file[3]->objectName(), "mnuPageLog");
+    EXPECT_EQ(file[3]->text(), "Page &Log...");
+    EXPECT_EQ(file[4]->objectName(), "mnuExit");
+    EXPECT_EQ(file[4]->text(), "E&xit");
     const QList<QAction*> helpMenu = bar[2]->menu()->actions();
     ASSERT_EQ(helpMenu.size(), 2);
     EXPECT_EQ(helpMenu[0]->objectName(), "mnuHelpContent");

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "schedule/ScheduleKind.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// The events of an iCalendar (RFC 5545) file as items of the day files.
+// First a plan: each VEVENT either becomes an item (EventSchedule gives its
+// kind, date and local time, ImportedMessage its message) or is skipped with
+// the reason; nothing is written. The plan is what a dry run prints and what
+// the window shows before anything is written; applying it appends the
+// items to their day files as the New Item dialog does.
+//
+// An item the day file already holds is skipped, so importing the same file
+// twice adds nothing the second time; a file holding the same record n times
+// takes n events of it before the next is skipped.
+namespace CalendarImport {
+
+struct Options {
+    bool replaceUnknown = false; // characters outside the pager alphabet are replaced, not refused
+};
+
+struct Addition {
+    QString fileName; // the day file of the item's kind and date
+    ScheduleKind kind = ScheduleKind::Once;
+    QDate date;
+    QString time;    // "hh:mm", local
+    QString message; // as it is written
+    QString summary; // the event's SUMMARY, as it came
+    QString start;   // the event's start as it came (EventSchedule::startText)
+};
+
+struct Skip {
+    QString summary;
+    QString start;
+    QString reason;
+};
+
+struct Plan {
+    QList<Addition> additions;
+    QList<Skip> skipped;
+    QString failure; // why the text could not be read at all; then the lists are empty
+};
+
+Plan plan(const QByteArray& text, const QString& folder, const Options& options = {});
+
+struct Result {
+    int added = 0;   // items appended, in the plan's order
+    QString failure; // the append that failed (nothing after it is written)
+};
+
+Result apply(const Plan& plan, const QString& folder);
+
+// One line of a list of the plan: "Fridays.pdt 08:30 TEAM CALL" and
+// "\"Standup\" 2024-03-18 09:00: repeats every 2 weeks (INTERVAL=2)".
+QString describe(const Addition& addition);
+QString describe(const Skip& skip);
+
+} // namespace CalendarImport
