@@ -27,7 +27,7 @@ HeadlessSchedule::HeadlessSchedule(Services services, QObject* parent)
                                           m_services.logLine(QString(text).replace(
                                               QStringLiteral("\r\n"), QStringLiteral(" ")));
                                       },
-                                      m_services.sleep},
+                                      m_services.sleep, m_services.wakeAlarm},
               TodaySchedule::Front{
                   [this] { return m_shownDate; }, [this](const QDate& date) { showDate(date); },
                   [this] { return m_services.modem.isSending(); }, [] { return true; }}) {

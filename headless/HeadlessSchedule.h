@@ -11,6 +11,7 @@
 
 class Clock;
 class SleepGuard;
+class WakeAlarm;
 class ModemDialogue;
 class Timer;
 struct PageAttempt;
@@ -41,6 +42,8 @@ public:
         QString stateFolder = {};
         // Holds off sleep while a page is sent and tells of a wake; none when null.
         SleepGuard* sleep = nullptr;
+        // Wakes the computer for the next page when the settings ask; none when null.
+        WakeAlarm* wakeAlarm = nullptr;
     };
 
     explicit HeadlessSchedule(Services services, QObject* parent = nullptr);

@@ -12,6 +12,7 @@
 #include "platform/TerminalMousePointer.h"
 #include "platform/TerminalOutput.h"
 #include "platform/TerminationSignals.h"
+#include "platform/WakeAlarm.h"
 #include "runtime/PagingRuntime.h"
 #include "runtime/RunningCopy.h"
 #include "settings/SettingsCheck.h"
@@ -70,10 +71,11 @@ int HeadlessStartup::run(int argc, char** argv) {
     QtTimer scheduleTimer(1000);
 
     LoginManagerSleepGuard sleep(ProgramIdentity::Title);
+    WakeAlarm wakeAlarm;
     QObject::connect(&sleep, &SleepGuard::resumed,
                      [] { errorLine(QStringLiteral("woke from sleep: looking at the schedule")); });
     HeadlessSchedule schedule({clock, runtime.dialogue(), scheduleTimer, programFolder, errorLine,
-                               nullptr, StandardFolders::stateFolder(), &sleep});
+                               nullptr, StandardFolders::stateFolder(), &sleep, &wakeAlarm});
     QObject::connect(&runtime.pageLog(), &PageLog::recorded, &schedule,
                      &HeadlessSchedule::pageRecorded);
     schedule.applySettings(settings);

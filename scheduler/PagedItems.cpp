@@ -69,11 +69,16 @@ void PagedItems::add(const Row& row) {
 }
 
 std::optional<PagedItems::Row> PagedItems::retryDue(const QDateTime& now) const {
-    std::optional<Row> due;
+    std::optional<Row> next = nextRetry();
+    return next && next->retryAt <= now ? next : std::nullopt;
+}
+
+std::optional<PagedItems::Row> PagedItems::nextRetry() const {
+    std::optional<Row> next;
     for (const Row& row : m_rows)
-        if (row.retry > 0 && row.retryAt <= now && (!due || row.retryAt < due->retryAt))
-            due = row;
-    return due;
+        if (row.retry > 0 && (!next || row.retryAt < next->retryAt))
+            next = row;
+    return next;
 }
 
 void PagedItems::setRetry(const Row& row, int retry, const QDateTime& at) {

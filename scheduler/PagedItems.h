@@ -52,6 +52,8 @@ public:
     void add(const Row& row);
     // The row waiting longest for its retry among those due by `now`, if any.
     std::optional<Row> retryDue(const QDateTime& now) const;
+    // The row whose retry is due first, if any.
+    std::optional<Row> nextRetry() const;
     // The row's retry (matched by date, time and message) is moved to
     // another try and moment, or ended (retry 0); the record is rewritten.
     void setRetry(const Row& row, int retry, const QDateTime& at = {});

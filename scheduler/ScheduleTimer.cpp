@@ -209,6 +209,22 @@ void ScheduleTimer::followChangedDayFiles(std::optional<int> changedSince) {
     m_readTime = now;
 }
 
+QDateTime ScheduleTimer::nextPageMoment() const {
+    QDateTime next;
+    const auto consider = [&next](const QDateTime& moment) {
+        if (moment.isValid() && (!next.isValid() || moment < next))
+            next = moment;
+    };
+    if (!m_overdue.isEmpty())
+        consider(m_clock.now());
+    if (const std::optional<PagedItems::Row> retry = m_paged.nextRetry())
+        consider(retry->retryAt);
+    if (m_cursor.PendingIndex > 0)
+        if (const std::optional<int> time = timeOfDay(m_cursor.PendingTime))
+            consider(momentOf(m_window.calendarValue(), *time));
+    return next;
+}
+
 bool ScheduleTimer::holdsToday() const {
     return m_window.calendarValue() == m_clock.today();
 }

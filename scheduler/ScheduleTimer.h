@@ -154,6 +154,9 @@ public:
         m_retries = count;
         m_retryMinutes = minutes;
     }
+    // When the schedule pages next as it stands: now for an item caught up,
+    // a retry's moment, or the pending row's time; invalid when none of them.
+    QDateTime nextPageMoment() const;
     // Items caught up within the late limit, waiting to be paged, oldest first.
     const QList<DueItem>& overdue() const { return m_overdue; }
 

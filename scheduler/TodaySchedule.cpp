@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/SleepGuard.h"
 #include "platform/Timer.h"
+#include "platform/WakeAlarm.h"
 #include "schedule/DayList.h"
 #include "settings/SettingsState.h"
 
@@ -35,6 +36,8 @@ TodaySchedule::TodaySchedule(PendingCursor& cursor, RowList& dayList, Services s
                 std::move(front.unseen), m_services.settleTimer) {
     m_paged.load(m_services.clock.today());
     m_horizon.load();
+    m_wakeRefresh.setInterval(60 * 1000);
+    QObject::connect(&m_wakeRefresh, &QTimer::timeout, [this] { armWakeAlarm(); });
     // Woken up: what fell due during the sleep is looked at now, not a
     // second later. Not during a page (the timer is off then).
     if (m_services.sleep)
@@ -52,6 +55,30 @@ TodaySchedule::~TodaySchedule() {
 void TodaySchedule::applySettings(const SettingsState& settings) {
     m_timer.setLateLimit(settings.LateLimitMinutes * 60);
     m_timer.setRetries(settings.Retries, settings.RetryMinutes);
+    m_wakeForNextPage = settings.WakeForNextPage;
+    armWakeAlarm();
+}
+
+void TodaySchedule::armWakeAlarm() {
+    WakeAlarm* alarm = m_services.wakeAlarm;
+    if (!alarm || !alarm->available())
+        return;
+    if (!m_wakeForNextPage) {
+        m_wakeRefresh.stop();
+        alarm->armAt({});
+        return;
+    }
+    if (!m_wakeRefresh.isActive())
+        m_wakeRefresh.start();
+    QDateTime next = m_timer.nextPageMoment();
+    if (!next.isValid()) {
+        const QDateTime now = m_services.clock.now();
+        const QList<DueItem> later =
+            DueItems::between(m_services.programFolder, now, now.addDays(2));
+        if (!later.isEmpty())
+            next = later.constFirst().due;
+    }
+    alarm->armAt(next.isValid() ? next.addSecs(-WakeLeadSeconds) : QDateTime());
 }
 
 void TodaySchedule::loadDate(const QDate& date) {

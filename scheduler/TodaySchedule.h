@@ -7,12 +7,14 @@
 
 #include <QDate>
 #include <QString>
+#include <QTimer>
 #include <functional>
 
 class Clock;
 class ModemDialogue;
 class RowList;
 class SleepGuard;
+class WakeAlarm;
 class Timer;
 struct PendingCursor;
 struct SettingsState;
@@ -42,6 +44,9 @@ public:
         // Holds off sleep while a page is sent; on a wake the schedule looks
         // at once instead of at its next tick. None when null.
         SleepGuard* sleep = nullptr;
+        // Wakes the computer a minute before the next page when the settings
+        // ask for it; none when null.
+        WakeAlarm* wakeAlarm = nullptr;
     };
 
     // One sentence for people on items found missed at once.
@@ -74,8 +79,13 @@ public:
     // are measured against.
     void loadDate(const QDate& date);
 
-    // The schedule's rules as the settings have them: the late limit and retries.
+    // The schedule's rules as the settings have them: the late limit,
+    // retries and the wake alarm.
     void applySettings(const SettingsState& settings);
+    // Sets the wake alarm a minute before the next page (today's, a retry's,
+    // or the first item of the next two days), or clears it.
+    void armWakeAlarm();
+    static constexpr int WakeLeadSeconds = 60;
 
     ScheduleTimer& timer() { return m_timer; }
     const PagedItems& paged() const { return m_paged; }
@@ -93,4 +103,6 @@ private:
     std::function<void(const QString&)> m_announce;
     ScheduleTimer m_timer;
     TodayFilesWatcher m_watcher;
+    bool m_wakeForNextPage = false;
+    QTimer m_wakeRefresh; // sets the wake alarm afresh once a minute
 };

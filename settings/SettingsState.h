@@ -25,6 +25,9 @@ struct SettingsState {
     // this many times, RetryMinutes apart; 0 tries each page once.
     int Retries = 0;
     int RetryMinutes = 5;
+    // Where the program may set wake alarms: the computer wakes from sleep a
+    // minute before the next page.
+    bool WakeForNextPage = false;
     std::array<KeyMapEntry, KeyMapRows> KeyMap; // index 0 is row 1
 
     // Row access with the 1-based row numbers the key map is described in.

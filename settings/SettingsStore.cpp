@@ -25,6 +25,7 @@ const QString kNoMessages = QStringLiteral("NoMessages");
 const QString kLateLimit = QStringLiteral("LateLimit");
 const QString kRetries = QStringLiteral("Retries");
 const QString kRetryMinutes = QStringLiteral("RetryMinutes");
+const QString kWakeForNextPage = QStringLiteral("WakeForNextPage");
 
 // The failures the key map steps report, numbered and worded the way the
 // desktop's file routines number theirs.
@@ -126,6 +127,7 @@ void SettingsStore::LoadSettings() {
     m_state.LateLimitMinutes = readCount(m_registry, key, kLateLimit, 0, 0);
     m_state.Retries = readCount(m_registry, key, kRetries, 0, 0);
     m_state.RetryMinutes = readCount(m_registry, key, kRetryMinutes, 1, 5);
+    m_state.WakeForNextPage = readCount(m_registry, key, kWakeForNextPage, 0, 0) == 1;
     m_registry.closeKey(key);
 
     Registry::Key run = Registry::Key::Invalid;

@@ -13,6 +13,7 @@ class Notifications;
 class PageLog;
 class SettingsStore;
 class SleepGuard;
+class WakeAlarm;
 class SystemTray;
 class Timer;
 
@@ -52,4 +53,6 @@ struct DesktopServices {
     // Holds off sleep while a scheduled page is sent and tells of a wake;
     // none when null.
     SleepGuard* sleep = nullptr;
+    // Wakes the computer for the next page when the settings ask; none when null.
+    WakeAlarm* wakeAlarm = nullptr;
 };

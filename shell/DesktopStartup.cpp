@@ -14,6 +14,7 @@
 #include "platform/SystemClock.h"
 #include "platform/TerminalOutput.h"
 #include "platform/TerminationSignals.h"
+#include "platform/WakeAlarm.h"
 #include "platform/tray/SystemTray.h"
 #include "resources/ProgramIcons.h"
 #include "runtime/PagingRuntime.h"
@@ -87,6 +88,7 @@ int DesktopStartup::run(int argc, char** argv) {
     HelpViewer help(helpFile);
 
     LoginManagerSleepGuard sleep(ProgramIdentity::Title);
+    WakeAlarm wakeAlarm;
     if (!sleep.available())
         TerminalOutput::standardError(ProgramIdentity::ExecutableName + QStringLiteral(": ") +
                                       sleep.unavailableNotice());
@@ -109,7 +111,8 @@ int DesktopStartup::run(int argc, char** argv) {
                                          nullptr,
                                          {},
                                          StandardFolders::stateFolder(),
-                                         &sleep});
+                                         &sleep,
+                                         &wakeAlarm});
     // With the main window unloaded the program ends, also when that happens
     // before the event loop runs (Exit while the Setting dialog of the load
     // is open).

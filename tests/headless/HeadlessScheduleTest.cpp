@@ -9,6 +9,7 @@
 #include "dispatch/PageAttempt.h"
 #include "dispatch/PageRecorder.h"
 #include "platform/MousePointer.h"
+#include "platform/WakeAlarm.h"
 #include "platform/serial/TermiosSerialControl.h"
 #include "schedule/DayFiles.h"
 #include "settings/SettingsState.h"
@@ -179,4 +180,38 @@ TEST_F(HeadlessScheduleTest, AClockSetBackOverMidnightGoesBackToThatDatesItems) 
     EXPECT_EQ(schedule.shownDate(), QDate(2026, 1, 5));
     EXPECT_EQ(schedule.pending().PendingMessage, QStringLiteral("LATE"));
     EXPECT_EQ(lines.size(), 1) << "nothing paged at once";
+}
+
+// Asked to, the schedule sets the computer's wake alarm a minute before its
+// next page (the pending item, else the first item of the next two days),
+// afresh as pages go; asked not to, it clears it.
+TEST_F(HeadlessScheduleTest, TheWakeAlarmIsSetAMinuteBeforeTheNextPage) {
+    WakeAlarm alarm;
+    if (!alarm.available())
+        GTEST_SKIP() << alarm.unavailableReason().toStdString();
+    HeadlessSchedule waking{{clock,
+                             modem,
+                             Timer1,
+                             folders.programFolder(),
+                             [](const QString&) {},
+                             &settle,
+                             {},
+                             nullptr,
+                             &alarm}};
+    addItem(QStringLiteral("Mondays.pdt"), QStringLiteral("09:00"), QStringLiteral("TODAY"));
+    addItem(QStringLiteral("Tuesdays.pdt"), QStringLiteral("07:30"), QStringLiteral("TOMORROW"));
+    waking.start();
+    settings.WakeForNextPage = true;
+    waking.applySettings(settings);
+    EXPECT_EQ(alarm.armedAt(), QDateTime(QDate(2026, 1, 5), QTime(8, 59)));
+
+    clock.setTime(9, 0);
+    Timer1.tick(); // today's page (it fails: no device), then nothing more today
+    waking.timer().stop();
+    waking.applySettings(settings);
+    EXPECT_EQ(alarm.armedAt(), QDateTime(QDate(2026, 1, 6), QTime(7, 29)));
+
+    settings.WakeForNextPage = false;
+    waking.applySettings(settings);
+    EXPECT_FALSE(alarm.armedAt().isValid());
 }

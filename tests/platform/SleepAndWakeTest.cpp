@@ -1,10 +1,13 @@
 #include "QtPrinters.h"
 // The guard against sleep against a login manager on a private bus
-// (python-dbusmock's logind), and without any.
+// (python-dbusmock's logind), and without any; the wake alarm on the real
+// alarm clock.
 #include "MockLoginManager.h"
 #include "platform/SleepGuard.h"
+#include "platform/WakeAlarm.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,6 +49,26 @@ TEST(SleepGuard, WithoutALoginManagerNothingIsHeld) {
     EXPECT_FALSE(guard.available());
     EXPECT_EQ(guard.unavailableReason(), QStringLiteral("no system bus"));
     EXPECT_FALSE(guard.holdOffSleep(QStringLiteral("Sending a page")).held());
+}
+
+} // namespace
+
+namespace {
+
+// The real alarm clock, where the test may set it: set a second ahead it
+// goes off; cleared, it does not.
+TEST(WakeAlarm, GoesOffAtItsMomentUnlessCleared) {
+    WakeAlarm alarm;
+    if (!alarm.available())
+        GTEST_SKIP() << alarm.unavailableReason().toStdString();
+    ASSERT_TRUE(alarm.armAt(QDateTime::currentDateTime().addMSecs(300)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alarm.wentOff(); }, 5000));
+
+    ASSERT_TRUE(alarm.armAt(QDateTime::currentDateTime().addMSecs(300)));
+    ASSERT_TRUE(alarm.armAt({}));
+    QTest::qWait(600);
+    EXPECT_FALSE(alarm.wentOff());
+    EXPECT_FALSE(alarm.armedAt().isValid());
 }
 
 } // namespace
