@@ -178,6 +178,10 @@ void TermiosSerialControl::setPortOpen(bool open) {
     }
 }
 
+bool TermiosSerialControl::removeStaleLock(int port) const {
+    return UucpLock::removeStale(m_lock.folder(), m_resolver(port));
+}
+
 QString TermiosSerialControl::devicePath() const {
     if (m_fd >= 0)
         return m_device;

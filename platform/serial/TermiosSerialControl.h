@@ -42,6 +42,9 @@ public:
 
     // The device of the open port, or the one the port number maps to.
     QString devicePath() const override;
+    // Removes the lock of the port's device left by a process that no
+    // longer runs (UucpLock::removeStale); true when one was removed.
+    bool removeStaleLock(int port) const;
     bool lineHungUp() const override { return m_lineDown && m_hungUp; }
     QString lineError() const override { return m_lineError; }
     // Bytes queued by Output that the device has not taken yet.

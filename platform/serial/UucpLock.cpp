@@ -89,6 +89,18 @@ QString UucpLock::lockFileName(const QString& devicePath) {
     return QStringLiteral("LCK..") + name;
 }
 
+bool UucpLock::removeStale(const QString& folder, const QString& devicePath) {
+    if (folder.isEmpty() || devicePath.isEmpty())
+        return false;
+    const QString canonical = QFileInfo(devicePath).canonicalFilePath();
+    const QByteArray native = QFile::encodeName(
+        folder + QLatin1Char('/') + lockFileName(canonical.isEmpty() ? devicePath : canonical));
+    const pid_t owner = readOwner(native);
+    if (owner <= 0 || processRuns(owner))
+        return false; // none, unreadable (left to acquire's rule), or held
+    return ::unlink(native.constData()) == 0;
+}
+
 void UucpLock::acquire(const QString& devicePath) {
     release();
     if (m_folder.isEmpty())

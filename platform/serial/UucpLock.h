@@ -25,6 +25,13 @@ public:
     void acquire(const QString& devicePath);
     void release();
     bool held() const { return !m_lockPath.isEmpty(); }
+    QString folder() const { return m_folder; }
+
+    // Removes the device's lock when the process it names no longer runs,
+    // also when the device itself is gone (a modem unplugged while a page
+    // was cut short); other modem programs would take it as held. True when
+    // a lock was removed.
+    static bool removeStale(const QString& folder, const QString& devicePath);
     QString lockPath() const { return m_lockPath; }
 
 private:

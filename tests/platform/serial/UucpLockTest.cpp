@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -62,6 +63,31 @@ TEST(UucpLock, ReleaseLeavesALockThatAnotherProcessTookOver) {
     file.close();
     lock.release();
     EXPECT_TRUE(QFile::exists(path));
+}
+
+// A lock left by a process that no longer runs is removed at start, also
+// when its device is gone; a lock of a running process, and a folder with
+// none, are left as they are.
+TEST(UucpLock, AStaleLockIsRemovedEvenWhenItsDeviceIsGone) {
+    QTemporaryDir folder;
+    const QString device = folder.filePath(QStringLiteral("ttyGone")); // never existed
+    const QString lockPath = folder.filePath(UucpLock::lockFileName(device));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0); // the child's PID now names no process
+
+    EXPECT_FALSE(UucpLock::removeStale(folder.path(), device)) << "no lock";
+    for (const auto& [owner, removed] :
+         {std::pair{qint64(::getpid()), false}, std::pair{qint64(child), true}}) {
+        QFile lock(lockPath);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(pidText(owner));
+        lock.close();
+        EXPECT_EQ(UucpLock::removeStale(folder.path(), device), removed) << owner;
+        EXPECT_EQ(QFile::exists(lockPath), !removed) << owner;
+    }
 }
 
 TEST(UucpLock, WithoutAFolderNothingIsLocked) {
