@@ -484,7 +484,7 @@ int CommandLine::send(const QString& message) {
 
     // The page leaves its record in the page log as a test page of the
     // Setting dialog does; a log that cannot be written is told at once.
-    const PageAttempt attempt = paging.runtime.dialogue().SendPage(message, PageRequest::test());
+    const PageAttempt attempt = paging.runtime.sender().SendPage(message, PageRequest::test());
 
     const QString device = paging.runtime.devicePath();
     const QString port = QStringLiteral("COM%1 (%2)")

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "settings/DeliverySettings.h"
+
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // One call of SendPage as the page log keeps it: when it began and how long
-// it took, who asked for it, what was paged through which port, and how it
-// ended in the dialogue's own terms.
+// it took, who asked for it, what was paged through which channel and port,
+// and how it ended in the dialogue's own terms.
 struct PageAttempt {
     enum class Origin {
         Schedule, // the schedule timer paged a due item
@@ -23,6 +26,10 @@ struct PageAttempt {
         BadKeyMap,       // the key map lacks codes the message alphabet needs; nothing was sent
         Busy,            // refused at once: another page was being sent
         Interrupted,     // the program ended during the page (found by its next start)
+        // Beside tone dialing:
+        NoConnection, // the modem's call did not connect (BUSY, NO CARRIER, NO DIALTONE, ...)
+        Rejected,     // the far side refused the page: the terminal's or network's reason
+        BadSetting,   // a setting the channel needs is blank, or the message does not fit
     };
 
     QDateTime began;                // local date and time the call began
@@ -31,10 +38,14 @@ struct PageAttempt {
     QString timeText;               // the item's time text; empty for a test page
     std::optional<int> lateSeconds; // a scheduled page: how late against the item's time of day
     QString message;                // the message as paged
-    QString comPort;                // ComPort as it stood
-    QString device;                 // the device the port resolved to; empty when not reached
+    DeliveryChannel channel = DeliveryChannel::Tone; // the way the page went
+    QString comPort;                                 // ComPort as it stood
+    QString device; // the device the port resolved to; empty when not reached
     Outcome outcome = Outcome::Sent;
     QString detail; // what went wrong, naming the command or the device; empty when sent
+    // The far side's response codes as they came: a paging terminal's
+    // three-digit codes ("110", "211"), a mobile modem's "+CMS ERROR: 330".
+    QStringList codes;
 
     bool failed() const { return outcome != Outcome::Sent; }
 

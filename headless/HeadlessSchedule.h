@@ -10,7 +10,7 @@
 #include <functional>
 
 class Clock;
-class ModemDialogue;
+class PageSender;
 class Timer;
 struct PageAttempt;
 
@@ -29,7 +29,7 @@ class HeadlessSchedule : public QObject {
 public:
     struct Services {
         const Clock& clock;
-        ModemDialogue& modem; // the run's one modem dialogue
+        PageSender& modem;    // pages through the channel the settings choose
         Timer& scheduleTimer; // ticks once a second while the schedule runs
         QString programFolder;
         std::function<void(const QString& line)> logLine; // one line for standard error

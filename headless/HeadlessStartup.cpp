@@ -68,7 +68,7 @@ int HeadlessStartup::run(int argc, char** argv) {
     settings.NoMessages = QStringLiteral("0");
     QtTimer scheduleTimer(1000);
 
-    HeadlessSchedule schedule({clock, runtime.dialogue(), scheduleTimer, programFolder, errorLine,
+    HeadlessSchedule schedule({clock, runtime.sender(), scheduleTimer, programFolder, errorLine,
                                nullptr, StandardFolders::stateFolder()});
     QObject::connect(&runtime.pageLog(), &PageLog::recorded, &schedule,
                      &HeadlessSchedule::pageRecorded);

@@ -1,7 +1,7 @@
 #include "scheduler/TodaySchedule.h"
 
-#include "dispatch/ModemDialogue.h"
 #include "dispatch/PageAttempt.h"
+#include "dispatch/PageSender.h"
 #include "platform/Clock.h"
 #include "platform/Timer.h"
 #include "schedule/DayList.h"

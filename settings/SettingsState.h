@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeliverySettings.h"
 #include "KeyMapEntry.h"
 
 #include <QString>
@@ -19,6 +20,7 @@ struct SettingsState {
     short AutoLaunchOn = 0;  // 1 when the program starts with the desktop session
     QString ExePath;         // the program file, written as the autostart command
     std::array<KeyMapEntry, KeyMapRows> KeyMap; // index 0 is row 1
+    DeliverySettings Delivery;                  // the channel pages go through, and its settings
 
     // Row access with the 1-based row numbers the key map is described in.
     KeyMapEntry& keyMapRow(int row) { return KeyMap.at(static_cast<std::size_t>(row - 1)); }

@@ -7,7 +7,7 @@ class Clock;
 class DesktopDialogs;
 class Help;
 class MessageBoxes;
-class ModemDialogue;
+class PageSender;
 class MousePointer;
 class Notifications;
 class PageLog;
@@ -23,7 +23,7 @@ struct DesktopServices {
     MousePointer& pointer;
     Help& help;                   // the help document every help call opens
     SettingsStore& settingsStore; // LoadSettings at load; the Setting dialog's store
-    ModemDialogue& modem;         // the run's one modem dialogue
+    PageSender& modem;            // pages through the channel the settings choose
     Timer& Timer1;                // the schedule timer, 1000 ms
     SystemTray& tray;             // the desktop's system tray
     DesktopDialogs& dialogs;      // the modal dialogs over the main window

@@ -90,7 +90,7 @@ int DesktopStartup::run(int argc, char** argv) {
                                          pointer,
                                          help,
                                          runtime.store(),
-                                         runtime.dialogue(),
+                                         runtime.sender(),
                                          Timer1,
                                          tray,
                                          dialogs,
@@ -119,7 +119,7 @@ int DesktopStartup::run(int argc, char** argv) {
     // the way out the port is closed, its lock and the one-copy socket removed.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &window, [&runtime, &window] {
-        runtime.dialogue().abort();
+        runtime.sender().abort();
         window.close(); // the unload of Exit and the close box
     });
     window.Form_Load();
