@@ -11,6 +11,7 @@
 
 class Clock;
 struct SettingsState;
+enum class DeliveryChannel; // the channel a page goes through (settings/DeliverySettings.h)
 
 // The front ends of the program.
 enum class ProgramRole {
@@ -21,7 +22,8 @@ enum class ProgramRole {
 
 // The program's command-line modes: the day list of a date, adding and
 // removing items, the purge of old data, the modem commands of a page and a
-// page sent now. They work on the same day files and settings as the desktop
+// page sent now (through the channel set, or one asked for), and every
+// setting read, written and listed. They work on the same day files and settings as the desktop
 // program, through the same routines, and end with an exit status: 0 done,
 // 1 refused input or a failed page (one line on standard error naming the
 // field and the reason), 2 a usage error. Nothing here needs a display.
@@ -74,6 +76,9 @@ private:
     int purgeBeforeCommand(const Given& given);
     int dialPlanCommand(const Given& given);
     int sendCommand(const Given& given);
+    int getCommand(const Given& given);
+    int setCommand(const Given& given);
+    int listSettingsCommand(const Given& given);
     int headlessCommand(const Given& given);
     // The item of --add and --remove, or nothing when a field is refused (told on standard error).
     std::optional<Item> checkedItem(const Given& given);
@@ -82,8 +87,15 @@ private:
     int add(const Item& item);
     int remove(const Item& item);
     int purgeBefore(const QDate& date);
-    int dialPlan(const QString& message);
-    int send(const QString& message);
+    int dialPlan(const QString& message, std::optional<DeliveryChannel> channel);
+    int send(const QString& message, std::optional<DeliveryChannel> channel);
+    // What --dial-plan shows for a paging terminal or a text message.
+    int channelPlan(const QString& message, const SettingsState& settings);
+    // The channel --channel asks for; nothing when it is not given, an
+    // error when it is refused (told on standard error).
+    std::optional<std::optional<DeliveryChannel>> checkedChannel(const Given& given);
+
+    struct SettingAccess; // the storage of the settings, for --get, --set and --list-settings
 
     struct Paging; // the paging runtime of one command
     // LoadSettings as the desktop program does at start (with the delivered
@@ -92,6 +104,8 @@ private:
     QString loadSettings(Paging& paging);
     // Refuses a command whose setting `name` is blank; Success when it is set.
     int refuseMissing(const QStringList& missing, const QString& name);
+    // The same for every blank setting a channel needs beside the COM port.
+    int refuseMissingForChannel(const QStringList& missing);
     std::optional<QString> checkedMessage(const QString& field, const QString& text);
     std::optional<QDate> checkedDate(const QString& field, const QString& text);
     int refuse(const QString& field, const QString& reason);

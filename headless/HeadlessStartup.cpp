@@ -17,6 +17,7 @@
 #include "settings/SettingsState.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace {
 
@@ -55,9 +56,15 @@ int HeadlessStartup::run(int argc, char** argv) {
 
     const PagingRuntime::Readiness readiness = runtime.readiness();
     if (!readiness.missing.isEmpty()) {
+        const bool dialogOnly = std::all_of(
+            readiness.missing.begin(), readiness.missing.end(), [](const QString& name) {
+                return name == QStringLiteral("COMPort") || name == QStringLiteral("PageSequence");
+            });
         errorLine(QStringLiteral("--headless: The Program Setting is not complete: ") +
                   SettingsCheck::missingText(readiness.missing) +
-                  QStringLiteral(" (set in the Setting dialog)"));
+                  (dialogOnly ? QStringLiteral(" (set in the Setting dialog)")
+                              : QStringLiteral(" (set in the Setting and Delivery dialogs, or "
+                                               "with --set KEY VALUE)")));
         return 1;
     }
     if (!readiness.keyMapProblem.isEmpty()) {

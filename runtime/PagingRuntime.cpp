@@ -45,6 +45,9 @@ void PagingRuntime::loadSettings() {
 PagingRuntime::Readiness PagingRuntime::readiness() const {
     Readiness readiness;
     readiness.missing = SettingsCheck::missing(m_settings);
+    // Only tone dialing keys a message through the key map.
+    if (m_settings.Delivery.channel != DeliveryChannel::Tone)
+        return readiness;
     // Pages keyed through a key map that cannot be read, or that lacks codes,
     // would carry wrong codes.
     if (!RecordReader(m_store.keyMapPath()).isOpen())
