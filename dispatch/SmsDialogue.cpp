@@ -104,6 +104,9 @@ void SmsDialogue::unlockSim() {
     if (simState == QStringLiteral("READY"))
         return;
     const QString pin = settings().Delivery.smsPin;
+    if (simState == QStringLiteral("SIM PUK"))
+        throw PageFailure{Outcome::Rejected,
+                          QStringLiteral("the SIM is locked and wants its PUK (+CPIN: SIM PUK)")};
     if (simState != QStringLiteral("SIM PIN"))
         throw PageFailure{Outcome::Rejected,
                           QStringLiteral("the SIM is not ready (+CPIN: %1)")
@@ -112,12 +115,18 @@ void SmsDialogue::unlockSim() {
         throw PageFailure{Outcome::Rejected,
                           QStringLiteral("the SIM wants its PIN (+CPIN: SIM PIN) and none is set "
                                          "(sms.pin)")};
+    if (pin == m_refusedPin)
+        throw PageFailure{Outcome::Rejected,
+                          QStringLiteral("the SIM refused the PIN set before; it is not entered "
+                                         "again, as three wrong PINs lock the SIM (sms.pin)")};
     // The command carries the PIN: a failure names it without it.
     const AtReply entered = command(SmsCommands::enterPin(pin), CommandTimeout);
-    if (entered.result != AtReply::Result::Ok)
+    if (entered.result != AtReply::Result::Ok) {
+        m_refusedPin = pin;
         throw PageFailure{
             Outcome::Rejected,
             QStringLiteral("the SIM refused the PIN set (%1)").arg(entered.resultLine)};
+    }
 }
 
 PageFailure SmsDialogue::refused(const AtReply& reply, const QByteArray& command) {

@@ -38,6 +38,10 @@ protected:
     void converse(const QString& message) override;
 
 private:
+    // A PIN the SIM refused in this run is not entered again: three wrong
+    // PINs lock the SIM until its PUK is entered.
+    QString m_refusedPin;
+
     // Sends a command and gives the modem's complete answer; throws on silence.
     AtReply command(const QByteArray& text, double seconds);
     void unlockSim();

@@ -11,6 +11,7 @@ class PageSender;
 class MousePointer;
 class Notifications;
 class PageLog;
+class SettingStorage;
 class SettingsStore;
 class SystemTray;
 class Timer;
@@ -48,4 +49,7 @@ struct DesktopServices {
     // Where the schedule keeps the record of what it paged by date; in
     // memory only when empty.
     QString stateFolder = {};
+    // Where the Delivery dialog stores the channel's settings; the dialog is
+    // not offered when null.
+    SettingStorage* settingStorage = nullptr;
 };

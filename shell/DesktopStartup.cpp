@@ -103,7 +103,8 @@ int DesktopStartup::run(int argc, char** argv) {
                                          nullptr,
                                          nullptr,
                                          {},
-                                         StandardFolders::stateFolder()});
+                                         StandardFolders::stateFolder(),
+                                         &runtime.settingStorage()});
     // With the main window unloaded the program ends, also when that happens
     // before the event loop runs (Exit while the Setting dialog of the load
     // is open).

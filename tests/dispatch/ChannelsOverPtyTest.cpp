@@ -329,3 +329,21 @@ TEST(ChannelsOverPty, PageDeliveryPagesThroughTheChosenChannelOneAtATime) {
               QStringList{QStringLiteral("+15551234567: FIRST")});
     EXPECT_FALSE(delivery.isSending());
 }
+
+// Three wrong PINs lock a SIM: one the SIM refused is not entered again.
+TEST(ChannelsOverPty, APinTheSimRefusedIsNotEnteredAgain) {
+    SystemClock clock;
+    ModemSimulator::Script script = farSide(FarSide::MobileModem);
+    script.mobile.simPin = QStringLiteral("4321");
+    ChannelsOnPty pty(script, clock);
+    pty.settings.Delivery.smsPin = QStringLiteral("1111");
+
+    pty.sms.SendPage(QStringLiteral("HI"));
+    const PageAttempt second = pty.sms.SendPage(QStringLiteral("HI"));
+
+    EXPECT_EQ(second.outcome, Outcome::Rejected);
+    EXPECT_EQ(second.detail, QStringLiteral("the SIM refused the PIN set before; it is not entered "
+                                            "again, as three wrong PINs lock the SIM (sms.pin)"));
+    EXPECT_EQ(pty.sent().count("AT+CPIN=\"1111\""), 1);
+    EXPECT_EQ(pty.log.records().size(), 2);
+}
