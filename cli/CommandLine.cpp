@@ -5,7 +5,10 @@
 #include "dispatch/EncodeMessage.h"
 #include "dispatch/PageAttempt.h"
 #include "dispatch/PageRequest.h"
+#include "dispatch/SmsCommands.h"
+#include "dispatch/SmsDialogue.h"
 #include "dispatch/SplicePagingSequence.h"
+#include "dispatch/TapDialogue.h"
 #include "icalendar/CalendarExport.h"
 #include "icalendar/CalendarImport.h"
 #include "platform/Clock.h"
@@ -23,6 +26,8 @@
 #include "schedule/Purge.h"
 #include "schedule/RowList.h"
 #include "schedule/ScheduleKind.h"
+#include "settings/DeliverySettings.h"
+#include "settings/SettingsCheck.h"
 #include "settings/SettingsState.h"
 
 #include <QCoreApplication>
@@ -56,6 +61,22 @@ std::optional<ScheduleKind> parseKind(const QString& text) {
 
 QString quoted(const QString& text) {
     return u'"' + text + u'"';
+}
+
+// One write to the modem as a line: a carriage return as \r, any other
+// character outside printable ASCII as \xNN.
+QString visibleBytes(const QByteArray& bytes) {
+    QString text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r')
+            text += QStringLiteral("\\r");
+        else if (byte < 0x20 || byte > 0x7e)
+            text += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+        else
+            text += QLatin1Char(c);
+    }
+    return text;
 }
 
 } // namespace
@@ -108,6 +129,12 @@ const CommandTable& CommandLine::commands() {
                  "With --import-ics: replace characters a pager cannot show instead of skipping "
                  "the event: an accented letter by its letter, anything else by a blank."),
              .examples = {QStringLiteral("%1 --import-ics rota.ics --replace-unknown")}},
+            {.names = {QStringLiteral("channel")},
+             .valueName = QStringLiteral("CHANNEL"),
+             .description = QStringLiteral(
+                 "Page through CHANNEL this time, whatever the channel set: tone (tone "
+                 "dialing), tap (a paging terminal) or sms (a text message)."),
+             .examples = {QStringLiteral("--channel sms")}},
         };
         // In the order a usage error names them when several are given.
         QList<CommandTable::Command> commands = {
@@ -148,17 +175,25 @@ const CommandTable& CommandLine::commands() {
             {.option = {.names = {QStringLiteral("dial-plan")},
                         .valueName = QStringLiteral("MESSAGE"),
                         .description = QStringLiteral(
-                            "Print the commands a page of MESSAGE sends to the modem with the "
-                            "stored settings, one a line, the carriage return that ends each "
-                            "shown as \\r. Sends nothing."),
-                        .examples = {QStringLiteral("%1 --dial-plan \"HI 5 A\"")}},
+                            "Print what a page of MESSAGE sends to the modem on the chosen "
+                            "channel with the stored settings, one write a line: a carriage "
+                            "return shown as \\r, any other control character as \\xNN (a "
+                            "paging terminal's block for pager 123 and ABC reads "
+                            "\\x02123\\rABC\\r\\x0317;\\r), a password or PIN as ***. "
+                            "Sends nothing."),
+                        .examples = {QStringLiteral("%1 --dial-plan \"HI 5 A\""),
+                                     QStringLiteral("%1 --dial-plan \"HI 5 A\" --channel tap")}},
+             .options = {QStringLiteral("channel")},
              .parse = &CommandLine::dialPlanCommand},
             {.option = {.names = {QStringLiteral("send")},
                         .valueName = QStringLiteral("MESSAGE"),
                         .description = QStringLiteral(
-                            "Page MESSAGE now through the stored settings, as the Test button of "
-                            "the Setting dialog does, and print the outcome and the device."),
-                        .examples = {QStringLiteral("%1 --send \"TEST\"")}},
+                            "Page MESSAGE now through the stored settings on the chosen channel, "
+                            "as the Test button of the Setting dialog does, and print the outcome "
+                            "and the device."),
+                        .examples = {QStringLiteral("%1 --send \"TEST\""),
+                                     QStringLiteral("%1 --send \"TEST\" --channel tap")}},
+             .options = {QStringLiteral("channel")},
              .parse = &CommandLine::sendCommand},
             {.option = {.names = {QStringLiteral("export-ics")},
                         .valueName = QStringLiteral("FILE"),
@@ -181,6 +216,33 @@ const CommandTable& CommandLine::commands() {
                         .examples = {QStringLiteral("%1 --import-ics rota.ics")}},
              .options = {QStringLiteral("dry-run"), QStringLiteral("replace-unknown")},
              .parse = &CommandLine::importIcsCommand},
+            {.option = {.names = {QStringLiteral("get")},
+                        .valueName = QStringLiteral("KEY"),
+                        .description = QStringLiteral(
+                            "Print the stored value of the setting KEY (--list-settings names "
+                            "them); a password or PIN as *** when one is kept."),
+                        .examples = {QStringLiteral("%1 --get channel")}},
+             .parse = &CommandLine::getCommand},
+            {.option = {.names = {QStringLiteral("set")},
+                        .valueName = QStringLiteral("KEY"),
+                        .description = QStringLiteral(
+                            "Store VALUE as the setting KEY, checked as the dialogs check it "
+                            "(exit status 1 with the reason when it is refused); a channel is "
+                            "chosen once its own settings are stored. A VALUE of - is read "
+                            "from standard input, keeping a password or PIN out of the list "
+                            "of processes. A running program reads the settings when it "
+                            "starts."),
+                        .examples = {QStringLiteral("%1 --set tap.number 5551234"),
+                                     QStringLiteral("%1 --set channel tap"),
+                                     QStringLiteral("%1 --set sms.pin - < pin.txt")}},
+             .word = QStringLiteral("VALUE"),
+             .parse = &CommandLine::setCommand},
+            {.option = {.names = {QStringLiteral("list-settings")},
+                        .description = QStringLiteral(
+                            "Print every setting, its value (a password or PIN as ***) and what "
+                            "it means."),
+                        .examples = {QStringLiteral("%1 --list-settings")}},
+             .parse = &CommandLine::listSettingsCommand},
             // Run by the program's start routine itself; known here for the
             // help text and so that it is refused together with another command.
             {.option = {.names = {QStringLiteral("headless")},
@@ -303,13 +365,32 @@ int CommandLine::purgeBeforeCommand(const Given& given) {
 int CommandLine::dialPlanCommand(const Given& given) {
     const auto message =
         checkedMessage(QStringLiteral("--dial-plan"), given.value(QStringLiteral("dial-plan")));
-    return message ? dialPlan(*message) : Refused;
+    if (!message)
+        return Refused;
+    const auto channel = checkedChannel(given);
+    return channel ? dialPlan(*message, *channel) : Refused;
 }
 
 int CommandLine::sendCommand(const Given& given) {
     const auto message =
         checkedMessage(QStringLiteral("--send"), given.value(QStringLiteral("send")));
-    return message ? send(*message) : Refused;
+    if (!message)
+        return Refused;
+    const auto channel = checkedChannel(given);
+    return channel ? send(*message, *channel) : Refused;
+}
+
+std::optional<std::optional<DeliveryChannel>> CommandLine::checkedChannel(const Given& given) {
+    if (!given.isSet(QStringLiteral("channel")))
+        return std::optional<DeliveryChannel>();
+    const QString text = given.value(QStringLiteral("channel"));
+    const auto channel = DeliveryChannels::fromName(text);
+    if (!channel) {
+        refuse(QStringLiteral("--channel"),
+               quoted(text) + QStringLiteral(" is not a channel: use tone, tap or sms"));
+        return std::nullopt;
+    }
+    return channel;
 }
 
 int CommandLine::headlessCommand(const Given&) {
@@ -555,10 +636,41 @@ int CommandLine::refuseMissing(const QStringList& missing, const QString& name) 
         name, QStringLiteral("Paging Sequence cannot be blank. (set it in the Setting dialog)"));
 }
 
-int CommandLine::dialPlan(const QString& message) {
+int CommandLine::refuseMissingForChannel(const QStringList& missing) {
+    for (const QString& name : missing) {
+        if (name == QStringLiteral("COMPort") || name == QStringLiteral("PageSequence"))
+            continue;
+        return refuse(name, QStringLiteral("cannot be blank for the channel %1. (set it in the "
+                                           "Delivery dialog, or with --set %1 VALUE)")
+                                .arg(name));
+    }
+    return Success;
+}
+
+int CommandLine::channelPlan(const QString& message, const SettingsState& settings) {
+    if (const int status = refuseMissingForChannel(SettingsCheck::missing(settings)))
+        return status;
+    const bool tap = settings.Delivery.channel == DeliveryChannel::Tap;
+    if (!tap && message.size() > SmsCommands::MaxTextLength)
+        return refuse(QStringLiteral("--dial-plan"),
+                      QStringLiteral("the message has %1 characters; a text message holds %2")
+                          .arg(message.size())
+                          .arg(SmsCommands::MaxTextLength));
+    const QList<QByteArray> writes = tap ? TapDialogue::plannedWrites(settings.Delivery, message)
+                                         : SmsDialogue::plannedWrites(settings.Delivery, message);
+    for (const QByteArray& write : writes)
+        m_env.out(visibleBytes(write));
+    return Success;
+}
+
+int CommandLine::dialPlan(const QString& message, std::optional<DeliveryChannel> channel) {
     Paging paging(*this);
-    const SettingsState& settings = paging.settings;
+    SettingsState& settings = paging.settings;
     const QString keyMapFailure = loadSettings(paging);
+    if (channel)
+        settings.Delivery.channel = *channel;
+    if (settings.Delivery.channel != DeliveryChannel::Tone)
+        return channelPlan(message, settings);
     const QStringList missing = paging.runtime.readiness().missing;
     if (const int status = refuseMissing(missing, QStringLiteral("PageSequence")))
         return status;
@@ -579,31 +691,41 @@ int CommandLine::dialPlan(const QString& message) {
     return Success;
 }
 
-int CommandLine::send(const QString& message) {
+int CommandLine::send(const QString& message, std::optional<DeliveryChannel> channel) {
     Paging paging(*this);
     SettingsState& settings = paging.settings;
     const QString keyMapFailure = loadSettings(paging);
+    if (channel)
+        settings.Delivery.channel = *channel;
+    const bool tone = settings.Delivery.channel == DeliveryChannel::Tone;
     const QStringList missing = paging.runtime.readiness().missing;
     for (const QString& name : {QStringLiteral("COMPort"), QStringLiteral("PageSequence")})
         if (const int status = refuseMissing(missing, name))
             return status;
-    if (!keyMapFailure.isEmpty())
+    if (const int status = refuseMissingForChannel(missing))
+        return status;
+    // Only tone dialing keys the message through the key map.
+    if (tone && !keyMapFailure.isEmpty())
         return refuse(QStringLiteral("KeyMap.dat"), keyMapFailure);
     // On a terminal every failure is told: nothing there waits for a box to close.
     settings.NoMessages = QStringLiteral("0");
 
     // The page leaves its record in the page log as a test page of the
     // Setting dialog does; a log that cannot be written is told at once.
-    const PageAttempt attempt = paging.runtime.dialogue().SendPage(message, PageRequest::test());
+    const PageAttempt attempt = paging.runtime.sender().SendPage(message, PageRequest::test());
 
-    const QString device = paging.runtime.devicePath();
+    const QString& device = attempt.device;
     const QString port = QStringLiteral("COM%1 (%2)")
                              .arg(settings.ComPort.trimmed(),
                                   device.isEmpty() ? QStringLiteral("no device") : device);
+    // Tone dialing, the program's first way of paging, is not named.
+    const QString by =
+        tone ? QString()
+             : QStringLiteral(" by ") + DeliveryChannels::name(attempt.channel).toUpper();
     if (attempt.failed())
-        return refuse(QStringLiteral("--send"),
-                      QStringLiteral("the page did not go through ") + port);
-    m_env.out(QStringLiteral("Page sent through ") + port + u'.');
+        return refuse(QStringLiteral("--send"), QStringLiteral("the page") + by +
+                                                    QStringLiteral(" did not go through ") + port);
+    m_env.out(QStringLiteral("Page sent") + by + QStringLiteral(" through ") + port + u'.');
     return Success;
 }
 

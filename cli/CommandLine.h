@@ -11,6 +11,7 @@
 
 class Clock;
 struct SettingsState;
+enum class DeliveryChannel; // the channel a page goes through (settings/DeliverySettings.h)
 
 // The front ends of the program.
 enum class ProgramRole {
@@ -21,8 +22,10 @@ enum class ProgramRole {
 
 // The program's command-line modes: the day list of a date, adding and
 // removing items, the purge of old data, the modem commands of a page, a
-// page sent now, and the items as an iCalendar file out and in. They work on the same day files and
-// settings as the desktop program, through the same routines, and end with an exit status: 0 done,
+// page sent now (through the channel set, or one asked for), every setting
+// read, written and listed, and the items as an iCalendar file out and in.
+// They work on the same day files and settings as the desktop
+// program, through the same routines, and end with an exit status: 0 done,
 // 1 refused input or a failed page (one line on standard error naming the
 // field and the reason), 2 a usage error. Nothing here needs a display.
 class CommandLine {
@@ -75,6 +78,9 @@ private:
     int purgeBeforeCommand(const Given& given);
     int dialPlanCommand(const Given& given);
     int sendCommand(const Given& given);
+    int getCommand(const Given& given);
+    int setCommand(const Given& given);
+    int listSettingsCommand(const Given& given);
     int headlessCommand(const Given& given);
     int exportIcsCommand(const Given& given);
     int importIcsCommand(const Given& given);
@@ -85,10 +91,18 @@ private:
     int add(const Item& item);
     int remove(const Item& item);
     int purgeBefore(const QDate& date);
-    int dialPlan(const QString& message);
-    int send(const QString& message);
+    int dialPlan(const QString& message, std::optional<DeliveryChannel> channel);
+    int send(const QString& message, std::optional<DeliveryChannel> channel);
+    // What --dial-plan shows for a paging terminal or a text message.
+    int channelPlan(const QString& message, const SettingsState& settings);
+    // The channel --channel asks for; nothing when it is not given, an
+    // error when it is refused (told on standard error).
+    std::optional<std::optional<DeliveryChannel>> checkedChannel(const Given& given);
+
     int exportIcs(const QString& file);
     int importIcs(const QString& file, bool dryRun, bool replaceUnknown);
+
+    struct SettingAccess; // the storage of the settings, for --get, --set and --list-settings
 
     struct Paging; // the paging runtime of one command
     // LoadSettings as the desktop program does at start (with the delivered
@@ -97,6 +111,8 @@ private:
     QString loadSettings(Paging& paging);
     // Refuses a command whose setting `name` is blank; Success when it is set.
     int refuseMissing(const QStringList& missing, const QString& name);
+    // The same for every blank setting a channel needs beside the COM port.
+    int refuseMissingForChannel(const QStringList& missing);
     std::optional<QString> checkedMessage(const QString& field, const QString& text);
     std::optional<QDate> checkedDate(const QString& field, const QString& text);
     int refuse(const QString& field, const QString& reason);

@@ -3,6 +3,7 @@
 #include "DialCommands.h"
 #include "PageAttempt.h"
 #include "PageRequest.h"
+#include "PageSender.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -25,11 +26,11 @@ struct SettingsState;
 // One dialogue serves one serial control for the whole run: it owns the
 // control's event handler, so a second dialogue on the same control is
 // refused. A page is never started while another one runs.
-class ModemDialogue {
+class ModemDialogue final : public PageSender {
 public:
     ModemDialogue(const SettingsState& settings, SerialControl& MSComm1, const Clock& clock,
                   MessageBoxes& boxes, MousePointer& pointer);
-    ~ModemDialogue();
+    ~ModemDialogue() override;
 
     ModemDialogue(const ModemDialogue&) = delete;
     ModemDialogue& operator=(const ModemDialogue&) = delete;
@@ -48,19 +49,19 @@ public:
     // own terms and the device the port resolved to. A failure is recorded
     // when it happens, before its message box; a page that went through when
     // it has ended.
-    PageAttempt SendPage(const QString& PendingMessage, const PageRequest& request = {});
+    PageAttempt SendPage(const QString& PendingMessage, const PageRequest& request = {}) override;
 
     // Whether a page is being sent: SendPage has begun one and not returned.
-    bool isSending() const { return m_sending; }
+    bool isSending() const override { return m_sending; }
 
     // Cuts the running page short: the dialogue gives up at its next look,
     // sends nothing more, closes the port and returns the page as failed.
     // Nothing happens when no page is being sent.
-    void abort();
+    void abort() override;
 
     // The page log, or nullptr for none. Not owned.
     void setRecorder(PageRecorder* recorder) { m_recorder = recorder; }
-    PageRecorder* recorder() const { return m_recorder; }
+    PageRecorder* recorder() const override { return m_recorder; }
 
     // Waits up to 30 seconds for "OK" after a command, then pauses about a
     // second; gives the page up on time-out.

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "settings/DeliverySettings.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // One call of SendPage as the page log keeps it: when it began and how long
-// it took, who asked for it, what was paged through which port, and how it
-// ended in the dialogue's own terms.
+// it took, who asked for it, what was paged through which channel and port,
+// and how it ended in the dialogue's own terms.
 struct PageAttempt {
     enum class Origin {
         Schedule, // the schedule timer paged a due item
@@ -25,6 +28,10 @@ struct PageAttempt {
         Busy,            // refused at once: another page was being sent
         Interrupted,     // the program ended during the page (found by its next start)
         Missed,          // an item's time passed with no page: nothing was sent
+        // Beside tone dialing:
+        NoConnection, // the modem's call did not connect (BUSY, NO CARRIER, NO DIALTONE, ...)
+        Rejected,     // the far side refused the page: the terminal's or network's reason
+        BadSetting,   // a setting the channel needs is blank, or the message does not fit
     };
 
     QDateTime began;                // local date and time the call began
@@ -35,18 +42,24 @@ struct PageAttempt {
     int attempt = 1;                // a scheduled page tried again: which try this is
     std::optional<int> lateSeconds; // a scheduled page: how late against the item's time of day
     QString message;                // the message as paged
-    QString comPort;                // ComPort as it stood
-    QString device;                 // the device the port resolved to; empty when not reached
+    DeliveryChannel channel = DeliveryChannel::Tone; // the way the page went
+    QString comPort;                                 // ComPort as it stood
+    QString device; // the device the port resolved to; empty when not reached
     Outcome outcome = Outcome::Sent;
     QString detail; // what went wrong, naming the command or the device; empty when sent
+    // The far side's response codes as they came: a paging terminal's
+    // three-digit codes ("110", "211"), a mobile modem's "+CMS ERROR: 330".
+    QStringList codes;
 
     bool failed() const { return outcome != Outcome::Sent; }
     // A failure that may pass by itself (no answer, a modem error, a line
-    // that went down, a port not there or held): worth trying again later.
-    // Settings that are wrong fail the same way every time.
+    // that went down, a port not there or held, a call that did not connect):
+    // worth trying again later. Settings that are wrong, and a page the far
+    // side refused, fail the same way every time.
     static bool temporary(Outcome outcome) {
         return outcome == Outcome::NoAnswer || outcome == Outcome::ModemError ||
-               outcome == Outcome::HungUp || outcome == Outcome::PortUnavailable;
+               outcome == Outcome::HungUp || outcome == Outcome::PortUnavailable ||
+               outcome == Outcome::NoConnection;
     }
 
     bool operator==(const PageAttempt&) const = default;

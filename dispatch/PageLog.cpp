@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -77,6 +78,9 @@ const std::pair<PageAttempt::Outcome, const char*> OutcomeNames[] = {
     {PageAttempt::Outcome::Busy, "busy"},
     {PageAttempt::Outcome::Interrupted, "interrupted"},
     {PageAttempt::Outcome::Missed, "missed"},
+    {PageAttempt::Outcome::NoConnection, "no-connection"},
+    {PageAttempt::Outcome::Rejected, "rejected"},
+    {PageAttempt::Outcome::BadSetting, "bad-setting"},
 };
 
 // The whole lines of a log's bytes: a last line without its line feed was
@@ -153,6 +157,12 @@ QString PageLog::outcomeText(PageAttempt::Outcome outcome) {
         return QStringLiteral("Interrupted");
     case PageAttempt::Outcome::Missed:
         return QStringLiteral("Missed");
+    case PageAttempt::Outcome::NoConnection:
+        return QStringLiteral("No connection");
+    case PageAttempt::Outcome::Rejected:
+        return QStringLiteral("Rejected");
+    case PageAttempt::Outcome::BadSetting:
+        return QStringLiteral("Incomplete delivery setting");
     }
     return QString();
 }
@@ -177,10 +187,17 @@ QByteArray PageLog::toLine(const PageAttempt& attempt) {
     if (attempt.attempt > 1)
         line += ",\"attempt\":" + QByteArray::number(attempt.attempt);
     line += ",\"message\":" + jsonString(attempt.message);
+    line += ",\"channel\":" + jsonString(DeliveryChannels::name(attempt.channel));
     line += ",\"port\":" + jsonString(attempt.comPort);
     line += ",\"device\":" + jsonString(attempt.device);
     line += ",\"outcome\":" + jsonString(outcomeName(attempt.outcome));
     line += ",\"detail\":" + jsonString(attempt.detail);
+    if (!attempt.codes.isEmpty()) {
+        QByteArray codes;
+        for (const QString& code : attempt.codes)
+            codes += (codes.isEmpty() ? "" : ",") + jsonString(code);
+        line += ",\"codes\":[" + codes + "]";
+    }
     line += "}\n";
     return line;
 }
@@ -220,9 +237,14 @@ std::optional<PageAttempt> PageLog::fromLine(const QByteArray& line) {
         attempt.lateSeconds = object.value(u"late").toInt();
     attempt.attempt = std::max(1, object.value(u"attempt").toInt(1));
     attempt.message = object.value(u"message").toString();
+    // Records from before there were channels were all tone-dialed.
+    attempt.channel = DeliveryChannels::fromName(object.value(u"channel").toString())
+                          .value_or(DeliveryChannel::Tone);
     attempt.comPort = object.value(u"port").toString();
     attempt.device = object.value(u"device").toString();
     attempt.detail = object.value(u"detail").toString();
+    for (const QJsonValue& code : object.value(u"codes").toArray())
+        attempt.codes.append(code.toString());
     return attempt;
 }
 

@@ -19,7 +19,8 @@ struct SettingsState;
 // so other tools can read it:
 //
 //   {"began":"2026-03-16T09:00:41Z","seconds":3.2,"origin":"schedule","time":"09:00",
-//    "late":41,"message":"HI 5","port":"1","device":"/dev/ttyS0","outcome":"sent","detail":""}
+//    "late":41,"message":"HI 5","channel":"tone","port":"1","device":"/dev/ttyS0",
+//    "outcome":"sent","detail":""}
 //
 //   began    local date and time the call began, ISO 8601 with the offset from UTC
 //   seconds  from the start to the outcome (a failure's message box not counted)
@@ -30,14 +31,23 @@ struct SettingsState;
 //   attempt  a scheduled page tried again after a temporary failure: 2 for
 //            the first retry, and so on (absent for a first try)
 //   message  the message as paged
+//   channel  "tone" (tone dialing), "tap" (a paging terminal) or "sms" (a text
+//            message); a record without it is from tone dialing
 //   port     the COM port setting; device: the device it resolved to ("" when not reached)
 //   outcome  "sent", "no-answer", "modem-error", "hung-up", "port-unavailable",
 //            "bad-sequence", "bad-key-map", "busy" (refused while another page
-//            was being sent), "interrupted" (the program ended during the page)
-//            or "missed" (the item's time passed and nothing was sent: the
+//            was being sent), "interrupted" (the program ended during the page),
+//            "no-connection" (the modem's call did not connect), "rejected" (the
+//            terminal or the network refused the page), "bad-setting" (a
+//            setting of the channel is blank, or the message does not fit) or
+//            "missed" (the item's time passed and nothing was sent: the
 //            schedule was not running then, or the page would have been
 //            later than the late limit)
-//   detail   what went wrong, naming the unanswered command or the device
+//   detail   what went wrong, naming the unanswered command or the device, or
+//            the protocol's own reason ("TAP 511: invalid pager ID",
+//            "+CMS ERROR: 330")
+//   codes    only when the far side gave any: its response codes as they came
+//            (a paging terminal's "211", a mobile modem's "+CMS ERROR: 330")
 //
 // Each record is appended in one write, so a crash leaves whole records
 // (and at worst a cut-off last line, which reading passes over), also with

@@ -2,7 +2,7 @@
 
 class Help;
 class MessageBoxes;
-class ModemDialogue;
+class PageSender;
 class MousePointer;
 class SettingsStore;
 struct SettingsState;
@@ -14,7 +14,7 @@ struct SettingsState;
 struct SettingDialogInputs {
     SettingsState& Settings; // shown at load; SaveSettings / LoadSettings update it
     SettingsStore& Store;    // SaveSettings on OK, LoadSettings on Cancel
-    ModemDialogue& Modem;    // SendPage for Test, and its outcome
+    PageSender& Modem;       // SendPage for Test (through the chosen channel), and its outcome
     MessageBoxes& Boxes;
     MousePointer& Pointer; // the busy pointer during a test page
     Help& HelpFile;        // "?" and the help button

@@ -1,7 +1,7 @@
 #include "editors/frmSetting.h"
 
 #include "ProgramIdentity.h"
-#include "dispatch/ModemDialogue.h"
+#include "dispatch/PageSender.h"
 #include "editors/PagerPicture.h"
 #include "platform/Help.h"
 #include "platform/KeyHandlers.h"

@@ -1,8 +1,8 @@
 #include "headless/HeadlessSchedule.h"
 
-#include "dispatch/ModemDialogue.h"
 #include "dispatch/PageAttempt.h"
 #include "dispatch/PageLog.h"
+#include "dispatch/PageSender.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -84,8 +84,13 @@ QString HeadlessSchedule::pageLine(const PageAttempt& attempt) {
     QString line = began + QStringLiteral(" page ");
     if (!attempt.timeText.isEmpty())
         line += attempt.timeText + u' ';
-    line += quoted(attempt.message) + QStringLiteral(" through COM") + attempt.comPort.trimmed() +
-            QStringLiteral(" (") +
+    line += quoted(attempt.message);
+    // Tone dialing, the program's first way of paging, is not named.
+    if (attempt.channel == DeliveryChannel::Tap)
+        line += QStringLiteral(" by TAP");
+    else if (attempt.channel == DeliveryChannel::Sms)
+        line += QStringLiteral(" by SMS");
+    line += QStringLiteral(" through COM") + attempt.comPort.trimmed() + QStringLiteral(" (") +
             (attempt.device.isEmpty() ? QStringLiteral("no device") : attempt.device) +
             QStringLiteral("): ");
     if (!attempt.failed())

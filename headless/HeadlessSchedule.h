@@ -10,9 +10,9 @@
 #include <functional>
 
 class Clock;
+class PageSender;
 class SleepGuard;
 class WakeAlarm;
-class ModemDialogue;
 class Timer;
 struct PageAttempt;
 struct SettingsState;
@@ -33,7 +33,7 @@ class HeadlessSchedule : public QObject {
 public:
     struct Services {
         const Clock& clock;
-        ModemDialogue& modem; // the run's one modem dialogue
+        PageSender& modem;    // pages through the channel the settings choose
         Timer& scheduleTimer; // ticks once a second while the schedule runs
         QString programFolder;
         std::function<void(const QString& line)> logLine; // one line for standard error

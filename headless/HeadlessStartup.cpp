@@ -19,6 +19,7 @@
 #include "settings/SettingsState.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace {
 
@@ -57,9 +58,15 @@ int HeadlessStartup::run(int argc, char** argv) {
 
     const PagingRuntime::Readiness readiness = runtime.readiness();
     if (!readiness.missing.isEmpty()) {
+        const bool dialogOnly = std::all_of(
+            readiness.missing.begin(), readiness.missing.end(), [](const QString& name) {
+                return name == QStringLiteral("COMPort") || name == QStringLiteral("PageSequence");
+            });
         errorLine(QStringLiteral("--headless: The Program Setting is not complete: ") +
                   SettingsCheck::missingText(readiness.missing) +
-                  QStringLiteral(" (set in the Setting dialog)"));
+                  (dialogOnly ? QStringLiteral(" (set in the Setting dialog)")
+                              : QStringLiteral(" (set in the Setting and Delivery dialogs, or "
+                                               "with --set KEY VALUE)")));
         return 1;
     }
     if (!readiness.keyMapProblem.isEmpty()) {
@@ -74,7 +81,7 @@ int HeadlessStartup::run(int argc, char** argv) {
     WakeAlarm wakeAlarm;
     QObject::connect(&sleep, &SleepGuard::resumed,
                      [] { errorLine(QStringLiteral("woke from sleep: looking at the schedule")); });
-    HeadlessSchedule schedule({clock, runtime.dialogue(), scheduleTimer, programFolder, errorLine,
+    HeadlessSchedule schedule({clock, runtime.sender(), scheduleTimer, programFolder, errorLine,
                                nullptr, StandardFolders::stateFolder(), &sleep, &wakeAlarm});
     QObject::connect(&runtime.pageLog(), &PageLog::recorded, &schedule,
                      &HeadlessSchedule::pageRecorded);

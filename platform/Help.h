@@ -12,4 +12,7 @@ public:
     static constexpr int SettingContext = 2;        // the Setting dialog
     static constexpr int MainWindowContext = 4;     // the main window
     static constexpr int PagingSequenceContext = 7; // paging-sequence examples
+    static constexpr int DeliveryContext = 8;       // the Delivery dialog: the channels
+    static constexpr int TapContext = 9;            // paging through a paging terminal (TAP)
+    static constexpr int SmsContext = 10;           // paging by text message (SMS)
 };

@@ -45,6 +45,12 @@ QString HelpViewer::anchorOfContext(int context) {
         return QStringLiteral("main-window");
     case PagingSequenceContext:
         return QStringLiteral("paging-sequence");
+    case DeliveryContext:
+        return QStringLiteral("delivery");
+    case TapContext:
+        return QStringLiteral("tap");
+    case SmsContext:
+        return QStringLiteral("sms");
     default:
         return kContents;
     }

@@ -28,7 +28,8 @@ public:
     void ShowContext(int context) override;
 
     // The anchor of a topic in the document: "contents", "setting" (2),
-    // "main-window" (4), "paging-sequence" (7).
+    // "main-window" (4), "paging-sequence" (7), "delivery" (8), "tap" (9),
+    // "sms" (10).
     static QString anchorOfContext(int context);
 
     // The help document delivered with the program ("help/Lumrik.html" in

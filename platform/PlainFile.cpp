@@ -1,5 +1,7 @@
 #include "PlainFile.h"
 
+#include "FileReplace.h"
+
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
@@ -94,6 +96,29 @@ QString writeAfresh(const QString& path, const QByteArray& bytes) {
     if (::close(fd) != 0 && written)
         return failure(path);
     return reason;
+}
+
+QString writePrivately(const QString& path, const QByteArray& bytes) {
+    const QString temporary = path + QStringLiteral(".new");
+    const QByteArray encoded = QFile::encodeName(temporary);
+    struct stat status {};
+    if (::lstat(encoded.constData(), &status) == 0 && ::unlink(encoded.constData()) != 0)
+        return failure(temporary);
+    const int fd =
+        ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return failure(temporary);
+    const bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const QString reason = written ? QString() : failure(temporary);
+    if (::close(fd) != 0 || !written) {
+        ::unlink(encoded.constData());
+        return reason.isEmpty() ? failure(temporary) : reason;
+    }
+    if (!FileReplace::replaceDurably(temporary, path)) {
+        ::unlink(encoded.constData());
+        return QStringLiteral("%1: the file could not be put in place").arg(path);
+    }
+    return {};
 }
 
 } // namespace PlainFile

@@ -25,4 +25,10 @@ QString append(const QString& path, const QByteArray& bytes, const QByteArray& l
 // created afresh and flushed to disk.
 QString writeAfresh(const QString& path, const QByteArray& bytes);
 
+// Writes `bytes` as the file at `path` that only its owner may read or write
+// (mode 0600, whatever the process's umask): written in full to a new file
+// beside it, flushed, and renamed over `path` in one step, so the file is
+// never readable by others nor found half written.
+QString writePrivately(const QString& path, const QByteArray& bytes);
+
 } // namespace PlainFile

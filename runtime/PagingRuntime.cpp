@@ -19,14 +19,22 @@ SettingsState quietSettings() {
 PagingRuntime::PagingRuntime(SettingsState& settings, QString programFolder, Services services)
     : m_settings(settings), m_logSettings(quietSettings()),
       m_programFolder(std::move(programFolder)), m_registry(Registry::forCurrentUser()),
-      m_serial(registryPortMap(m_registry)),
+      m_serial(registryPortMap(m_registry)), m_channelSerial(registryPortMap(m_registry)),
       m_store(settings, m_registry, m_programFolder, services.boxes),
+      m_settingStorage(m_registry, m_store),
       m_dialogue(settings, m_serial, services.clock, services.boxes, services.pointer),
+      m_channelLine(m_channelSerial, services.clock),
+      m_tap(settings, m_channelLine, services.clock, services.boxes, services.pointer),
+      m_sms(settings, m_channelLine, services.clock, services.boxes, services.pointer),
+      m_delivery(settings, m_dialogue, m_tap, m_sms, services.clock),
       m_pageLog(StandardFolders::stateFolder(),
                 services.logFailuresAsLines ? m_logSettings : settings, services.boxes,
                 services.errorLine) {
     // Every page, scheduled, a test or from the command line, leaves a record.
     m_dialogue.setRecorder(&m_pageLog);
+    m_tap.setRecorder(&m_pageLog);
+    m_sms.setRecorder(&m_pageLog);
+    m_delivery.setRecorder(&m_pageLog);
 }
 
 void PagingRuntime::loadSettings() {
@@ -38,6 +46,9 @@ void PagingRuntime::loadSettings() {
 PagingRuntime::Readiness PagingRuntime::readiness() const {
     Readiness readiness;
     readiness.missing = SettingsCheck::missing(m_settings);
+    // Only tone dialing keys a message through the key map.
+    if (m_settings.Delivery.channel != DeliveryChannel::Tone)
+        return readiness;
     // Pages keyed through a key map that cannot be read, or that lacks codes,
     // would carry wrong codes.
     if (!RecordReader(m_store.keyMapPath()).isOpen())

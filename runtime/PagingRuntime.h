@@ -1,9 +1,14 @@
 #pragma once
 
 #include "dispatch/ModemDialogue.h"
+#include "dispatch/PageDelivery.h"
 #include "dispatch/PageLog.h"
+#include "dispatch/SerialExchange.h"
+#include "dispatch/SmsDialogue.h"
+#include "dispatch/TapDialogue.h"
 #include "platform/registry/Registry.h"
 #include "platform/serial/TermiosSerialControl.h"
+#include "settings/SettingStorage.h"
 #include "settings/SettingsStore.h"
 
 #include <QString>
@@ -18,9 +23,10 @@ struct SettingsState;
 // What every front end pages through, built once for the run from the
 // user's folders: the settings store over the registry and KeyMap.dat, the
 // serial port behind the machine's port map, the run's one modem dialogue
-// and the page log. The desktop program, --headless and the command line
-// differ only in how they tell the user (boxes or standard error) and in
-// who asks for a page.
+// of tone dialing and the conversations of the other channels, the choice
+// among them by the settings (sender) and the page log. The desktop program, --headless and the
+// command line differ only in how they tell the user (boxes or standard error) and in who asks for
+// a page.
 class PagingRuntime {
 public:
     struct Services {
@@ -53,7 +59,11 @@ public:
     Readiness readiness() const;
 
     SettingsStore& store() { return m_store; }
+    // Where the setting keys (the Delivery dialog's included) are read and written.
+    SettingStorage& settingStorage() { return m_settingStorage; }
     ModemDialogue& dialogue() { return m_dialogue; }
+    // Pages through the channel the settings choose: what every front end pages with.
+    PageDelivery& sender() { return m_delivery; }
     PageLog& pageLog() { return m_pageLog; }
     // The device the last page's port resolved to ("" before any).
     QString devicePath() const { return m_serial.devicePath(); }
@@ -64,7 +74,15 @@ private:
     QString m_programFolder;
     Registry m_registry;
     TermiosSerialControl m_serial;
+    // The other channels' own control of the same port: each dialogue owns
+    // its control's events, and only one page at a time opens the port.
+    TermiosSerialControl m_channelSerial;
     SettingsStore m_store;
+    SettingStorage m_settingStorage;
     ModemDialogue m_dialogue;
+    SerialExchange m_channelLine;
+    TapDialogue m_tap;
+    SmsDialogue m_sms;
+    PageDelivery m_delivery;
     PageLog m_pageLog;
 };

@@ -1,8 +1,8 @@
 #include "scheduler/TodaySchedule.h"
 
-#include "dispatch/ModemDialogue.h"
 #include "dispatch/PageAttempt.h"
 #include "dispatch/PageRecorder.h"
+#include "dispatch/PageSender.h"
 #include "platform/Clock.h"
 #include "platform/SleepGuard.h"
 #include "platform/Timer.h"

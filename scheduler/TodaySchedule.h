@@ -11,7 +11,7 @@
 #include <functional>
 
 class Clock;
-class ModemDialogue;
+class PageSender;
 class RowList;
 class SleepGuard;
 class WakeAlarm;
@@ -31,8 +31,8 @@ class TodaySchedule {
 public:
     struct Services {
         const Clock& clock;
-        ModemDialogue& modem; // the run's one modem dialogue
-        Timer& Timer1;        // the schedule timer, 1000 ms
+        PageSender& modem; // pages through the channel the settings choose
+        Timer& Timer1;     // the schedule timer, 1000 ms
         QString programFolder;
         Timer* settleTimer = nullptr; // the folder watcher's settling timer; its own when null
         // Where the record of what was paged is kept (PagedItems); in memory

@@ -39,8 +39,23 @@ QStringList missing(const SettingsState& settings) {
     QStringList names;
     if (settings.ComPort.isEmpty())
         names.append(QStringLiteral("COMPort"));
-    if (settings.PagingSequence.isEmpty())
-        names.append(QStringLiteral("PageSequence"));
+    const DeliverySettings& delivery = settings.Delivery;
+    switch (delivery.channel) {
+    case DeliveryChannel::Tone:
+        if (settings.PagingSequence.isEmpty())
+            names.append(QStringLiteral("PageSequence"));
+        break;
+    case DeliveryChannel::Tap:
+        if (delivery.tapNumber.trimmed().isEmpty())
+            names.append(QStringLiteral("tap.number"));
+        if (delivery.tapPagerId.trimmed().isEmpty())
+            names.append(QStringLiteral("tap.pager-id"));
+        break;
+    case DeliveryChannel::Sms:
+        if (delivery.smsNumber.trimmed().isEmpty())
+            names.append(QStringLiteral("sms.number"));
+        break;
+    }
     return names;
 }
 
@@ -75,6 +90,12 @@ QString missingText(const QStringList& missing) {
             texts.append(QStringLiteral("COMPort (Modem COM Port)"));
         else if (name == QStringLiteral("PageSequence"))
             texts.append(QStringLiteral("PageSequence (Paging Sequence)"));
+        else if (name == QStringLiteral("tap.number"))
+            texts.append(QStringLiteral("tap.number (the paging terminal's number)"));
+        else if (name == QStringLiteral("tap.pager-id"))
+            texts.append(QStringLiteral("tap.pager-id (Pager ID)"));
+        else if (name == QStringLiteral("sms.number"))
+            texts.append(QStringLiteral("sms.number (the phone number for text messages)"));
         else
             texts.append(name);
     }

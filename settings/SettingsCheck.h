@@ -10,8 +10,9 @@ struct SettingsState;
 // all apply.
 namespace SettingsCheck {
 
-// The settings a page needs that are blank, by their stored names:
-// "COMPort", "PageSequence".
+// The settings a page needs that are blank: "COMPort" for every channel;
+// for tone dialing "PageSequence", for a paging terminal "tap.number" and
+// "tap.pager-id", for a text message "sms.number".
 QStringList missing(const SettingsState& settings);
 
 // What keeps the key map from turning every character a message may hold

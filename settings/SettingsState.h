@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeliverySettings.h"
 #include "KeyMapEntry.h"
 
 #include <QString>
@@ -29,6 +30,7 @@ struct SettingsState {
     // minute before the next page.
     bool WakeForNextPage = false;
     std::array<KeyMapEntry, KeyMapRows> KeyMap; // index 0 is row 1
+    DeliverySettings Delivery;                  // the channel pages go through, and its settings
 
     // Row access with the 1-based row numbers the key map is described in.
     KeyMapEntry& keyMapRow(int row) { return KeyMap.at(static_cast<std::size_t>(row - 1)); }

@@ -1,6 +1,8 @@
 #include "SettingsStore.h"
 
+#include "DeliveryStore.h"
 #include "ProgramIdentity.h"
+#include "SettingStorage.h"
 #include "platform/MessageBoxes.h"
 #include "platform/registry/Registry.h"
 #include "schedule/RecordFormat.h"
@@ -129,6 +131,11 @@ void SettingsStore::LoadSettings() {
     m_state.RetryMinutes = readCount(m_registry, key, kRetryMinutes, 1, 5);
     m_state.WakeForNextPage = readCount(m_registry, key, kWakeForNextPage, 0, 0) == 1;
     m_registry.closeKey(key);
+
+    // The channel pages go through and its settings, kept beside these
+    // (secrets in their private file); only read here, never created.
+    SettingStorage storage(m_registry, *this);
+    m_state.Delivery = DeliveryStore::load(storage);
 
     Registry::Key run = Registry::Key::Invalid;
     m_registry.createKey(Registry::Hive::LocalMachine, kRunKey, kRunKeyClass, &run);

@@ -12,7 +12,9 @@ class Registry;
 // Moves the settings between the shared settings state and their storage:
 // three values under the user's key "Software\Tamsel Quorvane", the Run
 // value that starts the program with the desktop session, and KeyMap.dat in
-// the program's folder.
+// the program's folder. LoadSettings also reads the delivery channel's
+// settings (see DeliveryStore), which the Delivery dialog and the command
+// line write.
 //
 // Registry steps never report failures; a key map that cannot be read or
 // written ends the routine with a stop box (unless NoMessages says

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/DeliveryDialogInputs.h"
 #include "editors/ImportPreviewInputs.h"
 #include "editors/ItemEditorInputs.h"
 #include "editors/SettingDialogInputs.h"
@@ -18,6 +19,7 @@ public:
     virtual void showNewItem(QWidget* owner, ItemEditorInputs inputs) = 0;
     virtual void showItem(QWidget* owner, ItemEditorInputs inputs) = 0;
     virtual void showSetting(QWidget* owner, SettingDialogInputs inputs) = 0;
+    virtual void showDelivery(QWidget* owner, DeliveryDialogInputs inputs) = 0;
     virtual void showAbout(QWidget* owner) = 0;
     // The files of File > Export... and File > Import...: the path chosen,
     // or empty when the user cancels.

@@ -7,10 +7,11 @@ class Clock;
 class DesktopDialogs;
 class Help;
 class MessageBoxes;
-class ModemDialogue;
+class PageSender;
 class MousePointer;
 class Notifications;
 class PageLog;
+class SettingStorage;
 class SettingsStore;
 class SleepGuard;
 class WakeAlarm;
@@ -25,7 +26,7 @@ struct DesktopServices {
     MousePointer& pointer;
     Help& help;                   // the help document every help call opens
     SettingsStore& settingsStore; // LoadSettings at load; the Setting dialog's store
-    ModemDialogue& modem;         // the run's one modem dialogue
+    PageSender& modem;            // pages through the channel the settings choose
     Timer& Timer1;                // the schedule timer, 1000 ms
     SystemTray& tray;             // the desktop's system tray
     DesktopDialogs& dialogs;      // the modal dialogs over the main window
@@ -50,6 +51,9 @@ struct DesktopServices {
     // Where the schedule keeps the record of what it paged by date; in
     // memory only when empty.
     QString stateFolder = {};
+    // Where the Delivery dialog stores the channel's settings; the dialog is
+    // not offered when null.
+    SettingStorage* settingStorage = nullptr;
     // Holds off sleep while a scheduled page is sent and tells of a wake;
     // none when null.
     SleepGuard* sleep = nullptr;

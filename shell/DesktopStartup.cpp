@@ -97,7 +97,7 @@ int DesktopStartup::run(int argc, char** argv) {
                                          pointer,
                                          help,
                                          runtime.store(),
-                                         runtime.dialogue(),
+                                         runtime.sender(),
                                          Timer1,
                                          tray,
                                          dialogs,
@@ -111,6 +111,7 @@ int DesktopStartup::run(int argc, char** argv) {
                                          nullptr,
                                          {},
                                          StandardFolders::stateFolder(),
+                                         &runtime.settingStorage(),
                                          &sleep,
                                          &wakeAlarm});
     // With the main window unloaded the program ends, also when that happens
@@ -128,7 +129,7 @@ int DesktopStartup::run(int argc, char** argv) {
     // the way out the port is closed, its lock and the one-copy socket removed.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &window, [&runtime, &window] {
-        runtime.dialogue().abort();
+        runtime.sender().abort();
         window.close(); // the unload of Exit and the close box
     });
     window.Form_Load();

@@ -1,5 +1,6 @@
 #include "shell/ModalDialogs.h"
 
+#include "editors/frmDelivery.h"
 #include "editors/frmImport.h"
 #include "editors/frmItem.h"
 #include "editors/frmNewItem.h"
@@ -27,6 +28,11 @@ void ModalDialogs::showItem(QWidget* owner, ItemEditorInputs inputs) {
 
 void ModalDialogs::showSetting(QWidget* owner, SettingDialogInputs inputs) {
     frmSetting dialog(owner, inputs);
+    dialog.exec();
+}
+
+void ModalDialogs::showDelivery(QWidget* owner, DeliveryDialogInputs inputs) {
+    frmDelivery dialog(owner, inputs);
     dialog.exec();
 }
 

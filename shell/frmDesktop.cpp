@@ -3,8 +3,8 @@
 #include "ProgramIdentity.h"
 #include "calendar/Calendar.h"
 #include "calendar/CalendarPersistence.h"
-#include "dispatch/ModemDialogue.h"
 #include "dispatch/PageLog.h"
+#include "dispatch/PageSender.h"
 #include "editors/ItemEditorInputs.h"
 #include "editors/SettingDialogInputs.h"
 #include "platform/Clock.h"
@@ -216,6 +216,12 @@ void frmDesktop::createMenus() {
     mnuSetting = menuBar()->addAction(QStringLiteral("S&etting"));
     mnuSetting->setObjectName(QStringLiteral("mnuSetting"));
     connect(mnuSetting, &QAction::triggered, this, &frmDesktop::mnuSetting_Click);
+    // The channels beside tone dialing, in a dialog of their own so the
+    // Setting dialog stays as it is.
+    mnuDelivery = menuBar()->addAction(QStringLiteral("&Delivery..."));
+    mnuDelivery->setObjectName(QStringLiteral("mnuDelivery"));
+    mnuDelivery->setEnabled(m_services.settingStorage != nullptr);
+    connect(mnuDelivery, &QAction::triggered, this, &frmDesktop::mnuDelivery_Click);
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -298,7 +304,13 @@ void frmDesktop::Form_Load() {
     m_services.boxes.show(IncompleteSettingsMessage, MessageBoxes::Icon::Exclamation,
                           MessageBoxes::Buttons::Ok, ProgramIdentity::Title);
     showWindow();
-    openSettingDialog();
+    // What a paging terminal or a text message lacks is in the Delivery dialog.
+    const QStringList missing = SettingsCheck::missing(G.Settings);
+    if (m_services.settingStorage && !missing.contains(QStringLiteral("COMPort")) &&
+        !missing.contains(QStringLiteral("PageSequence")))
+        openDeliveryDialog();
+    else
+        openSettingDialog();
 }
 
 void frmDesktop::Form_Unload() {
@@ -602,6 +614,18 @@ void frmDesktop::openSettingDialog() {
 
 void frmDesktop::mnuSetting_Click() {
     openSettingDialog();
+}
+
+void frmDesktop::openDeliveryDialog() {
+    if (!m_services.settingStorage)
+        return;
+    m_services.dialogs.showDelivery(
+        this, DeliveryDialogInputs{G.Settings, *m_services.settingStorage, m_services.modem,
+                                   m_services.boxes, m_services.help});
+}
+
+void frmDesktop::mnuDelivery_Click() {
+    openDeliveryDialog();
 }
 
 void frmDesktop::mnuHelpContent_Click() {

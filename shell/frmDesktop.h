@@ -100,6 +100,7 @@ private:
     void mnuPageLog_Click();
     void mnuExit_Click();
     void mnuSetting_Click();
+    void mnuDelivery_Click();
     void mnuHelpContent_Click();
     void mnuAbout_Click();
 
@@ -115,6 +116,7 @@ private:
 
     ItemEditorInputs itemEditorInputs();
     void openSettingDialog();
+    void openDeliveryDialog();
     // Shows the window normally (the tray double-click's last step).
     void showWindow();
     // Hides the window: withdrawn, or minimised where there is no tray.
@@ -166,6 +168,7 @@ private:
     QAction* mnuPageLog = nullptr;
     QAction* mnuExit = nullptr;
     QAction* mnuSetting = nullptr;
+    QAction* mnuDelivery = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuHelpContent = nullptr;
     QAction* mnuAbout = nullptr;

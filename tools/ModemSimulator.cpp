@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <sys/eventfd.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -36,6 +38,34 @@ void writeAll(int fd, const QByteArray& bytes) {
     }
 }
 
+// The silence a modem wants before and after "+++".
+constexpr std::chrono::milliseconds EscapeGuard{1000};
+
+// A TAP line's characters: 7 data bits and an even parity bit above them, as
+// the far side's modem puts them on the line whatever the pseudo-terminal is
+// set to. Kept here on its own, so the simulator checks the serial layer's
+// parity rather than repeat it.
+QByteArray withEvenParity(const QByteArray& characters) {
+    QByteArray bytes = characters;
+    for (char& c : bytes) {
+        const unsigned data = static_cast<unsigned char>(c) & 0x7fu;
+        c = static_cast<char>(std::popcount(data) % 2 == 1 ? data | 0x80u : data);
+    }
+    return bytes;
+}
+
+// The characters of bytes with an even parity bit; `errors` counts those
+// whose bit was wrong.
+QByteArray withoutEvenParity(const QByteArray& bytes, int* errors) {
+    QByteArray characters = bytes;
+    for (char& c : characters) {
+        if (std::popcount(static_cast<unsigned>(static_cast<unsigned char>(c))) % 2 != 0)
+            ++*errors;
+        c = static_cast<char>(static_cast<unsigned char>(c) & 0x7fu);
+    }
+    return characters;
+}
+
 std::runtime_error systemFailure(const char* what) {
     return std::runtime_error(std::string("modem simulator: ") + what + ": " +
                               std::strerror(errno));
@@ -45,7 +75,16 @@ std::runtime_error systemFailure(const char* what) {
 
 ModemSimulator::ModemSimulator() : ModemSimulator(Script{}) {}
 
-ModemSimulator::ModemSimulator(Script script) : m_script(std::move(script)) {}
+ModemSimulator::ModemSimulator(Script script)
+    : m_script(std::move(script)), m_terminal(m_script.tap, farSideLine()),
+      m_mobile(m_script.mobile, farSideLine()) {}
+
+FarSideLine ModemSimulator::farSideLine() {
+    return {[this](const QByteArray& bytes) { writeToLine(bytes); },
+            [this](const QString& text) { note(text); },
+            [this](const QString& page) { deliver(page); },
+            [this](const QString& text) { problem(text); }};
+}
 
 ModemSimulator::~ModemSimulator() {
     stop();
@@ -119,6 +158,7 @@ void ModemSimulator::stop() {
 }
 
 void ModemSimulator::run() {
+    using namespace std::chrono;
     for (;;) {
         int master = -1;
         {
@@ -129,10 +169,21 @@ void ModemSimulator::run() {
             return; // hung up
         const short wanted = m_reading ? POLLIN : 0;
         pollfd fds[2] = {{master, wanted, 0}, {m_wake, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        // A "+++" waits for its second of silence after it.
+        int timeout = -1;
+        if (m_escapeAt)
+            timeout = int(std::max<milliseconds::rep>(
+                0, duration_cast<milliseconds>(*m_escapeAt + EscapeGuard - steady_clock::now())
+                       .count()));
+        const int ready = ::poll(fds, 2, timeout);
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
             return;
+        }
+        if (ready == 0) {
+            escapeIfQuiet();
+            continue;
         }
         if (fds[1].revents != 0) {
             uint64_t count = 0;
@@ -149,29 +200,109 @@ void ModemSimulator::run() {
             continue;
         if (n <= 0)
             return;
+        const QByteArray bytes(chunk, n);
         if (m_rawTranscript >= 0)
-            writeAll(m_rawTranscript, QByteArray(chunk, n));
-        QList<QByteArray> complete;
+            writeAll(m_rawTranscript, bytes);
+        QByteArray characters = bytes;
+        if (m_script.farSide == FarSide::TapTerminal) {
+            // The line carries 7 data bits with even parity.
+            int errors = 0;
+            characters = withoutEvenParity(bytes, &errors);
+            if (errors > 0 && m_parityErrorsNoted++ < 3)
+                problem(QStringLiteral("%1 of %2 characters with a wrong parity bit (7E1 expected)")
+                            .arg(errors)
+                            .arg(n));
+        }
         {
             std::lock_guard lock(m_mutex);
-            m_received.append(chunk, n);
-            for (ssize_t i = 0; i < n; ++i) {
-                const char c = chunk[i];
-                if (c == '\r') {
-                    complete.append(m_partial);
-                    m_partial.clear();
-                } else if (c != '\n') {
-                    m_partial.append(c);
-                }
-            }
+            m_received.append(bytes);
+            m_characters.append(characters);
         }
         m_changed.notify_all();
-        for (const QByteArray& line : complete) {
-            handleLine(line);
-            if (hungUp())
-                return;
-        }
+        take(characters);
+        if (hungUp())
+            return;
     }
+}
+
+void ModemSimulator::take(const QByteArray& characters) {
+    const auto now = std::chrono::steady_clock::now();
+    for (const char c : characters) {
+        if (hungUp())
+            return;
+        switch (m_taking) {
+        case Taking::CallData:
+            takeInCall(c);
+            break;
+        case Taking::MessageText:
+            m_mobile.take(c);
+            if (!m_mobile.takingText())
+                m_taking = Taking::Commands;
+            break;
+        case Taking::Commands:
+            if (c == '\r') {
+                handleLine(std::exchange(m_partial, QByteArray()));
+            } else if (c != '\n') {
+                m_partial.append(c);
+            }
+            break;
+        }
+        m_lastInput = now;
+    }
+}
+
+// A character during a TAP call: the terminal's, unless it ends a "+++"
+// that asks the modem back to commands.
+void ModemSimulator::takeInCall(char character) {
+    using namespace std::chrono;
+    m_escapeAt.reset(); // anything after "+++" makes it data
+    if (character == '+') {
+        if (m_pluses++ == 0)
+            m_quietBefore = steady_clock::now() - m_lastInput >= EscapeGuard - milliseconds(100);
+        if (m_pluses == 3 && m_quietBefore)
+            m_escapeAt = steady_clock::now();
+    } else {
+        m_pluses = 0;
+    }
+    if (!m_terminal.take(character))
+        endCall("\r\nNO CARRIER\r\n");
+}
+
+void ModemSimulator::escapeIfQuiet() {
+    if (!m_escapeAt || std::chrono::steady_clock::now() < *m_escapeAt + EscapeGuard)
+        return;
+    m_escapeAt.reset();
+    m_pluses = 0;
+    m_taking = Taking::Commands;
+    note(QStringLiteral("modem: +++ between quiet seconds, back to commands with the call up"));
+    writeToLine("\r\nOK\r\n");
+}
+
+void ModemSimulator::endCall(const QByteArray& result) {
+    m_callUp = false;
+    m_escapeAt.reset();
+    m_pluses = 0;
+    m_taking = Taking::Commands;
+    if (!result.isEmpty()) {
+        note(QStringLiteral("modem: the far side hung up"));
+        writeToLine(result);
+    }
+}
+
+int ModemSimulator::lineSpeed() const {
+    termios line{};
+    if (::tcgetattr(m_master, &line) != 0)
+        return 0;
+    static const struct {
+        speed_t speed;
+        int baud;
+    } speeds[] = {{B300, 300},     {B1200, 1200},   {B2400, 2400},
+                  {B4800, 4800},   {B9600, 9600},   {B19200, 19200},
+                  {B38400, 38400}, {B57600, 57600}, {B115200, 115200}};
+    for (const auto& entry : speeds)
+        if (entry.speed == ::cfgetospeed(&line))
+            return entry.baud;
+    return 0;
 }
 
 void ModemSimulator::handleLine(const QByteArray& line) {
@@ -193,6 +324,8 @@ void ModemSimulator::handleLine(const QByteArray& line) {
     }
     if (m_script.silent)
         return;
+    if (handleFarSideCommand(line))
+        return;
     if (m_script.errorForDial && isDialCommand(line)) {
         writeToLine("\r\nERROR\r\n");
         return;
@@ -210,6 +343,72 @@ void ModemSimulator::handleLine(const QByteArray& line) {
     writeToLine("\r\nOK\r\n");
 }
 
+// The commands the far side of a TAP call or a mobile modem answers itself.
+bool ModemSimulator::handleFarSideCommand(const QByteArray& line) {
+    const QByteArray upper = line.toUpper();
+    if (m_script.farSide == FarSide::MobileModem) {
+        if (!m_mobile.command(line))
+            return false;
+        if (m_mobile.takingText())
+            m_taking = Taking::MessageText;
+        return true;
+    }
+    if (m_script.farSide != FarSide::TapTerminal)
+        return false;
+    if (isDialCommand(line) && !m_script.errorForDial) {
+        const int baud = lineSpeed();
+        note(QStringLiteral("modem: dials %1 on a line of %2 baud")
+                 .arg(QString::fromLatin1(line))
+                 .arg(baud));
+        writeToLine("\r\nCONNECT " + QByteArray::number(baud) + "\r\n");
+        m_callUp = true;
+        m_taking = Taking::CallData;
+        m_lastInput = std::chrono::steady_clock::now();
+        m_terminal.answer();
+        return true;
+    }
+    if (upper.contains("\\N0") && upper.contains("%C0"))
+        note(QStringLiteral("modem: error correction and compression off"));
+    if (upper.startsWith("ATH") && m_callUp) {
+        endCall(QByteArray());
+        note(QStringLiteral("modem: hangs up the call"));
+    }
+    if (upper == "ATO" && m_callUp) {
+        m_taking = Taking::CallData;
+        writeToLine("\r\nCONNECT\r\n");
+        return true;
+    }
+    return false;
+}
+
+void ModemSimulator::note(const QString& text) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_notes.append(text);
+    }
+    writeTranscript(QStringLiteral("# ") + text);
+    m_changed.notify_all();
+}
+
+void ModemSimulator::problem(const QString& text) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_problems.append(text);
+    }
+    writeTranscript(QStringLiteral("! ") + text);
+    m_changed.notify_all();
+}
+
+void ModemSimulator::deliver(const QString& page) {
+    std::lock_guard lock(m_mutex);
+    m_delivered.append(page);
+}
+
+void ModemSimulator::writeTranscript(const QString& line) {
+    if (m_transcript >= 0)
+        writeAll(m_transcript, line.toUtf8() + '\n');
+}
+
 void ModemSimulator::setReading(bool reading) {
     m_reading = reading;
     wakeThread();
@@ -224,8 +423,10 @@ void ModemSimulator::wakeThread() {
 
 void ModemSimulator::writeToLine(const QByteArray& bytes) {
     std::lock_guard writeLock(m_writeMutex);
-    if (m_master >= 0)
-        writeAll(m_master, bytes);
+    if (m_master < 0)
+        return;
+    // The modem answers in the parity the TAP line is set to.
+    writeAll(m_master, m_script.farSide == FarSide::TapTerminal ? withEvenParity(bytes) : bytes);
 }
 
 void ModemSimulator::send(const QByteArray& bytes) {
@@ -258,6 +459,26 @@ QStringList ModemSimulator::receivedLines() const {
 QByteArray ModemSimulator::receivedBytes() const {
     std::lock_guard lock(m_mutex);
     return m_received;
+}
+
+QByteArray ModemSimulator::receivedCharacters() const {
+    std::lock_guard lock(m_mutex);
+    return m_characters;
+}
+
+QStringList ModemSimulator::notes() const {
+    std::lock_guard lock(m_mutex);
+    return m_notes;
+}
+
+QStringList ModemSimulator::problems() const {
+    std::lock_guard lock(m_mutex);
+    return m_problems;
+}
+
+QStringList ModemSimulator::deliveredPages() const {
+    std::lock_guard lock(m_mutex);
+    return m_delivered;
 }
 
 bool ModemSimulator::waitForLines(int count, int timeoutMs) const {

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "MobileModem.h"
+#include "TapTerminal.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 // A scripted modem on the far side of a pseudo-terminal. It reads commands
@@ -33,11 +38,33 @@
 //     EXPECT_EQ(modem.receivedLines(), QStringList{"AT"});
 //
 // (an empty lock folder skips UUCP locking; give a temporary folder to test
-// locking). The same simulator runs as a program, tq-modem-sim, that prints
+// locking).
+//
+// Beside the voice modem that dials tones, it plays the far side of two
+// further ways of paging (Script::farSide): a paging terminal (TAP) behind
+// the CONNECT of a dial command, on a line of 7 data bits with even parity,
+// whose parity bit it checks and strips (TapTerminal); or a mobile modem that
+// sends text messages (MobileModem). What they receive is checked and the
+// findings are written into the transcript ("# " notes, "! " problems); the
+// pages that went through are kept (deliveredPages). While a TAP call is up,
+// "+++" between a second of silence before and after it returns the modem to
+// commands ("OK"); ATH then ends the call.
+//
+// The same simulator runs as a program, tq-modem-sim, that prints
 // the device path or links it to a chosen name (see ModemSimulatorMain.cpp).
 class ModemSimulator {
 public:
+    // Who answers behind the modem.
+    enum class FarSide {
+        Pager,       // a numeric paging service dialled with tones: every command answered
+        TapTerminal, // a paging terminal (TAP) behind the CONNECT of a dial command
+        MobileModem, // the modem is a mobile one that sends text messages
+    };
+
     struct Script {
+        FarSide farSide = FarSide::Pager;
+        TapTerminal::Script tap = {};
+        MobileModem::Script mobile = {};
         bool silent = false;       // never answer
         bool errorForDial = false; // answer "ERROR" to dial commands
         bool splitOk = false;      // send "O" and "K" in separate writes
@@ -66,6 +93,14 @@ public:
     QStringList receivedLines() const;
     // Every byte received so far, exactly as it came.
     QByteArray receivedBytes() const;
+    // The characters received: the bytes without their parity bit on a TAP
+    // line (checked, see problems), else the bytes as they came.
+    QByteArray receivedCharacters() const;
+    // What the far side noted, the checks that failed, and the pages that
+    // went through ("pager ID: message", "number: text"), in order.
+    QStringList notes() const;
+    QStringList problems() const;
+    QStringList deliveredPages() const;
     // Waits until at least count lines (or bytes) arrived; false on time-out.
     bool waitForLines(int count, int timeoutMs) const;
     bool waitForBytes(int count, int timeoutMs) const;
@@ -80,9 +115,27 @@ public:
     void setReading(bool reading);
 
 private:
+    // How the characters from the near side are taken.
+    enum class Taking {
+        Commands,    // AT command lines
+        CallData,    // a TAP call is up: characters go to the terminal
+        MessageText, // after the prompt of AT+CMGS: the text of a message
+    };
+
     void run();
+    void take(const QByteArray& characters);
+    void takeInCall(char character);
+    void escapeIfQuiet();
+    void endCall(const QByteArray& result);
     void handleLine(const QByteArray& line);
+    bool handleFarSideCommand(const QByteArray& line);
+    int lineSpeed() const;
     void writeToLine(const QByteArray& bytes);
+    void note(const QString& text);
+    void problem(const QString& text);
+    void deliver(const QString& page);
+    void writeTranscript(const QString& line);
+    FarSideLine farSideLine();
     void hangUp();
     void wakeThread();
 
@@ -99,9 +152,24 @@ private:
     std::mutex m_writeMutex;    // one writer on m_master at a time
     mutable std::mutex m_mutex; // guards what follows
     mutable std::condition_variable m_changed;
-    QByteArray m_received; // every byte received
-    QByteArray m_partial;  // the line being received
-    QStringList m_lines;   // complete lines received
-    int m_commands = 0;    // non-empty lines received
+    QByteArray m_received;   // every byte received
+    QByteArray m_characters; // every character received (without parity bits)
+    QStringList m_lines;     // complete lines received
+    QStringList m_notes;     // what the far side noted
+    QStringList m_problems;  // checks of what was received that failed
+    QStringList m_delivered; // pages that went through
+    int m_commands = 0;      // non-empty lines received
     bool m_hungUp = false;
+
+    // The run thread's own.
+    QByteArray m_partial; // the line being received
+    Taking m_taking = Taking::Commands;
+    TapTerminal m_terminal;
+    MobileModem m_mobile;
+    bool m_callUp = false;      // a TAP call is connected (on line or escaped to commands)
+    int m_pluses = 0;           // "+" characters in a row during the call
+    bool m_quietBefore = false; // the first of them came after a second of silence
+    std::chrono::steady_clock::time_point m_lastInput;               // when the last character came
+    std::optional<std::chrono::steady_clock::time_point> m_escapeAt; // "+++" seen then
+    int m_parityErrorsNoted = 0;
 };

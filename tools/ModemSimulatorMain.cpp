@@ -4,6 +4,7 @@
 //     tq-modem-sim [--link PATH] [--transcript FILE] [--raw-transcript FILE]
 //                  [--silent] [--error-on-dial]
 //                  [--split-ok] [--lower-case-ok] [--hang-up-after N]
+//                  [--far-side pager|tap|mobile] [TAP or mobile modem options]
 //
 // It prints the device path to use (e.g. /dev/pts/3) on its first line of
 // output and, with --link, also makes PATH a symbolic link to that device.
@@ -36,6 +37,23 @@ void printUsage(std::FILE* out) {
                "  --split-delay MS     pause between O and K (default 50)\n"
                "  --lower-case-ok      answer ok in lower case\n"
                "  --hang-up-after N    hang up on receiving the Nth command\n"
+               "  --far-side KIND      who answers behind the modem: pager (tones, the\n"
+               "                       default), tap (a paging terminal behind the CONNECT of\n"
+               "                       a dial command, 7 data bits, even parity) or mobile (a\n"
+               "                       mobile modem sending text messages)\n"
+               "TAP terminal:\n"
+               "  --tap-no-id          never prompt ID=\n"
+               "  --tap-disconnect-at-login  refuse the login with ESC EOT\n"
+               "  --tap-nak-first-block  answer the first block with NAK\n"
+               "  --tap-reject CODE    reject every page with RS and the response code\n"
+               "  --tap-wrong-checksum expect another checksum (every block gets NAK)\n"
+               "  --tap-stays-on-line  keep the call after the logoff\n"
+               "Mobile modem:\n"
+               "  --sim-pin PIN        the SIM wants this PIN first\n"
+               "  --cms-error N        refuse every message with +CMS ERROR: N\n"
+               "  --prompt-delay MS    wait before the > prompt\n"
+               "  --no-prompt          never give the > prompt\n"
+               "What the far side checks and notes goes to the transcript (# notes, ! problems).\n"
                "  --help               show this text\n",
                out);
 }
@@ -80,6 +98,41 @@ int main(int argc, char** argv) {
         } else if (arg == "--split-delay" && hasValue &&
                    parseNumber(argv[i + 1], &script.splitDelayMs)) {
             ++i;
+        } else if (arg == "--far-side" && hasValue) {
+            const std::string kind = argv[++i];
+            if (kind == "pager")
+                script.farSide = ModemSimulator::FarSide::Pager;
+            else if (kind == "tap")
+                script.farSide = ModemSimulator::FarSide::TapTerminal;
+            else if (kind == "mobile")
+                script.farSide = ModemSimulator::FarSide::MobileModem;
+            else {
+                std::fprintf(stderr, "tq-modem-sim: --far-side takes pager, tap or mobile\n");
+                return 2;
+            }
+        } else if (arg == "--tap-no-id") {
+            script.tap.noIdPrompt = true;
+        } else if (arg == "--tap-disconnect-at-login") {
+            script.tap.disconnectAtLogin = true;
+        } else if (arg == "--tap-nak-first-block") {
+            script.tap.nakFirstBlock = true;
+        } else if (arg == "--tap-wrong-checksum") {
+            script.tap.wrongChecksum = true;
+        } else if (arg == "--tap-stays-on-line") {
+            script.tap.staysOnLine = true;
+        } else if (arg == "--tap-reject" && hasValue &&
+                   parseNumber(argv[i + 1], &script.tap.rejectCode)) {
+            ++i;
+        } else if (arg == "--sim-pin" && hasValue) {
+            script.mobile.simPin = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == "--cms-error" && hasValue &&
+                   parseNumber(argv[i + 1], &script.mobile.cmsError)) {
+            ++i;
+        } else if (arg == "--prompt-delay" && hasValue &&
+                   parseNumber(argv[i + 1], &script.mobile.promptDelayMs)) {
+            ++i;
+        } else if (arg == "--no-prompt") {
+            script.mobile.noPrompt = true;
         } else {
             std::fprintf(stderr, "tq-modem-sim: bad option %s\n", arg.c_str());
             printUsage(stderr);

@@ -29,7 +29,8 @@ std::optional<QString> normalizedPath(QString path) {
 } // namespace
 
 Registry::Registry(const QString& hiveFolder, AutostartValue autostart)
-    : m_currentUser(hiveFilePath(hiveFolder, Hive::CurrentUser), hiveName(Hive::CurrentUser)),
+    : m_hiveFolder(hiveFolder),
+      m_currentUser(hiveFilePath(hiveFolder, Hive::CurrentUser), hiveName(Hive::CurrentUser)),
       m_localMachine(hiveFilePath(hiveFolder, Hive::LocalMachine), hiveName(Hive::LocalMachine)),
       m_autostart(std::move(autostart)) {}
 

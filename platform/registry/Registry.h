@@ -62,6 +62,9 @@ public:
     // the program's Run value in the session's autostart folder.
     static Registry forCurrentUser();
 
+    // The folder the hive files are kept in.
+    QString hiveFolder() const { return m_hiveFolder; }
+
     // Opens a key, creating it (and the keys above it) with the class text
     // when it does not exist. created tells whether it was made now.
     Status createKey(Hive hive, const QString& path, const QString& classText, Key* key,
@@ -98,6 +101,7 @@ private:
     const OpenKey* openKey(Key key) const;
     bool isAutostartValue(const OpenKey& key, const QString& name) const;
 
+    QString m_hiveFolder;
     RegistryHive m_currentUser;
     RegistryHive m_localMachine;
     AutostartValue m_autostart;     // stands in for the program's Run value

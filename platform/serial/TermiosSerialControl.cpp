@@ -19,7 +19,9 @@ constexpr int kMaxPort = 255;
 struct LineSettings {
     speed_t speed = B9600;
     tcflag_t parity = 0; // PARENB / PARODD / CMSPAR bits
+    LineParity::Kind parityKind = LineParity::Kind::None;
     tcflag_t dataBits = CS8;
+    int dataBitCount = 8;
     bool twoStopBits = false;
 };
 
@@ -54,17 +56,24 @@ bool parseSettings(const QString& text, LineSettings* out) {
         return false;
 
     const QString parity = parts[1].trimmed().toUpper();
-    if (parity == QLatin1String("N"))
-        out->parity = 0;
-    else if (parity == QLatin1String("E"))
-        out->parity = PARENB;
-    else if (parity == QLatin1String("O"))
-        out->parity = PARENB | PARODD;
-    else if (parity == QLatin1String("M"))
-        out->parity = PARENB | CMSPAR | PARODD;
-    else if (parity == QLatin1String("S"))
-        out->parity = PARENB | CMSPAR;
-    else
+    static const struct {
+        const char* letter;
+        tcflag_t flags;
+        LineParity::Kind kind;
+    } parities[] = {{"N", 0, LineParity::Kind::None},
+                    {"E", PARENB, LineParity::Kind::Even},
+                    {"O", PARENB | PARODD, LineParity::Kind::Odd},
+                    {"M", PARENB | CMSPAR | PARODD, LineParity::Kind::Mark},
+                    {"S", PARENB | CMSPAR, LineParity::Kind::Space}};
+    bool knownParity = false;
+    for (const auto& entry : parities) {
+        if (parity == QLatin1String(entry.letter)) {
+            out->parity = entry.flags;
+            out->parityKind = entry.kind;
+            knownParity = true;
+        }
+    }
+    if (!knownParity)
         return false;
 
     const int bits = parts[2].trimmed().toInt(&ok);
@@ -86,6 +95,7 @@ bool parseSettings(const QString& text, LineSettings* out) {
     default:
         return false;
     }
+    out->dataBitCount = bits;
 
     const QString stop = parts[3].trimmed();
     if (stop == QLatin1String("1"))
@@ -145,7 +155,7 @@ void TermiosSerialControl::setSettings(const QString& settings) {
     m_settings = settings;
     if (m_fd >= 0) {
         try {
-            applySettings(m_fd, m_device);
+            m_parity = applySettings(m_fd, m_device);
         } catch (const SerialError&) {
             m_settings = previous;
             throw;
@@ -208,8 +218,9 @@ void TermiosSerialControl::openPort() {
         m_lock.release();
         throw SerialError(comNoOpen, QStringLiteral("%1: not a terminal").arg(device));
     }
+    LineParity parity;
     try {
-        applySettings(fd, device);
+        parity = applySettings(fd, device);
     } catch (const SerialError&) {
         ::close(fd);
         m_lock.release();
@@ -226,6 +237,8 @@ void TermiosSerialControl::openPort() {
 
     m_fd = fd;
     m_device = device;
+    m_parity = parity;
+    m_parityErrors = 0;
     ++m_openCount;
     m_inBuffer.clear();
     m_outQueue.clear();
@@ -236,7 +249,7 @@ void TermiosSerialControl::openPort() {
     m_readNotifier.setEnabled(true);
 }
 
-void TermiosSerialControl::applySettings(int fd, const QString& device) const {
+LineParity TermiosSerialControl::applySettings(int fd, const QString& device) const {
     LineSettings line;
     parseSettings(m_settings, &line);
     termios tio{};
@@ -264,6 +277,16 @@ void TermiosSerialControl::applySettings(int fd, const QString& device) const {
         const int error = errno;
         throw SerialError(comNoOpen, QStringLiteral("%1: %2").arg(device, systemReason(error)));
     }
+    // A device that keeps whole bytes whatever it is told (a pseudo-terminal)
+    // gets the parity bit from the program: characters shorter than a byte
+    // leave a bit free for it.
+    termios applied{};
+    const bool refused = ::tcgetattr(fd, &applied) == 0 &&
+                         ((applied.c_cflag & CSIZE) != line.dataBits ||
+                          (applied.c_cflag & (PARENB | PARODD | CMSPAR)) != line.parity);
+    if (line.parity != 0 && line.dataBitCount < 8 && refused)
+        return LineParity(line.parityKind, line.dataBitCount);
+    return LineParity();
 }
 
 void TermiosSerialControl::closePort() {
@@ -317,7 +340,7 @@ void TermiosSerialControl::setOutput(const QString& text) {
     requireOpen();
     if (m_lineDown)
         throw SerialError(comReadWriteError, QStringLiteral("%1: %2").arg(m_device, m_lineError));
-    m_outQueue.append(text.toLatin1());
+    m_outQueue.append(m_parity.encode(text.toLatin1()));
     int failure = 0;
     if (!writeQueued(&failure)) {
         lineFailed(failure);
@@ -363,7 +386,7 @@ int TermiosSerialControl::readAvailable() {
     for (;;) {
         const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
         if (n > 0) {
-            m_inBuffer.append(chunk, n);
+            m_inBuffer.append(m_parity.decode(QByteArray(chunk, n), &m_parityErrors));
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -394,6 +417,11 @@ void TermiosSerialControl::onReadable() {
     const quint64 openCount = m_openCount;
     if (m_inBuffer.size() > before)
         raiseEvent(comEvReceive);
+    // Characters whose parity bit was wrong came in (they are kept, stripped).
+    if (m_parityErrors > 0 && m_fd >= 0 && m_openCount == openCount) {
+        m_parityErrors = 0;
+        raiseEvent(comEventRxParity);
+    }
     if (failure >= 0 && m_fd >= 0 && m_openCount == openCount)
         raiseEvent(comEventIOError);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceResolver.h"
+#include "LineParity.h"
 #include "SerialControl.h"
 #include "UucpLock.h"
 
@@ -53,7 +54,9 @@ public:
 private:
     void openPort();
     void closePort();
-    void applySettings(int fd, const QString& device) const;
+    // Sets the line up; the parity the program must keep itself where the
+    // device cannot (see LineParity).
+    LineParity applySettings(int fd, const QString& device) const;
     int readAvailable();
     void pullReceived(); // moves what the device holds into the receive buffer
     void onReadable();
@@ -76,6 +79,8 @@ private:
     quint64 m_openCount = 0; // tells a port reopened by an event handler from the old one
     QByteArray m_inBuffer;   // received, not yet taken by Input
     QByteArray m_outQueue;   // queued by Output, not yet taken by the device
+    LineParity m_parity;     // the parity bit the program keeps for the device, if any
+    int m_parityErrors = 0;  // received characters with a wrong parity bit, not yet reported
     bool m_lineDown = false; // the far side hung up or the device failed
     QString m_lineError;     // why the line is down
     bool m_hungUp = false;   // the line is down because the far side hung up

@@ -202,6 +202,22 @@ TEST_F(HeadlessProgramTest, IncompleteSettingsEndItAtOnceNamingWhatIsMissing) {
     }
 }
 
+// A paging terminal or a text message needs its own settings, not a paging sequence.
+TEST_F(HeadlessProgramTest, AChannelLackingItsOwnSettingsEndsItAtOnceNamingThem) {
+    storeUserValues({{QStringLiteral("COMPort"), QStringLiteral("1")},
+                     {QStringLiteral("Channel"), QStringLiteral("tap")},
+                     {QStringLiteral("TapNumber"), QStringLiteral("5551234")}});
+    RunningProgram program({QStringLiteral("--headless")}, headlessEnvironment());
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.endsWithStatusZero(10000) || program.exitCode() == 1);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_EQ(program.errLines(),
+              QStringList{QStringLiteral("tamsel-quorvane: --headless: The Program Setting is not "
+                                         "complete: tap.pager-id (Pager ID) is blank (set in the "
+                                         "Setting and Delivery dialogs, or with --set KEY "
+                                         "VALUE)")});
+}
+
 TEST_F(HeadlessProgramTest, SigtermAndSigintEndItCleanly) {
     storeMixedMessageSettings(folders);
     for (const int signalNumber : {SIGTERM, SIGINT}) {

@@ -132,6 +132,27 @@ TEST_F(HeadlessScheduleTest, APageLineTellsWhenWhatWhereAndHowItEnded) {
                              "seconds"));
 }
 
+// A page of the channels beside tone dialing says which way it went.
+TEST_F(HeadlessScheduleTest, APageLineNamesAChannelOtherThanToneDialing) {
+    PageAttempt attempt;
+    attempt.began = QDateTime(QDate(2026, 1, 5), QTime(8, 30));
+    attempt.timeText = QStringLiteral("08:30");
+    attempt.message = QStringLiteral("HI");
+    attempt.comPort = QStringLiteral("1");
+    attempt.device = QStringLiteral("/dev/ttyUSB2");
+    attempt.channel = DeliveryChannel::Sms;
+    attempt.outcome = PageAttempt::Outcome::Rejected;
+    attempt.detail = QStringLiteral("+CMS ERROR: 330 (SMSC address unknown)");
+    EXPECT_EQ(HeadlessSchedule::pageLine(attempt),
+              QStringLiteral("2026-01-05 08:30:00 page 08:30 \"HI\" by SMS through COM1 "
+                             "(/dev/ttyUSB2): not sent: Rejected: +CMS ERROR: 330 (SMSC address "
+                             "unknown)"));
+    attempt.channel = DeliveryChannel::Tap;
+    attempt.outcome = PageAttempt::Outcome::Sent;
+    EXPECT_TRUE(HeadlessSchedule::pageLine(attempt).endsWith(
+        QStringLiteral("\"HI\" by TAP through COM1 (/dev/ttyUSB2): sent")));
+}
+
 // Where the record of what was paged cannot be kept (a file stands where the
 // state folder should be), the schedule pages on, keeping the record in
 // memory, and says so in one line for the whole run.

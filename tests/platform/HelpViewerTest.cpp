@@ -166,3 +166,47 @@ TEST(HelpViewer, TheTopicsExplainWhatTheirContextsAreAbout) {
 }
 
 } // namespace
+
+// The Delivery dialog's Help opens the topic of the chosen channel.
+TEST(HelpViewer, OpensTheTopicOfEachDeliveryChannel) {
+    HelpViewer viewer(deliveredDocument());
+    const struct {
+        int context;
+        const char* anchor;
+        const char* heading;
+    } cases[] = {
+        {Help::DeliveryContext, "delivery",
+         "Delivery: tone dialing, a paging terminal or a text message"},
+        {Help::TapContext, "tap", "Paging through a paging terminal (TAP)"},
+        {Help::SmsContext, "sms", "Paging by text message (SMS)"},
+    };
+    for (const auto& c : cases) {
+        viewer.ShowContext(c.context);
+        EXPECT_EQ(viewer.browser()->source().fragment(), QLatin1String(c.anchor)) << c.context;
+        EXPECT_EQ(topVisibleText(viewer.browser()), QLatin1String(c.heading)) << c.context;
+    }
+}
+
+// Each channel's topic tells what to get from the carrier or for the SIM,
+// how to test, and what each failure means.
+TEST(HelpViewer, TheChannelTopicsExplainWhatTheyNeedHowToTestAndEachFailure) {
+    HelpViewer viewer(deliveredDocument());
+    viewer.ShowContents();
+    const QString text = viewer.browser()->toPlainText();
+    const auto between = [&](const QString& heading, const QString& next) {
+        const qsizetype start = text.lastIndexOf(heading);
+        const qsizetype end = text.indexOf(next, start);
+        EXPECT_GE(start, 0) << qPrintable(heading);
+        return text.mid(start, end - start);
+    };
+    const QString tap = between(QStringLiteral("Paging through a paging terminal (TAP)"),
+                                QStringLiteral("Paging by text message (SMS)"));
+    for (const char* needed : {"dial-in number", "Pager ID", "password", "1200", "How to test",
+                               "--channel tap", "ID=", "ESC EOT", "NAK", "TAP 511"})
+        EXPECT_TRUE(tap.contains(QLatin1String(needed))) << needed;
+    const QString sms = between(QStringLiteral("Paging by text message (SMS)"),
+                                QStringLiteral("The page log: what was paged"));
+    for (const char* needed : {"SIM", "PIN", "+", "160 characters", "How to test", "--channel sms",
+                               "+CMS ERROR: 330", "PUK", "prompt"})
+        EXPECT_TRUE(sms.contains(QLatin1String(needed))) << needed;
+}

@@ -27,6 +27,9 @@ public:
     void showSetting(QWidget* owner, SettingDialogInputs inputs) override {
         modal.showSetting(owner, inputs);
     }
+    void showDelivery(QWidget* owner, DeliveryDialogInputs inputs) override {
+        modal.showDelivery(owner, inputs);
+    }
     void showAbout(QWidget* owner) override { modal.showAbout(owner); }
     QString chooseExportFile(QWidget*) override { return exportFile; }
     QString chooseImportFile(QWidget*) override { return importFile; }

@@ -13,6 +13,7 @@
 #include "platform/tray/SystemTray.h"
 #include "schedule/DayFiles.h"
 #include "settings/KeyMapSeeder.h"
+#include "settings/SettingStorage.h"
 #include "settings/SettingsStore.h"
 #include "shell/DesktopDialogs.h"
 #include "shell/Global.h"
@@ -46,6 +47,10 @@ public:
         owners.append(owner);
         if (onSetting)
             onSetting(inputs);
+    }
+    void showDelivery(QWidget* owner, DeliveryDialogInputs) override {
+        opened.append(QStringLiteral("frmDelivery"));
+        owners.append(owner);
     }
     void showAbout(QWidget* owner) override {
         opened.append(QStringLiteral("frmAbout"));
@@ -113,12 +118,26 @@ protected:
 
     void create() {
         window = std::make_unique<frmDesktop>(
-            G,
-            DesktopServices{clock, boxes, pointer, help, store, modem, timer, tray, *dialogsInUse,
-                            folders.programFolder(), QStringLiteral("/opt/tq/bin/tamsel-quorvane"),
-                            QStringLiteral("/opt/tq/share/help/Lumrik.html"),
-                            [this] { return trayThere; }, removeFile, pageLog, notifications,
-                            nullptr, [this] { return pageBeingSent(); }, stateFolder});
+            G, DesktopServices{clock,
+                               boxes,
+                               pointer,
+                               help,
+                               store,
+                               modem,
+                               timer,
+                               tray,
+                               *dialogsInUse,
+                               folders.programFolder(),
+                               QStringLiteral("/opt/tq/bin/tamsel-quorvane"),
+                               QStringLiteral("/opt/tq/share/help/Lumrik.html"),
+                               [this] { return trayThere; },
+                               removeFile,
+                               pageLog,
+                               notifications,
+                               nullptr,
+                               [this] { return pageBeingSent(); },
+                               stateFolder,
+                               settingStorageInUse});
     }
     void load() {
         if (!window)
@@ -184,5 +203,7 @@ protected:
     PageLog* pageLog = nullptr;             // the page log, when the test keeps one
     Notifications* notifications = nullptr; // the balloon messages; the tray's when null
     QString stateFolder; // where the schedule keeps what it paged; in memory when empty
+    SettingStorage settingStorage{registry, store};
+    SettingStorage* settingStorageInUse = nullptr; // the Delivery dialog's; not offered when null
     std::unique_ptr<frmDesktop> window;
 };

@@ -112,14 +112,18 @@ TEST_F(DesktopLoad, FormHasItsControlsCaptionsAndPlaces) {
 TEST_F(DesktopLoad, MenusInTheirOrder) {
     create();
     const QList<QAction*> bar = window->menuBar()->actions();
-    ASSERT_EQ(bar.size(), 3);
+    ASSERT_EQ(bar.size(), 4);
     EXPECT_EQ(bar[0]->text(), "&File");
     EXPECT_EQ(bar[0]->menu()->objectName(), "mnuFile");
     EXPECT_EQ(bar[1]->text(), "S&etting");
     EXPECT_EQ(bar[1]->objectName(), "mnuSetting");
     EXPECT_EQ(bar[1]->menu(), nullptr); // a command on the bar itself
-    EXPECT_EQ(bar[2]->text(), "&Help");
-    EXPECT_EQ(bar[2]->menu()->objectName(), "mnuHelp");
+    // The channels beside tone dialing: a command of their own beside it.
+    EXPECT_EQ(bar[2]->text(), "&Delivery...");
+    EXPECT_EQ(bar[2]->objectName(), "mnuDelivery");
+    EXPECT_EQ(bar[2]->menu(), nullptr);
+    EXPECT_EQ(bar[3]->text(), "&Help");
+    EXPECT_EQ(bar[3]->menu()->objectName(), "mnuHelp");
 
     const QList<QAction*> file = bar[0]->menu()->actions();
     ASSERT_EQ(file.size(), 5);
@@ -132,7 +136,7 @@ TEST_F(DesktopLoad, MenusInTheirOrder) {
     EXPECT_EQ(file[3]->text(), "Page &Log...");
     EXPECT_EQ(file[4]->objectName(), "mnuExit");
     EXPECT_EQ(file[4]->text(), "E&xit");
-    const QList<QAction*> helpMenu = bar[2]->menu()->actions();
+    const QList<QAction*> helpMenu = bar[3]->menu()->actions();
     ASSERT_EQ(helpMenu.size(), 2);
     EXPECT_EQ(helpMenu[0]->objectName(), "mnuHelpContent");
     EXPECT_EQ(helpMenu[0]->text(), "&Help Content");

@@ -116,6 +116,73 @@ TEST(ModemSimulator, TranscriptHoldsEveryReceivedLine) {
     EXPECT_EQ(file.readAll(), QByteArray("AT\nATDT1,,#;\nATH\n"));
 }
 
+// A line to one of the simulator's far sides, set up as the channel sets it.
+struct FarSideLineForTest {
+    FarSideLineForTest(ModemSimulator::FarSide side, const QString& settings) : port(script(side)) {
+        control.setSettings(settings);
+        control.setPortOpen(true);
+    }
+    static ModemSimulator::Script script(ModemSimulator::FarSide side) {
+        ModemSimulator::Script s;
+        s.farSide = side;
+        return s;
+    }
+    // Sends and collects what comes back until it holds `until`.
+    QByteArray exchange(const QByteArray& bytes, const QByteArray& until) {
+        control.setOutput(QString::fromLatin1(bytes));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                received += control.input().toLatin1();
+                return received.contains(until);
+            },
+            kWaitMs))
+            << until.toStdString();
+        return std::exchange(received, QByteArray());
+    }
+
+    SimulatedModemPort port;
+    TermiosSerialControl& control = port.control;
+    QByteArray received;
+};
+
+TEST(ModemSimulator, TapTerminalChecksEachBlockAndTakesOnlyARightOne) {
+    FarSideLineForTest line(ModemSimulator::FarSide::TapTerminal, QStringLiteral("2400,E,7,1"));
+    EXPECT_TRUE(line.exchange("ATDT5551234\r", "CONNECT 2400\r\n").contains("CONNECT"));
+    line.exchange("\r", "ID=");
+    EXPECT_TRUE(line.exchange("\x1bPG1\r", "\x1b[p\r").contains("\x06"));
+
+    const QByteArray body = "\x02"
+                            "55\rHI\r\x03";
+    // A wrong checksum, then a block cut inside a field yet ended with ETB.
+    EXPECT_EQ(line.exchange(body + "000\r", "\x15\r"), QByteArray("\r\x15\r"));
+    const QByteArray cut = "\x02"
+                           "55\rH\x17";
+    line.exchange(cut + TapTerminal::checksum(cut) + "\r", "\x06\r");
+    EXPECT_EQ(line.port.modem.problems(),
+              (QStringList{QStringLiteral("TAP block 1 has the checksum 000, not 11:"),
+                           QStringLiteral("TAP block 2 ends with ETB inside a field (US continues "
+                                          "a field)")}));
+    // The right block: taken, and the page handed over.
+    const QByteArray rest = "\x02"
+                            "I\r\x03";
+    EXPECT_TRUE(
+        line.exchange(rest + TapTerminal::checksum(rest) + "\r", "\x06\r").startsWith("211 "));
+    EXPECT_EQ(line.port.modem.deliveredPages(), QStringList{QStringLiteral("55: HI")});
+    EXPECT_TRUE(line.exchange("\x04\r", "NO CARRIER").startsWith("\x1b\x04\r"));
+}
+
+TEST(ModemSimulator, MobileModemChecksTheNumbersTypeAndTheTextsLength) {
+    FarSideLineForTest line(ModemSimulator::FarSide::MobileModem, QStringLiteral("115200,N,8,1"));
+    EXPECT_EQ(line.exchange("AT+CPIN?\r", "OK\r\n"), QByteArray("\r\n+CPIN: READY\r\n\r\nOK\r\n"));
+    line.exchange("AT+CMGF=1\r", "OK\r\n");
+    EXPECT_EQ(line.exchange("AT+CMGS=\"+1555\",129\r", "> "), QByteArray("\r\n> "));
+    EXPECT_EQ(line.exchange(QByteArray(161, 'A') + "\x1a", "OK\r\n"),
+              QByteArray("\r\n+CMGS: 1\r\n\r\nOK\r\n"));
+    EXPECT_EQ(line.port.modem.problems(),
+              (QStringList{QStringLiteral("type of address 129 for the number +1555"),
+                           QStringLiteral("text message: 161 characters (at most 160)")}));
+}
+
 // The program form: started as a child process as people and the end-to-end
 // script start it.
 TEST(ModemSimulatorProgram, ServesALinkedDeviceUntilStopped) {

@@ -95,6 +95,42 @@ TEST_F(SerialControlTest, OutputReachesTheModemByteForByte) {
     EXPECT_EQ(m_modem->receivedBytes(), expected);
 }
 
+// A pseudo-terminal carries whole bytes only: seven data bits with parity
+// go as eight, the eighth the parity bit, as a UART would send them; what
+// comes in is checked and stripped, a wrong parity bit reported as an error
+// event after the characters it came with.
+TEST_F(SerialControlTest, SevenDataBitsWithParityKeepTheParityBitWhereTheDeviceCannot) {
+    const struct {
+        const char* settings;
+        QByteArray onTheLine; // "AT\r" as sent
+    } cases[] = {
+        {"1200,E,7,1", "\x41\xd4\x8d"},
+        {"2400,O,7,1", "\xc1\x54\x0d"},
+        {"300,N,8,1", "AT\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        startModem(scripted(&ModemSimulator::Script::silent, true));
+        m_control->setSettings(QString::fromLatin1(c.settings));
+        m_control->setPortOpen(true);
+        m_control->setOutput(QStringLiteral("AT\r"));
+        ASSERT_TRUE(m_modem->waitForBytes(3, kWaitMs));
+        EXPECT_EQ(m_modem->receivedBytes(), c.onTheLine);
+    }
+
+    startModem(scripted(&ModemSimulator::Script::silent, true));
+    m_control->setSettings(QStringLiteral("1200,E,7,1"));
+    m_control->setPortOpen(true);
+    m_modem->send("\xcf\x4b\x8d"); // "OK\r" with even parity
+    ASSERT_TRUE(waitForInput(3));
+    EXPECT_EQ(m_control->input(), QStringLiteral("OK\r"));
+    EXPECT_FALSE(m_events.contains(SerialControl::comEventRxParity));
+    m_modem->send("\x4f"); // "O" with its parity bit wrong
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_events.contains(SerialControl::comEventRxParity); },
+                                kWaitMs));
+    EXPECT_EQ(m_control->input(), QStringLiteral("O"));
+}
+
 TEST_F(SerialControlTest, LargeOutputIsQueuedAndDeliveredInOrderFromTheEventLoop) {
     startModem(scripted(&ModemSimulator::Script::silent, true));
     m_control->setPortOpen(true);

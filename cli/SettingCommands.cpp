@@ -1,0 +1,111 @@
+// --get, --set and --list-settings: every setting through the one table of
+// setting keys (settings/SettingKeys), with the checks the dialogs make.
+#include "cli/CommandLine.h"
+
+#include "ProgramIdentity.h"
+#include "platform/TerminalMessageBoxes.h"
+#include "platform/registry/Registry.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingStorage.h"
+#include "settings/SettingsState.h"
+#include "settings/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// The meaning's words laid out under the setting, indented.
+QString indented(const QString& text) {
+    constexpr qsizetype Indent = 4;
+    constexpr qsizetype Width = 79;
+    QString result;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && Indent + line.size() + 1 + word.size() > Width) {
+            result += QString(Indent, u' ') + line + u'\n';
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    return result + QString(Indent, u' ') + line;
+}
+
+// One line of standard input without its line end: a value kept out of the
+// list of processes.
+QString lineFromStandardInput() {
+    std::string line;
+    int c = 0;
+    while ((c = std::getchar()) != EOF && c != '\n')
+        line += static_cast<char>(c);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QString::fromLocal8Bit(line.c_str());
+}
+
+} // namespace
+
+// The settings' storage as the desktop program keeps it: the registry in
+// the user's configuration folder, the autostart entry and the secrets file.
+struct CommandLine::SettingAccess {
+    explicit SettingAccess(const CommandLine& commandLine)
+        : registry(Registry::forCurrentUser()), boxes([&commandLine](const QString& text) {
+              commandLine.m_env.err(ProgramIdentity::ExecutableName + QStringLiteral(": ") + text);
+          }),
+          store(state, registry, commandLine.m_env.programFolder, boxes), storage(registry, store) {
+        // "Launch with Window" starts this program file.
+        state.ExePath = QCoreApplication::applicationFilePath();
+    }
+
+    SettingsState state;
+    Registry registry;
+    TerminalMessageBoxes boxes;
+    SettingsStore store;
+    SettingStorage storage;
+};
+
+int CommandLine::getCommand(const Given& given) {
+    const QString name = given.value(QStringLiteral("get"));
+    const SettingKey* key = SettingKeys::find(name);
+    if (!key)
+        return refuse(QStringLiteral("--get"),
+                      QStringLiteral("no setting \"%1\" (--list-settings names them)").arg(name));
+    SettingAccess access(*this);
+    m_env.out(key->shown(key->read(access.storage)));
+    return Success;
+}
+
+int CommandLine::setCommand(const Given& given) {
+    const QString name = given.value(QStringLiteral("set"));
+    const SettingKey* key = SettingKeys::find(name);
+    if (!key)
+        return refuse(QStringLiteral("--set"),
+                      QStringLiteral("no setting \"%1\" (--list-settings names them)").arg(name));
+    if (given.positional.isEmpty())
+        return usage(QStringLiteral("--set %1 needs a VALUE (\"\" to clear it, - to read it from "
+                                    "standard input)")
+                         .arg(name));
+    QString value = given.positional.constFirst();
+    if (value == QStringLiteral("-"))
+        value = lineFromStandardInput();
+
+    SettingAccess access(*this);
+    if (const QString problem = key->check(value, access.storage); !problem.isEmpty())
+        return refuse(name, problem);
+    if (const QString failure = key->write(access.storage, value); !failure.isEmpty())
+        return refuse(name, failure);
+    m_env.out(name + QStringLiteral(" = ") + key->shown(key->read(access.storage)));
+    return Success;
+}
+
+int CommandLine::listSettingsCommand(const Given&) {
+    SettingAccess access(*this);
+    QStringList entries;
+    for (const SettingKey& key : SettingKeys::all())
+        entries.append(key.name + QStringLiteral(" = ") + key.shown(key.read(access.storage)) +
+                       u'\n' + indented(key.meaning));
+    m_env.out(entries.join(u'\n'));
+    return Success;
+}

@@ -1,0 +1,190 @@
+#include "SerialExchange.h"
+
+#include "PageFailure.h"
+#include "platform/Clock.h"
+#include "platform/serial/SerialControl.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// A wait also ends after this much monotonic time beyond its length.
+constexpr qint64 ClockSlackMs = 1000;
+// How long a scheduled page waits for a port another program holds, and how
+// often it looks again.
+constexpr double HeldPortWait = 60;
+constexpr double HeldPortLookEvery = 1;
+
+qint64 milliseconds(double seconds) {
+    return static_cast<qint64>(std::llround(seconds * 1000));
+}
+
+} // namespace
+
+SerialExchange::SerialExchange(SerialControl& control, const Clock& clock)
+    : m_control(control), m_clock(clock) {
+    // A second handler would take the first one's error events away.
+    if (m_control.hasOnComm())
+        throw std::logic_error("the serial control already serves a dialogue");
+    m_wake.setSingleShot(true);
+    m_wake.setTimerType(Qt::PreciseTimer);
+    m_control.setOnComm([this] { onComm(); });
+}
+
+SerialExchange::~SerialExchange() {
+    close();
+    m_control.setOnComm(nullptr);
+}
+
+QString SerialExchange::devicePath(int port) {
+    try {
+        m_control.setCommPort(port);
+    } catch (const SerialError&) {
+        return QString();
+    }
+    return m_control.devicePath();
+}
+
+void SerialExchange::open(int port, const QString& lineSettings, bool waitForHeldPort) {
+    m_control.setCommPort(port);
+    m_control.setSettings(lineSettings);
+    m_control.setInputMode(0);
+    m_control.setInputLen(0);
+    const QDateTime giveUp = m_clock.now().addMSecs(milliseconds(HeldPortWait));
+    QElapsedTimer held;
+    held.start();
+    for (;;) {
+        try {
+            m_control.setPortOpen(true);
+            m_received.clear();
+            return;
+        } catch (const SerialError& error) {
+            const bool waited =
+                m_clock.now() >= giveUp || held.elapsed() >= milliseconds(HeldPortWait);
+            if (error.number() != SerialControl::comPortInUse || !waitForHeldPort || waited ||
+                m_aborted)
+                throw;
+        }
+        pause(HeldPortLookEvery);
+    }
+}
+
+void SerialExchange::close() {
+    try {
+        if (m_control.portOpen())
+            m_control.setPortOpen(false);
+    } catch (...) {
+        // The port is given up either way.
+    }
+}
+
+bool SerialExchange::isOpen() const {
+    return m_control.portOpen();
+}
+
+QString SerialExchange::device() const {
+    return m_control.devicePath();
+}
+
+void SerialExchange::send(const QByteArray& bytes) {
+    failIfStopped();
+    m_control.setOutput(QString::fromLatin1(bytes));
+}
+
+void SerialExchange::discardReceived() {
+    pull();
+    m_received.clear();
+}
+
+SerialExchange::Answer SerialExchange::waitFor(const AnswerLength& length, double seconds) {
+    const QDateTime deadline = m_clock.now().addMSecs(milliseconds(seconds));
+    const qint64 limit = milliseconds(seconds) + ClockSlackMs;
+    m_watch.start();
+    for (;;) {
+        pull();
+        if (const qsizetype n = length(m_received); n > 0) {
+            Answer answer{true, m_received.left(n)};
+            m_received.remove(0, n);
+            return answer;
+        }
+        failIfStopped();
+        if (m_clock.now() >= deadline || m_watch.elapsed() >= limit)
+            return {false, m_received};
+        yieldUntil(deadline, limit);
+    }
+}
+
+void SerialExchange::pause(double seconds) {
+    const QDateTime end = m_clock.now().addMSecs(milliseconds(seconds));
+    const qint64 limit = milliseconds(seconds) + ClockSlackMs;
+    m_watch.start();
+    for (;;) {
+        failIfStopped();
+        if (m_clock.now() >= end || m_watch.elapsed() >= limit)
+            return;
+        yieldUntil(end, limit);
+        pull();
+    }
+}
+
+void SerialExchange::abort() {
+    m_aborted = true;
+}
+
+void SerialExchange::reset() {
+    m_aborted = false;
+    m_lineFailure.clear();
+    m_lineHungUp = false;
+    m_received.clear();
+}
+
+void SerialExchange::onComm() {
+    const int n = m_control.commEvent();
+    if (n >= SerialControl::comEvSend && n <= SerialControl::comEvEOF)
+        return;
+    if (!m_lineFailure.isEmpty())
+        return; // the first reason is the one told
+    if (n == SerialControl::comEventIOError && m_control.lineHungUp()) {
+        m_lineHungUp = true;
+        m_lineFailure = QStringLiteral("the modem hung up");
+    } else if (n == SerialControl::comEventRxParity) {
+        m_lineFailure =
+            QStringLiteral("Modem Error - %1: a character came with a wrong parity bit").arg(n);
+    } else {
+        const QString reason = m_control.lineError();
+        m_lineFailure = QStringLiteral("Modem Error - %1").arg(n) +
+                        (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
+    }
+}
+
+void SerialExchange::pull() {
+    try {
+        if (m_control.portOpen())
+            m_received += m_control.input().toLatin1();
+    } catch (const SerialError&) {
+        // A line that cannot be read reports itself through its error event.
+    }
+}
+
+void SerialExchange::yieldUntil(const QDateTime& deadline, qint64 monotonicLimitMs) {
+    const qint64 byClock = m_clock.now().msecsTo(deadline);
+    const qint64 byWatch = monotonicLimitMs - m_watch.elapsed();
+    const qint64 remaining = std::max<qint64>(0, std::min(byClock, byWatch));
+    // One millisecond late rather than early, so the moment is past on waking.
+    m_wake.start(static_cast<int>(std::min<qint64>(remaining + 1, INT_MAX)));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    m_wake.stop();
+}
+
+void SerialExchange::failIfStopped() const {
+    if (m_aborted)
+        throw PageFailure{PageAttempt::Outcome::ModemError, QStringLiteral("the page was aborted")};
+    if (!m_lineFailure.isEmpty())
+        throw PageFailure{m_lineHungUp ? PageAttempt::Outcome::HungUp
+                                       : PageAttempt::Outcome::ModemError,
+                          m_lineFailure};
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "editors/DeliveryDialogInputs.h"
+#include "settings/DeliverySettings.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The Delivery dialog: how pages go (tone dialing, a paging terminal over
+// TAP, or a text message through a mobile modem) and the settings of the two
+// channels beside tone dialing. OK checks the values as the command line's
+// --set does and stores them; Cancel reads the stored ones back into the
+// shared settings; Test pages the test message through the channel and
+// values as they stand in the dialog, without storing them. Help opens the
+// topic of the chosen channel. The modem's port is the Setting dialog's.
+class frmDelivery : public QDialog {
+    Q_OBJECT
+
+public:
+    frmDelivery(QWidget* owner, DeliveryDialogInputs inputs);
+
+    // The values as they stand in the dialog.
+    DeliverySettings values() const;
+
+private:
+    void createControls();
+    void Form_Load();
+    void channelChanged();
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    // Cancel, Esc and the close box: the stored values back into the shared settings.
+    void reject() override;
+    void cmdTest_Click();
+    void cmdHelp_Click();
+
+    // The checks of OK and Test: each value as its setting key checks it, and
+    // what the chosen channel cannot do without. The first that fails shows
+    // its box and puts the focus on its box.
+    bool validate();
+    void refuse(const QString& text, QWidget* focusTo);
+
+    DeliveryDialogInputs m_inputs;
+
+    QGroupBox* fraChannel;
+    QRadioButton* optTone;
+    QRadioButton* optTap;
+    QRadioButton* optSms;
+    QGroupBox* fraTap;
+    QLineEdit* txtTapNumber;
+    QLineEdit* txtTapPagerId;
+    QLineEdit* txtTapPassword;
+    QComboBox* cbxTapSpeed;
+    QGroupBox* fraSms;
+    QLineEdit* txtSmsNumber;
+    QLineEdit* txtSmsPin;
+    QLabel* lblPort; // the modem's port, set in the Setting dialog
+    QLineEdit* txtMessage;
+    QPushButton* cmdTest;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+    QPushButton* cmdHelp;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The settings nobody but the user may read (the paging terminal's password,
+// the SIM's PIN): one file beside the settings hives, mode 0600, a line
+// "name=value" each. It is read afresh on every look and rewritten whole,
+// in one step, on every change. The values are never shown, logged or
+// written anywhere else.
+class SecretFile {
+public:
+    explicit SecretFile(QString path) : m_path(std::move(path)) {}
+
+    static const QString FileName; // "secrets"
+
+    QString path() const { return m_path; }
+    // The value, empty when none is kept.
+    QString value(const QString& name) const;
+    // Keeps the value (an empty one removes it); the failure, naming the file, or empty.
+    QString setValue(const QString& name, const QString& value);
+
+private:
+    QString m_path;
+};

@@ -1,0 +1,349 @@
+#include "QtPrinters.h"
+// Pages through a paging terminal (TAP) and as text messages (SMS) over the
+// real serial layer, against the modem simulator's far sides on a
+// pseudo-terminal: the bytes on the line, the outcome with the protocol's own
+// reason, and the one page-log record of each page.
+#include "ClockDriver.h"
+#include "FakeClock.h"
+#include "PageAttemptPrinter.h"
+#include "ScriptedMessageBoxes.h"
+#include "SimulatedModemPort.h"
+#include "dispatch/ModemDialogue.h"
+#include "dispatch/PageDelivery.h"
+#include "dispatch/PageLog.h"
+#include "dispatch/SerialExchange.h"
+#include "dispatch/SmsDialogue.h"
+#include "dispatch/TapDialogue.h"
+#include "platform/QtMousePointer.h"
+#include "platform/SystemClock.h"
+#include "settings/SettingsState.h"
+
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using Outcome = PageAttempt::Outcome;
+using FarSide = ModemSimulator::FarSide;
+
+// What the simulator's TAP terminal is sent for the page "ABC" to pager 123
+// of the terminal 555-1234, password PW12, up to its block.
+const QByteArray TapUpToTheBlock = "AT\r"
+                                   "AT\\N0%C0\r"
+                                   "ATDT5551234\r"
+                                   "\r"
+                                   "\x1bPG1PW12\r";
+const QByteArray TapBlock = "\x02"
+                            "123\rABC\r\x03"
+                            "17;\r";
+const QByteArray TapEnd = "\x04\r"
+                          "ATH\r";
+
+// Both channels on one serial control behind port 1, as the paging runtime
+// has them, recording into a page log in a temporary folder.
+struct ChannelsOnPty {
+    ChannelsOnPty(ModemSimulator::Script script, const Clock& clock)
+        : simulated(std::move(script)), line(simulated.control, clock),
+          tap(settings, line, clock, boxes, pointer), sms(settings, line, clock, boxes, pointer),
+          log(folder.path(), settings, boxes, [this](const QString& text) { errorLines << text; }) {
+        settings.ComPort = QStringLiteral("1");
+        settings.NoMessages = QStringLiteral("1");
+        settings.Delivery.tapNumber = QStringLiteral("555-1234");
+        settings.Delivery.tapPagerId = QStringLiteral("123");
+        settings.Delivery.tapPassword = QStringLiteral("PW12");
+        settings.Delivery.smsNumber = QStringLiteral("+15551234567");
+        tap.setRecorder(&log);
+        sms.setRecorder(&log);
+    }
+
+    // The one record the page left, checked for what every record of a
+    // channel holds.
+    PageAttempt onlyRecord(DeliveryChannel channel) const {
+        const QList<PageAttempt> records = log.records();
+        EXPECT_EQ(records.size(), 1);
+        if (records.isEmpty())
+            return {};
+        EXPECT_EQ(records[0].channel, channel);
+        EXPECT_EQ(records[0].device, simulated.modem.devicePath());
+        EXPECT_TRUE(errorLines.isEmpty());
+        return records[0];
+    }
+
+    QByteArray sent() const { return simulated.modem.receivedCharacters(); }
+
+    QTemporaryDir folder;
+    SettingsState settings;
+    ScriptedMessageBoxes boxes;
+    QtMousePointer pointer;
+    QStringList errorLines;
+    SimulatedModemPort simulated;
+    SerialExchange line;
+    TapDialogue tap;
+    SmsDialogue sms;
+    PageLog log;
+};
+
+ModemSimulator::Script farSide(FarSide side) {
+    ModemSimulator::Script script;
+    script.farSide = side;
+    return script;
+}
+
+} // namespace
+
+TEST(ChannelsOverPty, TapPageReachesTheTerminalByteForByteWithItsLoginAndLogoff) {
+    SystemClock clock;
+    ChannelsOnPty pty(farSide(FarSide::TapTerminal), clock);
+
+    const PageAttempt attempt =
+        pty.tap.SendPage(QStringLiteral("ABC"), PageRequest::scheduled(QStringLiteral("08:00"), 3));
+
+    const QByteArray expected = TapUpToTheBlock + TapBlock + TapEnd;
+    EXPECT_TRUE(pty.simulated.modem.waitForBytes(int(expected.size()), 5000));
+    EXPECT_EQ(pty.sent(), expected);
+    // Every character went with an even parity bit, at the speed set.
+    EXPECT_EQ(pty.simulated.modem.receivedBytes().at(1), char(0xd4)); // "T"
+    EXPECT_TRUE(pty.simulated.modem.notes().contains(
+        QStringLiteral("modem: dials ATDT5551234 on a line of 1200 baud")));
+    EXPECT_EQ(pty.simulated.modem.problems(), QStringList());
+    EXPECT_EQ(pty.simulated.modem.deliveredPages(), QStringList{QStringLiteral("123: ABC")});
+
+    EXPECT_EQ(attempt.outcome, Outcome::Sent) << attempt.detail.toStdString();
+    const PageAttempt record = pty.onlyRecord(DeliveryChannel::Tap);
+    EXPECT_EQ(record.outcome, Outcome::Sent);
+    EXPECT_EQ(record.codes, (QStringList{QStringLiteral("110"), QStringLiteral("211")}));
+    EXPECT_EQ(record.timeText, QStringLiteral("08:00"));
+    EXPECT_EQ(PageLog::toLine(attempt), PageLog::toLine(record));
+    // The password reaches the terminal and nothing else.
+    EXPECT_FALSE(PageLog::toLine(record).contains("PW12"));
+    EXPECT_FALSE(pty.simulated.modem.notes().join(u' ').contains(QStringLiteral("PW12")));
+    EXPECT_FALSE(pty.tap.isSending());
+    EXPECT_FALSE(pty.simulated.control.portOpen());
+}
+
+TEST(ChannelsOverPty, TapTerminalsAnswersDecideTheOutcomeWithTheirReason) {
+    struct Case {
+        const char* name;
+        TapTerminal::Script terminal;
+        Outcome outcome;
+        QString detail;
+        QByteArray sent; // what the terminal was sent, up to the hang-up
+    };
+    TapTerminal::Script nak;
+    nak.nakFirstBlock = true;
+    TapTerminal::Script reject;
+    reject.rejectCode = 511;
+    TapTerminal::Script loginRefused;
+    loginRefused.disconnectAtLogin = true;
+    TapTerminal::Script wrongChecksum;
+    wrongChecksum.wrongChecksum = true;
+    TapTerminal::Script noId;
+    noId.noIdPrompt = true;
+    const Case cases[] = {
+        // NAK, then ACK: the block goes once more.
+        {"NAK then ACK", nak, Outcome::Sent, QString(),
+         TapUpToTheBlock + TapBlock + TapBlock + TapEnd},
+        // RS with its code: refused with the terminal's reason, logged off all the same.
+        {"RS 511", reject, Outcome::Rejected, QStringLiteral("TAP 511: invalid pager ID"),
+         TapUpToTheBlock + TapBlock + TapEnd},
+        {"ESC EOT at the login", loginRefused, Outcome::Rejected,
+         QStringLiteral("the terminal refused the login (ESC EOT)"), TapUpToTheBlock + "ATH\r"},
+        {"NAK for ever", wrongChecksum, Outcome::Rejected,
+         QStringLiteral("the terminal asked for the page's block again 3 times (NAK)"),
+         TapUpToTheBlock + TapBlock + TapBlock + TapBlock + TapEnd},
+        // Three carriage returns two seconds apart, then the call is left.
+        {"no ID=", noId, Outcome::NoAnswer,
+         QStringLiteral("no \"ID=\" from the terminal after 3 carriage returns, 2 seconds apart"),
+         "AT\rAT\\N0%C0\rATDT5551234\r\r\r\r+++ATH\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemClock clock;
+        ModemSimulator::Script script = farSide(FarSide::TapTerminal);
+        script.tap = c.terminal;
+        ChannelsOnPty pty(script, clock);
+
+        const PageAttempt attempt = pty.tap.SendPage(QStringLiteral("ABC"), PageRequest::test());
+
+        EXPECT_EQ(attempt.outcome, c.outcome) << attempt.detail.toStdString();
+        EXPECT_EQ(attempt.detail, c.detail);
+        EXPECT_TRUE(pty.simulated.modem.waitForBytes(int(c.sent.size()), 5000));
+        EXPECT_EQ(pty.sent(), c.sent);
+        EXPECT_EQ(pty.simulated.modem.problems(), QStringList());
+        const PageAttempt record = pty.onlyRecord(DeliveryChannel::Tap);
+        EXPECT_EQ(record.outcome, c.outcome);
+        EXPECT_EQ(record.detail, c.detail);
+    }
+}
+
+TEST(ChannelsOverPty, TextMessageReachesTheMobileModemByteForByteToTheCtrlZ) {
+    SystemClock clock;
+    ChannelsOnPty pty(farSide(FarSide::MobileModem), clock);
+
+    const PageAttempt attempt = pty.sms.SendPage(QStringLiteral("HELLO $42"), PageRequest::test());
+
+    const QByteArray expected = "AT\r"
+                                "AT+CPIN?\r"
+                                "AT+CMGF=1\r"
+                                "AT+CSCS=\"IRA\"\r"
+                                "AT+CMGS=\"+15551234567\",145\r"
+                                "HELLO $42\x1a";
+    EXPECT_TRUE(pty.simulated.modem.waitForBytes(int(expected.size()), 5000));
+    EXPECT_EQ(pty.sent(), expected);
+    EXPECT_EQ(pty.simulated.modem.problems(), QStringList());
+    EXPECT_EQ(pty.simulated.modem.deliveredPages(),
+              QStringList{QStringLiteral("+15551234567: HELLO $42")});
+    EXPECT_EQ(attempt.outcome, Outcome::Sent) << attempt.detail.toStdString();
+    const PageAttempt record = pty.onlyRecord(DeliveryChannel::Sms);
+    EXPECT_EQ(record.outcome, Outcome::Sent);
+    EXPECT_EQ(record.codes, QStringList{QStringLiteral("+CMGS: 1")});
+}
+
+TEST(ChannelsOverPty, MobileModemsAnswersDecideTheOutcomeWithTheirReason) {
+    struct Case {
+        const char* name;
+        MobileModem::Script modem;
+        QString pin; // sms.pin
+        Outcome outcome;
+        QString detailStart;
+        bool messageSent;       // the text and Ctrl-Z went
+        bool fastClock = false; // the case waits out a time-out
+    };
+    MobileModem::Script refused;
+    refused.cmsError = 330;
+    MobileModem::Script locked;
+    locked.simPin = QStringLiteral("4321");
+    MobileModem::Script slow;
+    slow.promptDelayMs = 400;
+    MobileModem::Script mute;
+    mute.noPrompt = true;
+    const Case cases[] = {
+        {"+CMS ERROR: 330",
+         refused,
+         {},
+         Outcome::Rejected,
+         QStringLiteral("+CMS ERROR: 330 (SMSC address unknown)"),
+         true},
+        {"SIM wants a PIN",
+         locked,
+         {},
+         Outcome::Rejected,
+         QStringLiteral("the SIM wants its PIN (+CPIN: SIM PIN)"),
+         false},
+        {"SIM gets its PIN", locked, QStringLiteral("4321"), Outcome::Sent, {}, true},
+        {"SIM refuses the PIN", locked, QStringLiteral("1111"), Outcome::Rejected,
+         QStringLiteral("the SIM refused the PIN set (+CME ERROR: 16)"), false},
+        {"slow prompt", slow, {}, Outcome::Sent, {}, true},
+        {"no prompt",
+         mute,
+         {},
+         Outcome::NoAnswer,
+         QStringLiteral("no \"> \" prompt to \"AT+CMGS=\"+15551234567\",145\" within 10 seconds"),
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClock fake(QDate(2026, 3, 2), 8 * 3600);
+        std::unique_ptr<ClockDriver> driver;
+        SystemClock system;
+        if (c.fastClock)
+            driver = std::make_unique<ClockDriver>(fake, 0.01);
+        const Clock& clock = c.fastClock ? static_cast<const Clock&>(fake) : system;
+        ModemSimulator::Script script = farSide(FarSide::MobileModem);
+        script.mobile = c.modem;
+        ChannelsOnPty pty(script, clock);
+        pty.settings.Delivery.smsPin = c.pin;
+        pty.settings.NoMessages = QStringLiteral("0");
+
+        const PageAttempt attempt = pty.sms.SendPage(QStringLiteral("HI"), PageRequest::test());
+
+        EXPECT_EQ(attempt.outcome, c.outcome) << attempt.detail.toStdString();
+        EXPECT_TRUE(attempt.detail.startsWith(c.detailStart)) << attempt.detail.toStdString();
+        EXPECT_EQ(pty.sent().contains("HI\x1a"), c.messageSent);
+        EXPECT_EQ(pty.simulated.modem.problems(), QStringList());
+        const PageAttempt record = pty.onlyRecord(DeliveryChannel::Sms);
+        EXPECT_EQ(record.outcome, c.outcome);
+        EXPECT_EQ(record.detail, attempt.detail);
+        // A failure is told in one box; the PIN never is.
+        EXPECT_EQ(pty.boxes.shown().size(), attempt.failed() ? 1 : 0);
+        for (const ScriptedMessageBoxes::Shown& box : pty.boxes.shown())
+            EXPECT_FALSE(box.text.contains(c.pin.isEmpty() ? QStringLiteral("4321") : c.pin));
+        if (!c.pin.isEmpty()) {
+            EXPECT_FALSE(PageLog::toLine(record).contains(c.pin.toLatin1()));
+        }
+    }
+}
+
+TEST(ChannelsOverPty, SettingsThatCannotCarryThePageFailBeforeTheModemIsTouched) {
+    SystemClock clock;
+    ChannelsOnPty pty(farSide(FarSide::MobileModem), clock);
+    pty.settings.Delivery.tapPagerId.clear();
+
+    const PageAttempt tap = pty.tap.SendPage(QStringLiteral("HI"));
+    const PageAttempt sms = pty.sms.SendPage(QString(161, u'A'));
+
+    EXPECT_EQ(tap.outcome, Outcome::BadSetting);
+    EXPECT_EQ(tap.detail, QStringLiteral("the pager ID (tap.pager-id) is blank"));
+    EXPECT_EQ(sms.outcome, Outcome::BadSetting);
+    EXPECT_EQ(sms.detail,
+              QStringLiteral("the message has 161 characters; a text message holds 160"));
+    EXPECT_EQ(pty.log.records().size(), 2);
+    EXPECT_TRUE(pty.sent().isEmpty());
+}
+
+// The settings choose the channel of each page; while one page runs, a page
+// asked for on any channel is refused with a record of its own.
+TEST(ChannelsOverPty, PageDeliveryPagesThroughTheChosenChannelOneAtATime) {
+    SystemClock clock;
+    ModemSimulator::Script script = farSide(FarSide::MobileModem);
+    script.mobile.promptDelayMs = 600;
+    ChannelsOnPty pty(script, clock);
+    TermiosSerialControl noModem([](int) { return QString(); }, QString());
+    ModemDialogue tone(pty.settings, noModem, clock, pty.boxes, pty.pointer);
+    tone.setRecorder(&pty.log);
+    PageDelivery delivery(pty.settings, tone, pty.tap, pty.sms, clock);
+    delivery.setRecorder(&pty.log);
+    pty.settings.Delivery.channel = DeliveryChannel::Sms;
+
+    QList<PageAttempt> refused;
+    QTimer::singleShot(200, [&] {
+        refused.append(delivery.SendPage(QStringLiteral("SAME")));
+        pty.settings.Delivery.channel = DeliveryChannel::Tone;
+        refused.append(delivery.SendPage(QStringLiteral("OTHER")));
+        pty.settings.Delivery.channel = DeliveryChannel::Sms;
+    });
+    const PageAttempt page = delivery.SendPage(QStringLiteral("FIRST"));
+
+    EXPECT_EQ(page.outcome, Outcome::Sent) << page.detail.toStdString();
+    EXPECT_EQ(page.channel, DeliveryChannel::Sms);
+    ASSERT_EQ(refused.size(), 2);
+    EXPECT_EQ(refused[0].outcome, Outcome::Busy);
+    EXPECT_EQ(refused[0].channel, DeliveryChannel::Sms);
+    EXPECT_EQ(refused[1].outcome, Outcome::Busy);
+    EXPECT_EQ(refused[1].channel, DeliveryChannel::Tone);
+    EXPECT_EQ(pty.log.records().size(), 3);
+    EXPECT_EQ(pty.simulated.modem.deliveredPages(),
+              QStringList{QStringLiteral("+15551234567: FIRST")});
+    EXPECT_FALSE(delivery.isSending());
+}
+
+// Three wrong PINs lock a SIM: one the SIM refused is not entered again.
+TEST(ChannelsOverPty, APinTheSimRefusedIsNotEnteredAgain) {
+    SystemClock clock;
+    ModemSimulator::Script script = farSide(FarSide::MobileModem);
+    script.mobile.simPin = QStringLiteral("4321");
+    ChannelsOnPty pty(script, clock);
+    pty.settings.Delivery.smsPin = QStringLiteral("1111");
+
+    pty.sms.SendPage(QStringLiteral("HI"));
+    const PageAttempt second = pty.sms.SendPage(QStringLiteral("HI"));
+
+    EXPECT_EQ(second.outcome, Outcome::Rejected);
+    EXPECT_EQ(second.detail, QStringLiteral("the SIM refused the PIN set before; it is not entered "
+                                            "again, as three wrong PINs lock the SIM (sms.pin)"));
+    EXPECT_EQ(pty.sent().count("AT+CPIN=\"1111\""), 1);
+    EXPECT_EQ(pty.log.records().size(), 2);
+}
