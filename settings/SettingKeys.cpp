@@ -3,6 +3,8 @@
 #include "DeliverySettings.h"
 #include "SettingStorage.h"
 
+#include "platform/WakeAlarm.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -131,6 +133,27 @@ QString checkPin(const QString& value, const Storage&) {
                : QStringLiteral("the PIN is 4 to 8 digits");
 }
 
+// A whole number from `least` to `most`.
+std::function<QString(const QString&, const Storage&)> checkCount(int least, int most,
+                                                                  const QString& what) {
+    return [least, most, what](const QString& value, const Storage&) {
+        bool isNumber = false;
+        const int count = value.trimmed().toInt(&isNumber);
+        if (isNumber && count >= least && count <= most)
+            return QString();
+        return QStringLiteral("a whole number of %1 from %2 to %3").arg(what).arg(least).arg(most);
+    };
+}
+
+// Wake alarms only where the program may set them.
+QString checkWakeForNextPage(const QString& value, const Storage& storage) {
+    const QString problem = checkSwitch(value, storage);
+    if (!problem.isEmpty() || !*switchValue(value))
+        return problem;
+    const WakeAlarm alarm;
+    return alarm.available() ? QString() : alarm.unavailableReason();
+}
+
 QString readSwitch(bool on) {
     return on ? QStringLiteral("on") : QStringLiteral("off");
 }
@@ -243,6 +266,41 @@ const QList<SettingKey>& all() {
                         "has none."),
          checkPin, secretValue(QStringLiteral("sms.pin")),
          setSecretValue(QStringLiteral("sms.pin")), Secret::Yes},
+        {QStringLiteral("late-limit"),
+         QStringLiteral("Do not send pages more than this many minutes late: a scheduled page "
+                        "later than that (after a sleep, a jump of the clock, the program not "
+                        "running) is recorded as missed instead; 0, the default, sends it "
+                        "however late."),
+         checkCount(0, 1440, QStringLiteral("minutes")),
+         userValue(QStringLiteral("LateLimit"), QStringLiteral("0")),
+         setUserValue(QStringLiteral("LateLimit")), Secret::No},
+        {QStringLiteral("retries"),
+         QStringLiteral("Try a failed scheduled page again up to this many times when the reason "
+                        "may pass (no answer, busy, no carrier, a modem error, a dropped line); "
+                        "0, the default, tries once."),
+         checkCount(0, 10, QStringLiteral("tries")),
+         userValue(QStringLiteral("Retries"), QStringLiteral("0")),
+         setUserValue(QStringLiteral("Retries")), Secret::No},
+        {QStringLiteral("retry-minutes"),
+         QStringLiteral("Minutes between the tries of a failed page (default 5)."),
+         checkCount(1, 1440, QStringLiteral("minutes")),
+         userValue(QStringLiteral("RetryMinutes"), QStringLiteral("5")),
+         setUserValue(QStringLiteral("RetryMinutes")), Secret::No},
+        {QStringLiteral("wake-for-next-page"),
+         QStringLiteral("on: the computer wakes from sleep a minute before the next page; the "
+                        "program must be allowed to set wake alarms (sudo setcap "
+                        "cap_wake_alarm+ep on the installed program)."),
+         checkWakeForNextPage,
+         [](const SettingStorage& storage) {
+             return readSwitch(storage.userValue(QStringLiteral("WakeForNextPage")) ==
+                               QStringLiteral("1"));
+         },
+         [](SettingStorage& storage, const QString& value) {
+             return storage.setUserValue(QStringLiteral("WakeForNextPage"),
+                                         *switchValue(value) ? QStringLiteral("1")
+                                                             : QStringLiteral("0"));
+         },
+         Secret::No},
     };
     return keys;
 }

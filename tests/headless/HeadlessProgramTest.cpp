@@ -545,7 +545,10 @@ TEST_F(HeadlessProgramTest,
     ModemSimulator modem;
     modem.start();
     storeMixedMessageSettings(folders);
-    storeUserValues({{QStringLiteral("LateLimit"), QStringLiteral("15")}});
+    ASSERT_EQ(
+        runProgram({QStringLiteral("--set"), QStringLiteral("late-limit"), QStringLiteral("15")})
+            .exitCode,
+        0);
     mapPort(modem.devicePath(), 1);
     MovedClock clock(folders.root(), headlessEnvironment());
 
