@@ -77,7 +77,7 @@ void frmDelivery::createControls() {
         cbxTapSpeed->addItem(tr("%1 bit/s").arg(speed), speed);
     auto* tap = new QFormLayout(fraTap);
     tap->addRow(tr("Terminal &number"), txtTapNumber);
-    tap->addRow(tr("Pager &ID"), txtTapPagerId);
+    tap->addRow(tr("Pa&ger ID"), txtTapPagerId);
     tap->addRow(tr("Pass&word"), txtTapPassword);
     tap->addRow(tr("&Speed"), cbxTapSpeed);
 

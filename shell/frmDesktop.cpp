@@ -218,7 +218,7 @@ void frmDesktop::createMenus() {
     connect(mnuSetting, &QAction::triggered, this, &frmDesktop::mnuSetting_Click);
     // The channels beside tone dialing, in a dialog of their own so the
     // Setting dialog stays as it is.
-    mnuDelivery = menuBar()->addAction(QStringLiteral("&Delivery..."));
+    mnuDelivery = menuBar()->addAction(QStringLiteral("De&livery..."));
     mnuDelivery->setObjectName(QStringLiteral("mnuDelivery"));
     mnuDelivery->setEnabled(m_services.settingStorage != nullptr);
     connect(mnuDelivery, &QAction::triggered, this, &frmDesktop::mnuDelivery_Click);

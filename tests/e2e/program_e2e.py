@@ -3,7 +3,7 @@
 
     program_e2e.py --build-dir DIR --modem-sim PATH --cmake PATH
                    [--statusnotifier-desktop PATH]
-                   --scenario tray|no-tray|silent-modem|edits-while-hidden|statusnotifier
+                   --scenario tray|no-tray|silent-modem|edits-while-hidden|statusnotifier|channels
 
 The program is installed from the build tree into a temporary prefix and
 started from there with complete settings in temporary XDG folders: COM port 1
@@ -49,6 +49,17 @@ second dial command, Unattended Execution):
   it is shown);
   Esc hides it; the menu's Exit ends the program with status 0 and its item
   leaves the bus.
+
+Scenario "channels" (Xvfb with trayer; three simulated modems: a paging
+terminal (TAP) behind COM1, a mobile modem behind COM2, and one behind COM3
+whose network refuses every message with +CMS ERROR: 330):
+  the channels' settings are made with the command line (--set), and the
+  hidden program, started afresh for each, pages a scheduled item through
+  the paging terminal (its characters, with their even parity bits, byte for
+  byte; the terminal's checks of parity, layout and checksum all pass), then
+  one as a text message (byte for byte to the Ctrl-Z), each with one record
+  naming its channel; the third item's message is refused by the network:
+  its record keeps "+CMS ERROR: 330" and the tray icon shows its notice.
 
 Exit status 0 on success, 1 on a failed check, 77 when the X or D-Bus tools
 are missing.
@@ -305,9 +316,10 @@ class Session:
               f"the modem simulator answers on {device} behind {link}")
         return link
 
-    def write_settings(self, modem_device, no_messages="0"):
+    def write_settings(self, modem_device, no_messages="0", more_devices=()):
         """Complete settings: COM port 1, the usual paging sequence, boxes
-        shown; the port map puts the simulated modem behind COM1."""
+        shown; the port map puts the simulated modem behind COM1 (and
+        more_devices behind COM2, COM3, ...)."""
         folder = self.path("config", PROGRAM)
         os.makedirs(folder, exist_ok=True)
 
@@ -337,7 +349,7 @@ class Session:
         hive("HKEY_LOCAL_MACHINE", [
             'key "HARDWARE\\DEVICEMAP\\SERIALCOMM" class ""',
             value(modem_device, "COM1"),
-        ])
+        ] + [value(device, f"COM{n}") for n, device in enumerate(more_devices, start=2)])
 
     def write_items(self, items):
         """items: (datetime, message) once-items written to their day files."""
@@ -816,6 +828,121 @@ def scenario_no_tray(session):
     exit_through_menu(session, process, shown[0])
 
 
+def with_even_parity(characters):
+    """The bytes of 7-bit characters with an even parity bit above them, as a
+    7E1 line carries them."""
+    return bytes(c | (0x80 if bin(c).count("1") % 2 else 0) for c in characters)
+
+
+def tap_block(pager_id, message):
+    """One TAP block: STX, the two fields each ended by CR, ETX, the checksum
+    (the 7-bit sum from STX through ETX as three characters 0x30 + a nibble)
+    and CR."""
+    body = b"\x02" + pager_id.encode() + b"\r" + message.encode() + b"\r\x03"
+    total = sum(c & 0x7f for c in body)
+    return body + bytes(0x30 + (total >> shift & 0xf) for shift in (8, 4, 0)) + b"\r"
+
+
+def scenario_channels(session):
+    session.start_x()
+    session.start_tray_host()
+    program = session.install_program()
+
+    def start_simulator(name, *script):
+        link = session.path(name)
+        transcript = session.path(name + ".log")
+        raw = session.path(name + ".raw")
+        simulator = session.spawn([session.args.modem_sim, "--link", link, "--transcript",
+                                   transcript, "--raw-transcript", raw, *script],
+                                  stdout=subprocess.PIPE, text=True)
+        device = simulator.stdout.readline().strip()
+        check(device.startswith("/dev/") and os.path.islink(link),
+              f"the simulator {name} ({' '.join(script)}) answers on {device}")
+        return link, transcript, raw
+
+    def read(path, mode="r"):
+        try:
+            with open(path, mode) as f:
+                return f.read()
+        except FileNotFoundError:
+            return b"" if "b" in mode else ""
+
+    terminal = start_simulator("terminal", "--far-side", "tap")
+    mobile = start_simulator("mobile", "--far-side", "mobile")
+    refusing = start_simulator("refusing", "--far-side", "mobile", "--cms-error", "330")
+    session.write_settings(terminal[0], "0", more_devices=(mobile[0], refusing[0]))
+
+    def set_settings(*pairs):
+        for key, value in pairs:
+            result = session.command_line(program, "--set", key, value)
+            check(result.returncode == 0, f"--set {key} {value}: {result.stdout.strip()}"
+                  + result.stderr.strip())
+
+    def page_at_next_minute(message):
+        """Starts the hidden program with an item due at the next minute."""
+        due = next_due_minute(margin_seconds=12)
+        session.write_items([(due, message)])
+        log(f"item {message!r} due at {due:%H:%M}")
+        process = start_hidden(session, program)
+        check(seconds_until(due) > 0.5, "the program was ready before the item's minute")
+        return process, due
+
+    def new_record(count):
+        """The page log's record number count, once it is there."""
+        records = wait_for(lambda: len(session.page_log() or []) >= count and session.page_log(),
+                           90, 0.2)
+        check(bool(records), f"the page log holds record {count}")
+        return records[count - 1]
+
+    # A paging terminal behind COM1.
+    set_settings(("tap.number", "555-1234"), ("tap.pager-id", "123"), ("channel", "tap"))
+    process, due = page_at_next_minute("E2E TAP")
+    record = new_record(1)
+    check(record["outcome"] == "sent" and record["channel"] == "tap"
+          and record["origin"] == "schedule" and record["time"] == f"{due:%H:%M}"
+          and record["message"] == "E2E TAP" and "211" in record.get("codes", []),
+          f"the record tells the page went through the paging terminal: {record}")
+    expected = with_even_parity(b"AT\r" b"AT\\N0%C0\r" b"ATDT5551234\r" b"\r" b"\x1bPG1\r"
+                                + tap_block("123", "E2E TAP") + b"\x04\r" b"ATH\r")
+    wait_for(lambda: len(read(terminal[2], "rb")) >= len(expected), 10)
+    got = read(terminal[2], "rb")
+    check(got == expected, f"the terminal received exactly {expected!r} (got {got!r})")
+    transcript = read(terminal[1])
+    check("# TAP terminal: page for 123 accepted: E2E TAP" in transcript
+          and "\n! " not in "\n" + transcript,
+          "the terminal took the page; parity, block layout and checksum were right")
+    exit_from_tray(session, process)
+
+    # A mobile modem behind COM2.
+    set_settings(("com-port", "2"), ("sms.number", "+15551234567"), ("channel", "sms"))
+    process, due = page_at_next_minute("E2E SMS")
+    record = new_record(2)
+    check(record["outcome"] == "sent" and record["channel"] == "sms"
+          and record["message"] == "E2E SMS" and record["codes"] == ["+CMGS: 1"],
+          f"the record tells the text message went: {record}")
+    expected = (b"AT\rAT+CPIN?\rAT+CMGF=1\rAT+CSCS=\"IRA\"\r"
+                b"AT+CMGS=\"+15551234567\",145\rE2E SMS\x1a")
+    got = read(mobile[2], "rb")
+    check(got == expected, f"the mobile modem received exactly {expected!r} (got {got!r})")
+    check("\n! " not in "\n" + read(mobile[1]), "the mobile modem's checks all passed")
+    exit_from_tray(session, process)
+
+    # A network that refuses the message: the failure's notice in the tray.
+    set_settings(("com-port", "3"), ("unattended", "on"))
+    process, due = page_at_next_minute("E2E FAIL")
+    record = new_record(3)
+    check(record["outcome"] == "rejected" and record["channel"] == "sms"
+          and record["detail"].startswith("+CMS ERROR: 330")
+          and record["codes"] == ["+CMS ERROR: 330"],
+          f"the record keeps the network's reason: {record}")
+    notices = wait_for(lambda: [w for w in session.visible_program_windows()
+                                if "_NET_WM_WINDOW_TYPE_TOOLTIP" in session.x_tool(
+                                    "xprop", "-id", w, "_NET_WM_WINDOW_TYPE")], 10)
+    check(bool(notices), "the tray icon shows its notice of the failed page")
+    check(not session.shown_with_type("DIALOG"), "no box under Unattended Execution")
+    exit_from_tray(session, process)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build-dir", required=True)
@@ -825,7 +952,7 @@ def main():
                         help="tq-statusnotifier-desktop (the scenario statusnotifier)")
     parser.add_argument("--scenario", required=True,
                         choices=["tray", "no-tray", "silent-modem", "edits-while-hidden",
-                                 "statusnotifier"])
+                                 "statusnotifier", "channels"])
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
     args = parser.parse_args()
 
@@ -843,7 +970,8 @@ def main():
         {"tray": scenario_tray, "no-tray": scenario_no_tray,
          "silent-modem": scenario_silent_modem,
          "edits-while-hidden": scenario_edits_while_hidden,
-         "statusnotifier": scenario_statusnotifier}[args.scenario](session)
+         "statusnotifier": scenario_statusnotifier,
+         "channels": scenario_channels}[args.scenario](session)
         log("passed")
         return 0
     except CheckFailed as failure:

@@ -2,7 +2,9 @@
 #include "QtPrinters.h"
 #include "settings/SettingKeys.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QMenuBar>
 
 namespace {
 
@@ -46,4 +48,22 @@ TEST_F(DesktopDelivery, ALoadWhoseChannelLacksItsSettingsOpensTheDeliveryDialog)
         boxes.showedOne(frmDesktop::IncompleteSettingsMessage, MessageBoxes::Icon::Exclamation));
     EXPECT_EQ(dialogs.opened, QStringList{QStringLiteral("frmDelivery")});
     EXPECT_FALSE(timer.Enabled());
+}
+
+// The new command's mnemonic is its own: Alt and a letter keep doing on the
+// main window what they did before it came.
+TEST_F(DesktopDelivery, TheDeliveryCommandsMnemonicClashesWithNoneOfTheWindows) {
+    create();
+    const auto mnemonic = [](const QString& text) {
+        const qsizetype at = text.indexOf(u'&');
+        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+    };
+    const QChar delivery = mnemonic(control<QAction>("mnuDelivery")->text());
+    ASSERT_FALSE(delivery.isNull());
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        EXPECT_NE(mnemonic(button->text()), delivery) << button->objectName().toStdString();
+    for (const QAction* action : window->menuBar()->actions())
+        if (action->objectName() != QStringLiteral("mnuDelivery")) {
+            EXPECT_NE(mnemonic(action->text()), delivery) << action->text().toStdString();
+        }
 }

@@ -119,7 +119,7 @@ TEST_F(DesktopLoad, MenusInTheirOrder) {
     EXPECT_EQ(bar[1]->objectName(), "mnuSetting");
     EXPECT_EQ(bar[1]->menu(), nullptr); // a command on the bar itself
     // The channels beside tone dialing: a command of their own beside it.
-    EXPECT_EQ(bar[2]->text(), "&Delivery...");
+    EXPECT_EQ(bar[2]->text(), "De&livery...");
     EXPECT_EQ(bar[2]->objectName(), "mnuDelivery");
     EXPECT_EQ(bar[2]->menu(), nullptr);
     EXPECT_EQ(bar[3]->text(), "&Help");
