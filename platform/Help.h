@@ -15,4 +15,5 @@ public:
     static constexpr int DeliveryContext = 8;       // the Delivery dialog: the channels
     static constexpr int TapContext = 9;            // paging through a paging terminal (TAP)
     static constexpr int SmsContext = 10;           // paging by text message (SMS)
+    static constexpr int ScheduleContext = 11;      // the Schedule dialog: late, retried, woken
 };

@@ -51,6 +51,8 @@ QString HelpViewer::anchorOfContext(int context) {
         return QStringLiteral("tap");
     case SmsContext:
         return QStringLiteral("sms");
+    case ScheduleContext:
+        return QStringLiteral("schedule-rules");
     default:
         return kContents;
     }

@@ -4,6 +4,7 @@
 #include "editors/frmImport.h"
 #include "editors/frmItem.h"
 #include "editors/frmNewItem.h"
+#include "editors/frmSchedule.h"
 #include "editors/frmSetting.h"
 #include "shell/frmAbout.h"
 
@@ -33,6 +34,11 @@ void ModalDialogs::showSetting(QWidget* owner, SettingDialogInputs inputs) {
 
 void ModalDialogs::showDelivery(QWidget* owner, DeliveryDialogInputs inputs) {
     frmDelivery dialog(owner, inputs);
+    dialog.exec();
+}
+
+void ModalDialogs::showSchedule(QWidget* owner, ScheduleDialogInputs inputs) {
+    frmSchedule dialog(owner, inputs);
     dialog.exec();
 }
 

@@ -2,7 +2,7 @@
 
 #include "shell/DesktopDialogs.h"
 
-// The program's own dialogs: frmNewItem, frmItem, frmSetting, frmDelivery,
+// The program's own dialogs: frmNewItem, frmItem, frmSetting, frmDelivery, frmSchedule,
 // frmAbout and frmImport, each run modally over its owner, and the desktop's
 // file dialogs.
 class ModalDialogs final : public DesktopDialogs {
@@ -11,6 +11,7 @@ public:
     void showItem(QWidget* owner, ItemEditorInputs inputs) override;
     void showSetting(QWidget* owner, SettingDialogInputs inputs) override;
     void showDelivery(QWidget* owner, DeliveryDialogInputs inputs) override;
+    void showSchedule(QWidget* owner, ScheduleDialogInputs inputs) override;
     void showAbout(QWidget* owner) override;
     QString chooseExportFile(QWidget* owner) override;
     QString chooseImportFile(QWidget* owner) override;

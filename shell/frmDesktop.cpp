@@ -13,6 +13,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/TerminalOutput.h"
 #include "platform/Timer.h"
+#include "platform/WakeAlarm.h"
 #include "platform/gdi/StdFont.h"
 #include "platform/host/Twips.h"
 #include "platform/tray/SystemTray.h"
@@ -222,6 +223,11 @@ void frmDesktop::createMenus() {
     mnuDelivery->setObjectName(QStringLiteral("mnuDelivery"));
     mnuDelivery->setEnabled(m_services.settingStorage != nullptr);
     connect(mnuDelivery, &QAction::triggered, this, &frmDesktop::mnuDelivery_Click);
+    // The rules against stale and lost pages, in a dialog of their own too.
+    mnuSchedule = menuBar()->addAction(QStringLiteral("Sc&hedule..."));
+    mnuSchedule->setObjectName(QStringLiteral("mnuSchedule"));
+    mnuSchedule->setEnabled(m_services.settingStorage != nullptr);
+    connect(mnuSchedule, &QAction::triggered, this, &frmDesktop::mnuSchedule_Click);
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -626,6 +632,18 @@ void frmDesktop::openDeliveryDialog() {
 
 void frmDesktop::mnuDelivery_Click() {
     openDeliveryDialog();
+}
+
+// OK takes the rules into the running schedule at once.
+void frmDesktop::mnuSchedule_Click() {
+    if (!m_services.settingStorage)
+        return;
+    const QString wakeUnavailable = m_services.wakeAlarm ? m_services.wakeAlarm->unavailableReason()
+                                                         : QStringLiteral("no wake alarm clock");
+    m_services.dialogs.showSchedule(
+        this, ScheduleDialogInputs{G.Settings, *m_services.settingStorage, wakeUnavailable,
+                                   m_services.boxes, m_services.help});
+    m_today.applySettings(G.Settings);
 }
 
 void frmDesktop::mnuHelpContent_Click() {

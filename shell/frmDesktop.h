@@ -101,6 +101,7 @@ private:
     void mnuExit_Click();
     void mnuSetting_Click();
     void mnuDelivery_Click();
+    void mnuSchedule_Click();
     void mnuHelpContent_Click();
     void mnuAbout_Click();
 
@@ -169,6 +170,7 @@ private:
     QAction* mnuExit = nullptr;
     QAction* mnuSetting = nullptr;
     QAction* mnuDelivery = nullptr;
+    QAction* mnuSchedule = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuHelpContent = nullptr;
     QAction* mnuAbout = nullptr;

@@ -30,6 +30,9 @@ public:
     void showDelivery(QWidget* owner, DeliveryDialogInputs inputs) override {
         modal.showDelivery(owner, inputs);
     }
+    void showSchedule(QWidget* owner, ScheduleDialogInputs inputs) override {
+        modal.showSchedule(owner, inputs);
+    }
     void showAbout(QWidget* owner) override { modal.showAbout(owner); }
     QString chooseExportFile(QWidget*) override { return exportFile; }
     QString chooseImportFile(QWidget*) override { return importFile; }

@@ -52,6 +52,10 @@ public:
         opened.append(QStringLiteral("frmDelivery"));
         owners.append(owner);
     }
+    void showSchedule(QWidget* owner, ScheduleDialogInputs) override {
+        opened.append(QStringLiteral("frmSchedule"));
+        owners.append(owner);
+    }
     void showAbout(QWidget* owner) override {
         opened.append(QStringLiteral("frmAbout"));
         owners.append(owner);
