@@ -3,6 +3,7 @@
 #include "AtReply.h"
 #include "PageFailure.h"
 #include "PageRecorder.h"
+#include "PortNumber.h"
 #include "ProgramIdentity.h"
 #include "SerialExchange.h"
 #include "platform/Clock.h"
@@ -17,17 +18,6 @@
 #include <cmath>
 
 namespace {
-
-// The port number is the numeric value of ComPort rounded to a whole number,
-// as tone dialing takes it; text that is no number gives 0, which the serial
-// control refuses.
-int portNumber(const QString& comPort) {
-    bool ok = false;
-    const double value = comPort.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return 0;
-    return static_cast<int>(std::clamp(std::nearbyint(value), double(INT_MIN), double(INT_MAX)));
-}
 
 QString quoted(const QByteArray& command) {
     return u'"' + QString::fromLatin1(command) + u'"';
@@ -45,6 +35,7 @@ PageAttempt ChannelDialogue::SendPage(const QString& PendingMessage, const PageR
     attempt.origin = request.origin;
     attempt.timeText = request.timeText;
     attempt.lateSeconds = request.lateSeconds;
+    attempt.attempt = request.attempt;
     attempt.message = PendingMessage;
     attempt.channel = channel();
     attempt.comPort = m_settings.ComPort;
@@ -71,7 +62,7 @@ PageAttempt ChannelDialogue::SendPage(const QString& PendingMessage, const PageR
     std::optional<PageFailure> failure;
     bool opened = false;
     try {
-        const int port = portNumber(m_settings.ComPort);
+        const int port = portNumberOf(m_settings.ComPort);
         m_attempt.device = m_line.devicePath(port);
         if (m_recorder)
             m_recorder->begin(m_attempt);
@@ -99,7 +90,9 @@ PageAttempt ChannelDialogue::SendPage(const QString& PendingMessage, const PageR
     }
     PageAttempt result = m_attempt;
     record(result);
-    if (failure && m_settings.messagesShown())
+    // A failure that will be tried again is told once, after the last try.
+    const bool retried = request.retryFollows && PageAttempt::temporary(m_attempt.outcome);
+    if (failure && m_settings.messagesShown() && !retried)
         showStop(QStringLiteral("The page was not sent (%1):\r\n%2")
                      .arg(DeliveryChannels::title(channel()), failure->detail));
     return result;

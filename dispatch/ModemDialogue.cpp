@@ -3,6 +3,7 @@
 #include "DialCommands.h"
 #include "EncodeMessage.h"
 #include "PageRecorder.h"
+#include "PortNumber.h"
 #include "ProgramIdentity.h"
 #include "SplicePagingSequence.h"
 #include "platform/Clock.h"
@@ -35,17 +36,6 @@ constexpr double HeldPortWait = 60;
 constexpr double HeldPortLookEvery = 1;
 
 constexpr int SecondsPerDay = 86400;
-
-// The port number is the numeric value of ComPort rounded to a whole number;
-// text that is no number gives 0, which the serial control refuses.
-int portNumber(const QString& comPort) {
-    bool ok = false;
-    const double value = comPort.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return 0;
-    const double rounded = std::nearbyint(value);
-    return static_cast<int>(std::clamp(rounded, double(INT_MIN), double(INT_MAX)));
-}
 
 QString sequenceProblemText(PagingSplice::Problem problem) {
     const QString advice = QStringLiteral("\r\nPlease check the Paging Sequence in Setting.");
@@ -130,7 +120,7 @@ PageAttempt ModemDialogue::SendPage(const QString& PendingMessage, const PageReq
     bool failed = false;
     bool opened = false; // the port was opened: later failures are the line's, not the port's
     try {
-        m_MSComm1.setCommPort(portNumber(m_settings.ComPort));
+        m_MSComm1.setCommPort(portNumberOf(m_settings.ComPort));
         m_attempt.device = m_MSComm1.devicePath();
         m_MSComm1.setSettings(LineSettings);
         m_MSComm1.setInputMode(0);

@@ -104,7 +104,9 @@ int HeadlessStartup::run(int argc, char** argv) {
     if (!sleep.available())
         errorLine(sleep.unavailableNotice());
     schedule.start();
-    // A page cut short by the end of an earlier run gets its record now.
+    // A page cut short by the end of an earlier run gets its record now,
+    // and its device's lock goes.
     runtime.pageLog().recordInterrupted();
+    runtime.removeStaleLock();
     return app.exec();
 }

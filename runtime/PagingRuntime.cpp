@@ -1,5 +1,6 @@
 #include "PagingRuntime.h"
 
+#include "dispatch/PortNumber.h"
 #include "platform/StandardFolders.h"
 #include "platform/serial/RegistryPortMap.h"
 #include "schedule/RecordReader.h"
@@ -56,4 +57,8 @@ PagingRuntime::Readiness PagingRuntime::readiness() const {
     else
         readiness.keyMapProblem = SettingsCheck::keyMapProblem(m_settings);
     return readiness;
+}
+
+bool PagingRuntime::removeStaleLock() const {
+    return m_serial.removeStaleLock(portNumberOf(m_settings.ComPort));
 }

@@ -67,6 +67,9 @@ public:
     PageLog& pageLog() { return m_pageLog; }
     // The device the last page's port resolved to ("" before any).
     QString devicePath() const { return m_serial.devicePath(); }
+    // Removes the lock of the set port's device that a page cut short by a
+    // kill left behind, also when the device is gone; true when one was.
+    bool removeStaleLock() const;
 
 private:
     SettingsState& m_settings;

@@ -135,7 +135,9 @@ int DesktopStartup::run(int argc, char** argv) {
     window.Form_Load();
     if (unloaded)
         return 0;
-    // A page cut short by the end of an earlier run gets its record now.
+    // A page cut short by the end of an earlier run gets its record now,
+    // and its device's lock goes.
     runtime.pageLog().recordInterrupted();
+    runtime.removeStaleLock();
     return app.exec();
 }
