@@ -53,7 +53,7 @@ protected:
 
 } // namespace
 
-TEST_F(SettingKeysTest, TheTableHoldsTheOldSettingsAndTheChannels) {
+TEST_F(SettingKeysTest, TheTableHoldsTheOldSettingsTheChannelsAndTheScheduleRules) {
     QStringList names;
     for (const SettingKey& setting : SettingKeys::all()) {
         names.append(setting.name);
@@ -61,7 +61,8 @@ TEST_F(SettingKeysTest, TheTableHoldsTheOldSettingsAndTheChannels) {
     }
     EXPECT_EQ(names, (QStringList{"com-port", "paging-sequence", "launch-with-window", "unattended",
                                   "channel", "tap.number", "tap.pager-id", "tap.password",
-                                  "tap.speed", "sms.number", "sms.pin"}));
+                                  "tap.speed", "sms.number", "sms.pin", "late-limit", "retries",
+                                  "retry-minutes", "wake-for-next-page"}));
 }
 
 TEST_F(SettingKeysTest, ValuesAreCheckedAsTheDialogsCheckThem) {
