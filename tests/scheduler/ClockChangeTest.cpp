@@ -96,6 +96,7 @@ struct Step {
         Stop,           // the program ends as asked to (the schedule stops)
         Start,          // the program starts (Minimise), its records read afresh
         KillInNextPage, // the program is killed while it sends its next page
+        FailNextPage,   // the next page fails for a reason that may pass (no answer)
     } kind;
     const char* at = nullptr;
     QList<Item> items = {};
@@ -115,6 +116,7 @@ struct Case {
     QList<ExpectedPage> pages;
     int lateLimitMinutes = 0;
     QList<Missed> missed = {};
+    int retries = 0; // tries again, 10 minutes apart
 };
 
 const QDate Tenth(2026, 3, 10);
@@ -299,13 +301,31 @@ const Case Cases[] = {
       {"CUT SHORT", "2026-03-10T09:02:01", 121},
       {"B", "2026-03-10T10:00:00"}},
      15},
+    {"a page to be tried again is tried after a restart",
+     true,
+     {{Tenth, {{"09:00", "NO ANSWER"}, {"09:30", "B"}}}},
+     {{Step::SetClock, "2026-03-10T08:59:00"},
+      {Step::Minimise},
+      {Step::FailNextPage},
+      {Step::RunTo, "2026-03-10T09:01:00"},
+      {Step::Stop},
+      {Step::SetClock, "2026-03-10T09:05:00"},
+      {Step::Start},
+      {Step::RunTo, "2026-03-10T09:31:00"}},
+     {{"NO ANSWER", "2026-03-10T09:00:00"},
+      {"NO ANSWER", "2026-03-10T09:10:00", 600},
+      {"B", "2026-03-10T09:30:00"}},
+     0,
+     {},
+     2},
 };
 
 // The schedule with the main window's part played by the test: the
 // calendar's date change loads the date's items, SendPage records the page.
 class ClockChangeRun {
 public:
-    explicit ClockChangeRun(const Case& c) : m_lateLimit(c.lateLimitMinutes * 60) {
+    explicit ClockChangeRun(const Case& c)
+        : m_lateLimit(c.lateLimitMinutes * 60), m_retries(c.retries) {
         for (const auto& [date, items] : c.items)
             writeItems(date, items);
         start();
@@ -352,6 +372,9 @@ public:
             case Step::KillInNextPage:
                 m_killInNextPage = true;
                 break;
+            case Step::FailNextPage:
+                m_failNextPage = true;
+                break;
             }
         }
         return m_pages;
@@ -376,7 +399,8 @@ private:
                         {message, localText(m_clock.utc), request.lateSeconds.value_or(-1)});
                     if (std::exchange(m_killInNextPage, false))
                         throw Killed{};
-                    return PageAttempt::Outcome::Sent;
+                    return std::exchange(m_failNextPage, false) ? PageAttempt::Outcome::NoAnswer
+                                                                : PageAttempt::Outcome::Sent;
                 },
                 [this](const QDateTime& after, const QDateTime& until) {
                     return DueItems::between(m_dayFolder.path(), after, until);
@@ -387,6 +411,7 @@ private:
                 }},
             m_paged.get(), m_horizon.get());
         m_schedule->setLateLimit(m_lateLimit);
+        m_schedule->setRetries(m_retries, 10);
     }
 
     // The program is gone: only its folders stay.
@@ -414,7 +439,9 @@ private:
     }
 
     int m_lateLimit = 0;
+    int m_retries = 0;
     bool m_killInNextPage = false;
+    bool m_failNextPage = false;
     QTemporaryDir m_dayFolder; // the program's folder with the day files
     QTemporaryDir m_folder;    // the state folder
     ZoneClock m_clock;
