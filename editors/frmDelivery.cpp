@@ -2,6 +2,7 @@
 
 #include "ProgramIdentity.h"
 #include "dispatch/PageSender.h"
+#include "editors/TestPage.h"
 #include "platform/Help.h"
 #include "platform/KeyHandlers.h"
 #include "platform/MessageBoxes.h"
@@ -256,13 +257,7 @@ void frmDelivery::cmdTest_Click() {
     // The page goes out with the dialog's values, put into the shared
     // settings without being stored.
     m_inputs.Settings.Delivery = values();
-    const QPointer<QWidget> focused = focusWidget();
-    setEnabled(false);
-    const PageAttempt attempt = m_inputs.Sender.SendPage(txtMessage->text(), PageRequest::test());
-    setEnabled(true);
-    activateWindow();
-    if (focused)
-        focused->setFocus();
+    const PageAttempt attempt = sendTestPageFrom(*this, m_inputs.Sender, txtMessage->text());
     // A failed page has been told already (or kept quiet when unattended).
     if (attempt.failed())
         return;

@@ -3,6 +3,7 @@
 #include "ProgramIdentity.h"
 #include "dispatch/PageSender.h"
 #include "editors/PagerPicture.h"
+#include "editors/TestPage.h"
 #include "platform/Help.h"
 #include "platform/KeyHandlers.h"
 #include "platform/gdi/StdFont.h"
@@ -462,15 +463,7 @@ void frmSetting::cmdTest_Click() {
     settings.PagingSequence = txtPageSequence->text();
     settings.ComPort = txtCOMPort->text();
 
-    // Nothing in the dialog can be used while the modem dialogue runs; the
-    // dialogue shows the busy pointer itself.
-    const QPointer<QWidget> focused = focusWidget();
-    setEnabled(false);
-    const PageAttempt attempt = m_inputs.Modem.SendPage(txtMessage->text(), PageRequest::test());
-    setEnabled(true);
-    activateWindow();
-    if (focused)
-        focused->setFocus();
+    const PageAttempt attempt = sendTestPageFrom(*this, m_inputs.Modem, txtMessage->text());
 
     // A failed page has been reported already (or kept quiet when unattended);
     // one refused because another page is being sent never reached the modem.

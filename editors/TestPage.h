@@ -1,0 +1,13 @@
+#pragma once
+
+#include "dispatch/PageAttempt.h"
+
+#include <QString>
+
+class PageSender;
+class QWidget;
+
+// Sends a dialog's test page with the dialog held still: nothing in it can
+// be used while the page runs (the sender shows the busy pointer itself),
+// and afterwards the dialog is active again with the focus where it was.
+PageAttempt sendTestPageFrom(QWidget& dialog, PageSender& sender, const QString& message);
