@@ -14,6 +14,18 @@ import time
 DISPLAY_SIZE = "1024x768x24"
 
 
+def wait_for(predicate, timeout, interval=0.05):
+    """Polls predicate until it returns something true; returns that or None."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(interval)
+
+
 def start_display(spawn, timeout=15):
     """Starts Xvfb on a display number it finds free and returns the
     display's name (":5") once the server is ready for clients."""

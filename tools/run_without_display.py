@@ -21,6 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from private_x import wait_for  # noqa: E402
 import private_x  # noqa: E402
 
 PROGRAM = "tamsel-quorvane"
@@ -33,15 +34,6 @@ def say(text):
     print(text, flush=True)
 
 
-def wait_for(predicate, timeout, interval=0.1):
-    deadline = time.monotonic() + timeout
-    while True:
-        result = predicate()
-        if result:
-            return result
-        if time.monotonic() >= deadline:
-            return None
-        time.sleep(interval)
 
 
 class Run:

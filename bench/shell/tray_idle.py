@@ -31,6 +31,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
                                 "tools"))
+from private_x import wait_for  # noqa: E402
 import private_x  # noqa: E402  (the private X session, shared with the end-to-end tests)
 
 PROGRAM = "tamsel-quorvane"
@@ -68,15 +69,6 @@ def log(text):
     print(text, file=sys.stderr, flush=True)
 
 
-def wait_for(predicate, timeout, interval):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            return None
-        time.sleep(interval)
 
 
 class Bench:

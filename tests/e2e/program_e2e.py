@@ -81,6 +81,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
                                 "tools"))
+from private_x import wait_for  # noqa: E402
 import private_x  # noqa: E402  (the private X session, shared with the measurements)
 
 TITLE = "Tamsel Quorvane 3.0"
@@ -129,16 +130,6 @@ def check(condition, text):
     log("ok: " + text)
 
 
-def wait_for(predicate, timeout, interval=0.05):
-    """Polls predicate until it returns something true; returns that or None."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            return None
-        time.sleep(interval)
 
 
 class Session:
