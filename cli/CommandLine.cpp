@@ -309,7 +309,9 @@ QString CommandLine::helpText() {
                "names the field and the reason); 2 a usage error.\n"
                "\n"
                "Files: the day files and KeyMap.dat in $XDG_DATA_HOME/%1/ (normally\n"
-               "~/.local/share/%1/), the settings in $XDG_CONFIG_HOME/%1/.")
+               "~/.local/share/%1/), the settings in $XDG_CONFIG_HOME/%1/ (normally\n"
+               "~/.config/%1/), the page log page-log.jsonl in $XDG_STATE_HOME/%1/\n"
+               "(normally ~/.local/state/%1/).")
                .arg(Program);
 }
 
@@ -592,7 +594,10 @@ int CommandLine::importIcs(const QString& file, bool dryRun, bool replaceUnknown
 // boxes while the settings are read is kept for the command to report;
 // boxes of the page itself (a failed page) are lines on standard error.
 struct CommandLine::Paging {
-    explicit Paging(CommandLine& commandLine)
+    // A read-only command's settings are read without creating or changing a file.
+    enum class Access { PageSending, ReadOnly };
+
+    explicit Paging(CommandLine& commandLine, Access access = Access::PageSending)
         : boxes([this, &commandLine](const QString& text) {
               if (reading)
                   shown.append(text);
@@ -604,7 +609,7 @@ struct CommandLine::Paging {
                    [&commandLine](const QString& text) {
                        commandLine.m_env.err(Program + QStringLiteral(": ") + text);
                    },
-                   true}) {}
+                   true, access == Access::ReadOnly}) {}
 
     SettingsState settings;
     bool reading = false;
@@ -664,7 +669,8 @@ int CommandLine::channelPlan(const QString& message, const SettingsState& settin
 }
 
 int CommandLine::dialPlan(const QString& message, std::optional<DeliveryChannel> channel) {
-    Paging paging(*this);
+    // The dial plan sends nothing and so writes nothing either.
+    Paging paging(*this, Paging::Access::ReadOnly);
     SettingsState& settings = paging.settings;
     const QString keyMapFailure = loadSettings(paging);
     if (channel)

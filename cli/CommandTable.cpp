@@ -121,6 +121,21 @@ CommandTable::Selection CommandTable::select(const QStringList& arguments) const
     Selection selection;
     if (!parser.parse(arguments)) {
         selection.problem = parser.errorText();
+        // The option named as it was typed, dashes included.
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            QString typed = unknown.constFirst();
+            for (const QString& argument : arguments.mid(1)) {
+                const QString name = argument.section(u'=', 0, 0);
+                if (name.startsWith(u'-') &&
+                    QStringView(name).mid(name.startsWith(QStringLiteral("--")) ? 2 : 1) ==
+                        unknown.constFirst()) {
+                    typed = name;
+                    break;
+                }
+            }
+            selection.problem = QStringLiteral("unknown option %1").arg(typed);
+        }
         return selection;
     }
     Given& given = selection.given;
@@ -152,6 +167,15 @@ CommandTable::Selection CommandTable::select(const QStringList& arguments) const
         }
     }
     if (commands.isEmpty()) {
+        // An option given without its command names the commands it goes with.
+        for (const Option& option : m_options) {
+            if (given.isSet(key(option))) {
+                selection.problem =
+                    QStringLiteral("--%1 goes with %2: no command given")
+                        .arg(key(option), takers(key(option)).join(QStringLiteral(" and ")));
+                return selection;
+            }
+        }
         selection.problem = QStringLiteral("no command given");
         return selection;
     }

@@ -49,9 +49,14 @@ QString lineFromStandardInput() {
 
 // The settings' storage as the desktop program keeps it: the registry in
 // the user's configuration folder, the autostart entry and the secrets file.
+// Reading alone (--get, --list-settings) creates no key and writes no file.
 struct CommandLine::SettingAccess {
-    explicit SettingAccess(const CommandLine& commandLine)
-        : registry(Registry::forCurrentUser()), boxes([&commandLine](const QString& text) {
+    enum class Access { ReadWrite, ReadOnly };
+
+    SettingAccess(const CommandLine& commandLine, Access access)
+        : registry(access == Access::ReadOnly ? Registry::forCurrentUserReadOnly()
+                                              : Registry::forCurrentUser()),
+          boxes([&commandLine](const QString& text) {
               commandLine.m_env.err(ProgramIdentity::ExecutableName + QStringLiteral(": ") + text);
           }),
           store(state, registry, commandLine.m_env.programFolder, boxes), storage(registry, store) {
@@ -72,7 +77,7 @@ int CommandLine::getCommand(const Given& given) {
     if (!key)
         return refuse(QStringLiteral("--get"),
                       QStringLiteral("no setting \"%1\" (--list-settings names them)").arg(name));
-    SettingAccess access(*this);
+    SettingAccess access(*this, SettingAccess::Access::ReadOnly);
     m_env.out(key->shown(key->read(access.storage)));
     return Success;
 }
@@ -91,7 +96,7 @@ int CommandLine::setCommand(const Given& given) {
     if (value == QStringLiteral("-"))
         value = lineFromStandardInput();
 
-    SettingAccess access(*this);
+    SettingAccess access(*this, SettingAccess::Access::ReadWrite);
     if (const QString problem = key->check(value, access.storage); !problem.isEmpty())
         return refuse(name, problem);
     if (const QString failure = key->write(access.storage, value); !failure.isEmpty())
@@ -101,7 +106,7 @@ int CommandLine::setCommand(const Given& given) {
 }
 
 int CommandLine::listSettingsCommand(const Given&) {
-    SettingAccess access(*this);
+    SettingAccess access(*this, SettingAccess::Access::ReadOnly);
     QStringList entries;
     for (const SettingKey& key : SettingKeys::all())
         entries.append(key.name + QStringLiteral(" = ") + key.shown(key.read(access.storage)) +

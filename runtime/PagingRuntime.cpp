@@ -1,11 +1,14 @@
 #include "PagingRuntime.h"
 
 #include "dispatch/PortNumber.h"
+#include "platform/DeliveredData.h"
 #include "platform/StandardFolders.h"
 #include "platform/serial/RegistryPortMap.h"
 #include "schedule/RecordReader.h"
 #include "settings/KeyMapSeeder.h"
 #include "settings/SettingsCheck.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -19,7 +22,9 @@ SettingsState quietSettings() {
 
 PagingRuntime::PagingRuntime(SettingsState& settings, QString programFolder, Services services)
     : m_settings(settings), m_logSettings(quietSettings()),
-      m_programFolder(std::move(programFolder)), m_registry(Registry::forCurrentUser()),
+      m_programFolder(std::move(programFolder)), m_readOnly(services.readOnly),
+      m_registry(services.readOnly ? Registry::forCurrentUserReadOnly()
+                                   : Registry::forCurrentUser()),
       m_serial(registryPortMap(m_registry)), m_channelSerial(registryPortMap(m_registry)),
       m_store(settings, m_registry, m_programFolder, services.boxes),
       m_settingStorage(m_registry, m_store),
@@ -39,6 +44,18 @@ PagingRuntime::PagingRuntime(SettingsState& settings, QString programFolder, Ser
 }
 
 void PagingRuntime::loadSettings() {
+    if (m_readOnly) {
+        if (!QFileInfo::exists(m_store.keyMapPath())) {
+            for (const QString& folder : DeliveredData::folders()) {
+                if (QFileInfo::exists(folder + QStringLiteral("/KeyMap.dat"))) {
+                    m_store.setKeyMapFolder(folder);
+                    break;
+                }
+            }
+        }
+        m_store.LoadSettings();
+        return;
+    }
     StandardFolders::ensureFolder(m_programFolder);
     KeyMapSeeder::seedKeyMap(m_programFolder);
     m_store.LoadSettings();

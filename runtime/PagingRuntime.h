@@ -40,6 +40,9 @@ public:
         // has no moment to show a box later: the page log reports on
         // errorLine at once, whatever the settings say.
         bool logFailuresAsLines = false;
+        // A command that only reads (the dial plan): loading the settings
+        // creates and changes no file; see loadSettings.
+        bool readOnly = false;
     };
 
     // What keeps the run from paging; nothing when it may page.
@@ -55,6 +58,8 @@ public:
 
     // The program's folder made, the delivered key map copied in when it has
     // none, and the settings read as the desktop program reads them at start.
+    // Read-only, nothing is made or copied: the delivered key map is read in
+    // place, and what the load would store stays in memory.
     void loadSettings();
     Readiness readiness() const;
 
@@ -75,6 +80,7 @@ private:
     SettingsState& m_settings;
     SettingsState m_logSettings; // what the page log reads when it reports as lines
     QString m_programFolder;
+    bool m_readOnly;
     Registry m_registry;
     TermiosSerialControl m_serial;
     // The other channels' own control of the same port: each dialogue owns

@@ -92,11 +92,11 @@ void writeText(Registry& registry, Registry::Key key, const QString& name, const
 
 SettingsStore::SettingsStore(SettingsState& state, Registry& registry, const QString& programFolder,
                              MessageBoxes& messageBoxes)
-    : m_state(state), m_registry(registry), m_programFolder(programFolder),
+    : m_state(state), m_registry(registry), m_keyMapFolder(programFolder),
       m_messageBoxes(messageBoxes) {}
 
 QString SettingsStore::keyMapPath() const {
-    return m_programFolder + QStringLiteral("/KeyMap.dat");
+    return m_keyMapFolder + QStringLiteral("/KeyMap.dat");
 }
 
 void SettingsStore::reportFailure(int number, const QString& description, const QString& after) {

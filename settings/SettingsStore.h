@@ -36,12 +36,16 @@ public:
     void DisableAutoLaunch();
 
     QString keyMapPath() const;
+    // Reads (and would write) KeyMap.dat in folder instead of the program's
+    // folder: a command that only reads takes the delivered key map in place
+    // when the user has none yet, rather than copying it in.
+    void setKeyMapFolder(const QString& folder) { m_keyMapFolder = folder; }
 
 private:
     void reportFailure(int number, const QString& description, const QString& after);
 
     SettingsState& m_state;
     Registry& m_registry;
-    QString m_programFolder; // holds KeyMap.dat
+    QString m_keyMapFolder; // holds KeyMap.dat: the program's folder
     MessageBoxes& m_messageBoxes;
 };

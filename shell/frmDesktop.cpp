@@ -35,6 +35,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -44,6 +45,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -73,6 +75,26 @@ int captionWidth(const QPushButton* button) {
     return button->fontMetrics().horizontalAdvance(text) +
            2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
            2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+}
+
+// The widest text the date label can show in its font: the longest weekday
+// and month names and the widest digit in every digit's place, so no date of
+// any year is wider.
+QString widestLongDate(const QFontMetrics& metrics) {
+    const auto widest = [&metrics](const QString& a, const QString& b) {
+        return metrics.horizontalAdvance(b) > metrics.horizontalAdvance(a) ? b : a;
+    };
+    QString weekday;
+    for (int day = 1; day <= 7; ++day)
+        weekday = widest(weekday, DateFormat::weekdayName(day));
+    QString month;
+    for (int number = 1; number <= 12; ++number)
+        month = widest(month, DateFormat::monthName(number, true));
+    QString digit = QStringLiteral("0");
+    for (char c = '1'; c <= '9'; ++c)
+        digit = widest(digit, QString(QLatin1Char(c)));
+    return weekday + QStringLiteral(", ") + digit.repeated(2) + QLatin1Char(' ') + month +
+           QLatin1Char(' ') + digit.repeated(4);
 }
 
 } // namespace
@@ -257,6 +279,23 @@ void frmDesktop::placeControls() {
     // cannot hold at those sizes widen their buttons: the column of buttons
     // on the right widens as one, to the right, and the window with it.
     int client = Twips::toPixels(kClientWidthTwips);
+
+    // The date label is sized to its text. When the widest date cannot end
+    // before the list (with the gap kept between the calendar and the list),
+    // the list and the column of buttons move right by what it lacks, and the
+    // window widens with them, once, so the window keeps one size all year.
+    const int gap = ListView1->x() - (Calendar1->x() + Calendar1->width());
+    const QString shown = lblDate->text();
+    lblDate->setText(widestLongDate(lblDate->fontMetrics()));
+    const int lacking = lblDate->x() + lblDate->sizeHint().width() + gap - ListView1->x();
+    lblDate->setText(shown);
+    if (lacking > 0) {
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 ListView1, cmdAdd, cmdEdit, cmdDelete, cmdPurge, cmdMinimise, cmdHelp})
+            control->move(control->x() + lacking, control->y());
+        client += lacking;
+    }
+
     const int rightMargin = client - (cmdAdd->x() + cmdAdd->width());
     int column = cmdAdd->width();
     const QList<QPushButton*> right = {cmdAdd, cmdEdit, cmdDelete, cmdPurge, cmdMinimise, cmdHelp};

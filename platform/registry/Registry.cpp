@@ -40,6 +40,14 @@ Registry Registry::forCurrentUser() {
         {ProgramIdentity::RunKey, ProgramIdentity::RunValueName, AutostartEntry::forCurrentUser()});
 }
 
+Registry Registry::forCurrentUserReadOnly() {
+    Registry registry = forCurrentUser();
+    registry.m_readOnly = true;
+    registry.m_currentUser.keepChangesInMemory();
+    registry.m_localMachine.keepChangesInMemory();
+    return registry;
+}
+
 QString Registry::hiveName(Hive hive) {
     return hive == Hive::CurrentUser ? QStringLiteral("HKEY_CURRENT_USER")
                                      : QStringLiteral("HKEY_LOCAL_MACHINE");
@@ -116,9 +124,12 @@ Registry::Status Registry::setValue(Key key, const QString& name, ValueType type
     const OpenKey* open = openKey(key);
     if (!open)
         return Status::InvalidHandle;
-    if (isAutostartValue(*open, name))
+    if (isAutostartValue(*open, name)) {
+        if (m_readOnly)
+            return Status::Success;
         return m_autostart.entry.write(stringFromData(data)) ? Status::Success
                                                              : Status::WriteFailed;
+    }
     return hive(open->hive).setValue(open->path, name, static_cast<quint32>(type), data)
                ? Status::Success
                : Status::WriteFailed;
@@ -131,6 +142,8 @@ Registry::Status Registry::deleteValue(Key key, const QString& name) {
     if (isAutostartValue(*open, name)) {
         if (!m_autostart.entry.exists())
             return Status::NotFound;
+        if (m_readOnly)
+            return Status::Success;
         return m_autostart.entry.remove() ? Status::Success : Status::WriteFailed;
     }
     RegistryHive& store = hive(open->hive);

@@ -61,6 +61,10 @@ public:
     // The registry of the user's session: hives in the configuration folder,
     // the program's Run value in the session's autostart folder.
     static Registry forCurrentUser();
+    // The same for a command that only reads: keys and values it creates or
+    // changes stay in memory, and neither the hive files nor the autostart
+    // entry are written.
+    static Registry forCurrentUserReadOnly();
 
     // The folder the hive files are kept in.
     QString hiveFolder() const { return m_hiveFolder; }
@@ -107,4 +111,5 @@ private:
     AutostartValue m_autostart;     // stands in for the program's Run value
     QHash<quint32, OpenKey> m_open; // open handles
     quint32 m_nextHandle = 1;
+    bool m_readOnly = false; // changes stay in memory
 };

@@ -135,6 +135,10 @@ bool RegistryHive::deleteValue(const QString& path, const QString& name) {
 }
 
 bool RegistryHive::store(const QList<KeyEntry>& keys) {
+    if (m_inMemoryOnly) {
+        m_keys = keys;
+        return true;
+    }
     if (m_damaged && !m_damagedCopyKept) {
         if (!preserveDamagedFile())
             return false;

@@ -41,6 +41,9 @@ public:
     bool deleteValue(const QString& path, const QString& name);
 
     QString filePath() const { return m_filePath; }
+    // Changes from now on stay in memory and never reach the file (a
+    // command that only reads the settings leaves them as they were).
+    void keepChangesInMemory() { m_inMemoryOnly = true; }
     // True while the hive file is damaged and has not been replaced yet.
     bool isDamaged() const { return m_damaged; }
 
@@ -53,4 +56,5 @@ private:
     QList<KeyEntry> m_keys;         // in order of creation
     bool m_damaged = false;         // the file on disk could not be read or understood
     bool m_damagedCopyKept = false; // the damaged file has been copied aside
+    bool m_inMemoryOnly = false;    // changes are never stored in the file
 };

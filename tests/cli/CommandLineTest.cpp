@@ -175,6 +175,23 @@ TEST_F(CommandLineTest, UsageErrorsEndWithStatusTwoAndOneLine) {
         EXPECT_EQ(run.out, QString()) << what;
     }
     EXPECT_TRUE(dayFiles().isEmpty());
+
+    // The option at fault is named as it was typed.
+    const struct {
+        QStringList arguments;
+        const char* named;
+    } named[] = {
+        {args({"--bogus"}), "unknown option --bogus"},
+        {args({"--list", "--bogus=1"}), "unknown option --bogus"},
+        {args({"-z", "--list"}), "unknown option -z"},
+        {args({"--json"}), "--json goes with --list"},
+        {args({"--dry-run"}), "--dry-run goes with --import-ics"},
+    };
+    for (const auto& c : named) {
+        const ProgramRun run = runProgram(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.named;
+        EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.named))) << run.err.toStdString();
+    }
 }
 
 TEST_F(CommandLineTest, RefusedInputEndsWithStatusOneNamingTheFieldAndTheReason) {

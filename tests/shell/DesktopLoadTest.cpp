@@ -63,13 +63,22 @@ TEST_F(DesktopLoad, FormHasItsControlsCaptionsAndPlaces) {
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
 
+    // Where the widest date of the label needs more room than the form
+    // leaves before the list, the list and the column of buttons move right
+    // by the same amount, and the window widens with them.
+    auto* list = control<DayListView>("ListView1");
+    ASSERT_NE(list, nullptr);
+    const int moved = list->x() - Twips::toPixels(2400);
+    EXPECT_GE(moved, 0);
+    EXPECT_EQ(list->geometry(), Twips::rect(2400, 120, 3375, 3015).translated(moved, 0));
     for (const ButtonPlace& expected : kButtons) {
         SCOPED_TRACE(expected.name);
         auto* button = control<QPushButton>(expected.name);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text(), QString::fromLatin1(expected.caption));
         // Where the caption needs more room the button grows to the right.
-        EXPECT_EQ(button->pos(), expected.place.topLeft());
+        const bool rightColumn = expected.place.x() == Twips::toPixels(5880);
+        EXPECT_EQ(button->pos(), expected.place.topLeft() + QPoint(rightColumn ? moved : 0, 0));
         EXPECT_EQ(button->height(), expected.place.height());
         EXPECT_GE(button->width(), expected.place.width());
         QString caption = button->text();
@@ -91,9 +100,6 @@ TEST_F(DesktopLoad, FormHasItsControlsCaptionsAndPlaces) {
     EXPECT_TRUE(calendar->DayNameFont()->bold());
     EXPECT_FALSE(calendar->DayFont()->bold());
 
-    auto* list = control<DayListView>("ListView1");
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->geometry(), Twips::rect(2400, 120, 3375, 3015));
     EXPECT_EQ(list->headerItem()->text(0), "Time");
     EXPECT_EQ(list->headerItem()->text(1), "Message");
     EXPECT_GE(list->columnWidth(0), Twips::toPixels(800));
