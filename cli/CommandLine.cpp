@@ -236,6 +236,7 @@ const CommandTable& CommandLine::commands() {
                                      QStringLiteral("%1 --set channel tap"),
                                      QStringLiteral("%1 --set sms.pin - < pin.txt")}},
              .word = QStringLiteral("VALUE"),
+             .wordHint = QStringLiteral("\"\" to clear it, - to read it from standard input"),
              .parse = &CommandLine::setCommand},
             {.option = {.names = {QStringLiteral("list-settings")},
                         .description = QStringLiteral(
@@ -306,7 +307,8 @@ QString CommandLine::helpText() {
                "\n"
                "Exit status: 0 done; 1 refused input, no such item, a file that could not\n"
                "be changed or a page that did not go through (one line on standard error\n"
-               "names the field and the reason); 2 a usage error.\n"
+               "names the field and the reason); 2 a usage error (an unknown option, a\n"
+               "MESSAGE or an option's value left out, options that do not go together).\n"
                "\n"
                "Files: the day files and KeyMap.dat in $XDG_DATA_HOME/%1/ (normally\n"
                "~/.local/share/%1/), the settings in $XDG_CONFIG_HOME/%1/ (normally\n"

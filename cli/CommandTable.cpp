@@ -135,6 +135,23 @@ CommandTable::Selection CommandTable::select(const QStringList& arguments) const
                 }
             }
             selection.problem = QStringLiteral("unknown option %1").arg(typed);
+            return selection;
+        }
+        // An option that takes a value given last, without it: named as typed.
+        const QString last = arguments.size() > 1 ? arguments.constLast() : QString();
+        QList<const Option*> options;
+        for (const Command& command : m_commands)
+            options.append(&command.option);
+        for (const Option& option : m_options)
+            options.append(&option);
+        for (const Option* option : options) {
+            for (const QString& name : option->names) {
+                const QString typed =
+                    (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+                if (!option->valueName.isEmpty() && last == typed)
+                    selection.problem =
+                        QStringLiteral("%1 needs a %2").arg(last, option->valueName);
+            }
         }
         return selection;
     }
@@ -199,6 +216,16 @@ CommandTable::Selection CommandTable::select(const QStringList& arguments) const
     if (command.word.isEmpty() && !given.positional.isEmpty()) {
         selection.problem =
             QStringLiteral("unexpected argument ") + quoted(given.positional.constFirst());
+        return selection;
+    }
+    // A word left out is a usage error; a word given and refused is refused input.
+    if (!command.word.isEmpty() && !command.wordOptional && given.positional.isEmpty()) {
+        QString typed = QStringLiteral("--") + key(command.option);
+        if (!command.option.valueName.isEmpty())
+            typed += u' ' + given.value(key(command.option));
+        selection.problem = QStringLiteral("%1 needs a %2").arg(typed, command.word);
+        if (!command.wordHint.isEmpty())
+            selection.problem += QStringLiteral(" (") + command.wordHint + u')';
         return selection;
     }
     if (given.positional.size() > 1) {

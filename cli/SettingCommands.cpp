@@ -88,10 +88,6 @@ int CommandLine::setCommand(const Given& given) {
     if (!key)
         return refuse(QStringLiteral("--set"),
                       QStringLiteral("no setting \"%1\" (--list-settings names them)").arg(name));
-    if (given.positional.isEmpty())
-        return usage(QStringLiteral("--set %1 needs a VALUE (\"\" to clear it, - to read it from "
-                                    "standard input)")
-                         .arg(name));
     QString value = given.positional.constFirst();
     if (value == QStringLiteral("-"))
         value = lineFromStandardInput();

@@ -186,6 +186,14 @@ TEST_F(CommandLineTest, UsageErrorsEndWithStatusTwoAndOneLine) {
         {args({"-z", "--list"}), "unknown option -z"},
         {args({"--json"}), "--json goes with --list"},
         {args({"--dry-run"}), "--dry-run goes with --import-ics"},
+        // A word or value left out is a usage error, whichever command misses it.
+        {args({"--add", "--time", "08:00"}), "--add needs a MESSAGE"},
+        {args({"--remove", "--time", "08:00"}), "--remove needs a MESSAGE"},
+        {args({"--send"}), "--send needs a MESSAGE"},
+        {args({"--dial-plan"}), "--dial-plan needs a MESSAGE"},
+        {args({"--list", "--date"}), "--date needs a DATE"},
+        {args({"--get"}), "--get needs a KEY"},
+        {args({"--set", "sms.pin"}), "--set sms.pin needs a VALUE"},
     };
     for (const auto& c : named) {
         const ProgramRun run = runProgram(c.arguments);
@@ -218,7 +226,6 @@ TEST_F(CommandLineTest, RefusedInputEndsWithStatusOneNamingTheFieldAndTheReason)
         {args({"--add", "A"}), "--time: Time cannot be blank."},
         {args({"--add", "--time", "08:00", ""}), "MESSAGE: Message cannot be blank."},
         {args({"--add", "--time", "08:00", "   "}), "MESSAGE: Message cannot be blank."},
-        {args({"--add", "--time", "08:00"}), "MESSAGE: Message cannot be blank."},
         {args({"--add", "--time", "08:00", "CALL, HOME"}),
          R"(MESSAGE: "," (character 5) cannot be part of a message: use A-Z, 0-9, the blank and $ % & - . ?)"},
         {args({"--add", "--time", "08:00", " it's"}),
