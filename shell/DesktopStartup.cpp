@@ -130,6 +130,11 @@ int DesktopStartup::run(int argc, char** argv) {
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &window, [&runtime, &window] {
         runtime.sender().abort();
+        // A box or dialog waiting for an answer (the first start's warning,
+        // the Setting dialog) would hold the run: each is closed unanswered.
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget != &window && widget->isVisible() && widget->isModal())
+                widget->close();
         window.close(); // the unload of Exit and the close box
     });
     window.Form_Load();

@@ -348,6 +348,8 @@ void frmDesktop::Form_Load() {
     }
     m_services.boxes.show(IncompleteSettingsMessage, MessageBoxes::Icon::Exclamation,
                           MessageBoxes::Buttons::Ok, ProgramIdentity::Title);
+    if (m_unloaded)
+        return; // ended while the warning was shown
     showWindow();
     // What a paging terminal or a text message lacks is in the Delivery dialog.
     const QStringList missing = SettingsCheck::missing(G.Settings);

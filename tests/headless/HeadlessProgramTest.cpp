@@ -683,3 +683,18 @@ TEST_F(HeadlessProgramTest, APageHoldsOffSleepUntilItEndsAndAWakeIsLookedAtAtOnc
     EXPECT_TRUE(login.waitForInhibitor(QStringLiteral("Tamsel Quorvane"), false, 5000))
         << login.inhibitors().toStdString();
 }
+
+// The desktop program ends on SIGTERM (a logout, a service manager) also
+// while its first start's warning waits for an answer.
+TEST_F(HeadlessProgramTest, TheDesktopProgramEndsOnSigtermWhileItsFirstStartWarningIsShown) {
+    QProcessEnvironment environment = headlessEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    RunningProgram program(QStringList{}, environment);
+    ASSERT_TRUE(program.started());
+    // The one-copy socket is made before the load that shows the warning.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socketPath()); }, 10000));
+    QThread::msleep(1500); // into the warning's wait for an answer
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endsWithStatusZero(10000)) << program.errText();
+    EXPECT_FALSE(QFileInfo::exists(socketPath())) << "the one-copy socket is gone";
+}
