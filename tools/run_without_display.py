@@ -22,6 +22,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from private_x import wait_for  # noqa: E402
+import trial_profile  # noqa: E402
 import private_x  # noqa: E402
 
 PROGRAM = "tamsel-quorvane"
@@ -96,18 +97,7 @@ class Run:
         return link
 
     def write_profile(self, modem):
-        def value(name, text):
-            return f'value "{name}" REG_SZ "{text}%00"\n'
-
-        config = self.path("config", PROGRAM)
-        os.makedirs(config)
-        with open(os.path.join(config, "HKEY_CURRENT_USER.hive"), "w") as f:
-            f.write('tamsel-quorvane-hive 1\nkey "Software\\Tamsel Quorvane" class "Quorvane"\n'
-                    + value("PageSequence", "ATM2X4DT12345678,,,,#<M>**,")
-                    + value("COMPort", "1") + value("NoMessages", "0") + "end\n")
-        with open(os.path.join(config, "HKEY_LOCAL_MACHINE.hive"), "w") as f:
-            f.write('tamsel-quorvane-hive 1\nkey "HARDWARE\\DEVICEMAP\\SERIALCOMM" class ""\n'
-                    + value(modem, "COM1") + "end\n")
+        trial_profile.write_settings(self.path("config", PROGRAM), modem)
         # The item: the next minute that leaves the program time to start.
         now = datetime.datetime.now()
         due = now.replace(second=0, microsecond=0) + datetime.timedelta(minutes=1)

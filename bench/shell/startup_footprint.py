@@ -54,6 +54,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
                                 "tools"))
+import trial_profile  # noqa: E402
 import private_x  # noqa: E402  (the private X session, shared with the end-to-end tests)
 
 PROGRAM = "tamsel-quorvane"
@@ -118,18 +119,7 @@ class Session:
         if not modem.stdout.readline().startswith("/dev/"):
             raise RuntimeError("the modem simulator did not start")
 
-        def value(name, text):
-            return f'value "{name}" REG_SZ "{text}%00"\n'
-
-        config = self.path("config", PROGRAM)
-        os.makedirs(config)
-        with open(os.path.join(config, "HKEY_CURRENT_USER.hive"), "w") as f:
-            f.write('tamsel-quorvane-hive 1\nkey "Software\\Tamsel Quorvane" class "Quorvane"\n'
-                    + value("PageSequence", "ATM2X4DT12345678,,,,#<M>**,")
-                    + value("COMPort", "1") + value("NoMessages", "0") + "end\n")
-        with open(os.path.join(config, "HKEY_LOCAL_MACHINE.hive"), "w") as f:
-            f.write('tamsel-quorvane-hive 1\nkey "HARDWARE\\DEVICEMAP\\SERIALCOMM" class ""\n'
-                    + value(link, "COM1") + "end\n")
+        trial_profile.write_settings(self.path("config", PROGRAM), link)
 
         data = self.path("data", PROGRAM)
         os.makedirs(data)

@@ -32,6 +32,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
                                 "tools"))
 from private_x import wait_for  # noqa: E402
+import trial_profile  # noqa: E402
 import private_x  # noqa: E402  (the private X session, shared with the end-to-end tests)
 
 PROGRAM = "tamsel-quorvane"
@@ -135,19 +136,7 @@ class Bench:
         modem = self.spawn([os.path.join(self.args.build_dir, "tools", "tq-modem-sim"),
                             "--link", link], stdout=subprocess.PIPE, text=True)
         modem.stdout.readline()
-        folder = self.path("config", PROGRAM)
-        os.makedirs(folder, exist_ok=True)
-
-        def value(name, text):
-            return f'value "{name}" REG_SZ "{text}%00"\n'
-
-        with open(os.path.join(folder, "HKEY_CURRENT_USER.hive"), "w") as f:
-            f.write('tamsel-quorvane-hive 1\nkey "Software\\Tamsel Quorvane" class "Quorvane"\n'
-                    + value("PageSequence", "ATM2X4DT12345678,,,,#<M>**,")
-                    + value("COMPort", "1") + value("NoMessages", "1") + "end\n")
-        with open(os.path.join(folder, "HKEY_LOCAL_MACHINE.hive"), "w") as f:
-            f.write('tamsel-quorvane-hive 1\nkey "HARDWARE\\DEVICEMAP\\SERIALCOMM" class ""\n'
-                    + value(link, "COM1") + "end\n")
+        trial_profile.write_settings(self.path("config", PROGRAM), link, boxes_shown=False)
 
     def embedded_icon(self, program):
         """The program's tray icon window once it is embedded in the tray host
