@@ -8,7 +8,10 @@
 The program is installed from the build tree into a temporary prefix and
 started from there with complete settings in temporary XDG folders: COM port 1
 stands for a simulated modem on a pseudo-terminal through the machine's port
-map, and today's day file holds an item due at the next minute.
+map, and today's day file holds an item due at the next minute. The wall
+clock of the program's processes runs under libfaketime: once the program is
+ready, the scenario moves it to a few seconds before the item's minute
+instead of waiting for the minute (without libfaketime it waits).
 
 Scenario "tray" (Xvfb with the tray host trayer):
   no window is shown, the tray icon is embedded, the page reaches the modem
@@ -130,6 +133,77 @@ def check(condition, text):
     log("ok: " + text)
 
 
+def utc_now():
+    return datetime.datetime.now(datetime.timezone.utc).replace(tzinfo=None)
+
+
+class ProgramClock:
+    """The wall clock of the program's processes. Under libfaketime it is the
+    real clock plus an offset the scenario sets, read afresh at every call, so
+    a scenario moves it to just before an item's minute instead of waiting for
+    the minute to come; the monotonic clock stays the real one, as after a
+    suspend. Without libfaketime, moving the clock waits for the moment."""
+
+    LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+    def __init__(self, folder):
+        self.file = os.path.join(folder, "faketime.rc")
+        self.movable = os.path.isfile(self.LIBRARY)
+        self.offset = 0
+        self.write()
+
+    def write(self):
+        with open(self.file + ".new", "w") as f:
+            f.write(f"{self.offset:+d}\n")
+        os.replace(self.file + ".new", self.file)
+
+    def environment(self, env):
+        """env with the program's clock in it."""
+        if not self.movable:
+            return env
+        env = dict(env)
+        env.update({
+            "LD_PRELOAD": self.LIBRARY,
+            "FAKETIME_TIMESTAMP_FILE": self.file,
+            "FAKETIME_NO_CACHE": "1",
+            "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+            # A sanitizer build wants its runtime first among the preloaded libraries.
+            "ASAN_OPTIONS": ":".join(filter(None, [env.get("ASAN_OPTIONS"),
+                                                   "verify_asan_link_order=0"])),
+        })
+        return env
+
+    def now(self):
+        return utc_now() + datetime.timedelta(seconds=self.offset)
+
+    def seconds_until(self, when):
+        return (when - self.now()).total_seconds()
+
+    def move_to(self, moment):
+        """Sets the program's clock to moment (never back)."""
+        ahead = self.seconds_until(moment)
+        if ahead <= 0:
+            return
+        if not self.movable:
+            time.sleep(ahead)
+            return
+        self.offset += int(round(ahead))
+        self.write()
+        log(f"the program's clock moved {ahead:.0f} s on to {self.now():%H:%M:%S}")
+
+    def next_due_minute(self, margin_seconds):
+        """The start of the next minute that leaves margin_seconds to get
+        ready and stays on today's date (so the item lies in today's day
+        file), on the program's clock."""
+        now = self.now()
+        due = now.replace(second=0, microsecond=0) + datetime.timedelta(minutes=1)
+        if (due - now).total_seconds() < margin_seconds:
+            due += datetime.timedelta(minutes=1)
+        if due.date() != now.date() or (due + datetime.timedelta(minutes=2)).date() != now.date():
+            # Too close to midnight: go on to the new day.
+            self.move_to(due + datetime.timedelta(minutes=3))
+            return self.next_due_minute(margin_seconds)
+        return due
 
 
 class Session:
@@ -141,6 +215,7 @@ class Session:
         self.processes = []
         self.display = None
         self.env = None
+        self.clock = ProgramClock(self.root)
 
     # -- processes -----------------------------------------------------
     def spawn(self, argv, **kwargs):
@@ -413,8 +488,12 @@ class Session:
 
     def command_line(self, program, *argv):
         """One run of the program's command line on the session's folders."""
-        return subprocess.run([program, *argv], env=self.env, capture_output=True, text=True,
-                              timeout=30)
+        return subprocess.run([program, *argv], env=self.clock.environment(self.env),
+                              capture_output=True, text=True, timeout=30)
+
+    def spawn_program(self, program, **kwargs):
+        """The program started on the session's folders, with its clock."""
+        return self.spawn([program], env=self.clock.environment(self.env), **kwargs)
 
     def page_bytes(self):
         try:
@@ -424,32 +503,14 @@ class Session:
             return b""
 
 
-def next_due_minute(margin_seconds):
-    """The start of the next minute that leaves margin_seconds to get ready and
-    stays on today's date (so the item lies in today's day file)."""
-    now = datetime.datetime.now(datetime.timezone.utc).replace(tzinfo=None)
-    due = now.replace(second=0, microsecond=0) + datetime.timedelta(minutes=1)
-    if (due - now).total_seconds() < margin_seconds:
-        due += datetime.timedelta(minutes=1)
-    if due.date() != now.date() or (due + datetime.timedelta(minutes=1)).date() != now.date():
-        # Too close to midnight: wait for the new day.
-        time.sleep((due + datetime.timedelta(minutes=2) - now).total_seconds())
-        return next_due_minute(margin_seconds)
-    return due
-
-
-def utc_now():
-    return datetime.datetime.now(datetime.timezone.utc).replace(tzinfo=None)
-
-
-def seconds_until(when):
-    return (when - utc_now()).total_seconds()
+def just_before(moment, seconds=3):
+    return moment - datetime.timedelta(seconds=seconds)
 
 
 def start_program(session, program):
     output = open(session.path("program.log"), "wb")
     started = time.monotonic()
-    process = session.spawn([program], stdout=output, stderr=subprocess.STDOUT)
+    process = session.spawn_program(program, stdout=output, stderr=subprocess.STDOUT)
     return process, started
 
 
@@ -496,8 +557,9 @@ def exit_from_tray(session, process):
 
 def scenario_tray(session):
     program, device = set_up_tray_session(session)
+    clock = session.clock
 
-    due = next_due_minute(margin_seconds=12)
+    due = clock.next_due_minute(margin_seconds=30)
     past = due - datetime.timedelta(minutes=2)
     later = due + datetime.timedelta(minutes=1)
     items = [(due, MESSAGE), (later, "LATER")]
@@ -512,9 +574,10 @@ def scenario_tray(session):
           "no autostart entry was written")
 
     # The page, byte for byte, at its minute.
-    check(seconds_until(due) > 0.5, "the program was ready before the item's minute")
-    first_byte = wait_for(session.page_bytes, seconds_until(due) + 20, 0.02)
-    arrived = datetime.datetime.now(datetime.timezone.utc).replace(tzinfo=None)
+    check(clock.seconds_until(due) > 0.5, "the program was ready before the item's minute")
+    clock.move_to(just_before(due))
+    first_byte = wait_for(session.page_bytes, clock.seconds_until(due) + 20, 0.02)
+    arrived = clock.now()
     check(first_byte is not None, "the modem was called")
     lateness = (arrived - due).total_seconds()
     # One-second ticks stand anywhere in the second: the page starts at the
@@ -539,7 +602,8 @@ def scenario_tray(session):
     shown = wait_for(lambda: session.main_windows(only_visible=True), 10)
     check(bool(shown), "a double-click on the tray icon shows the main window")
     window = shown[0]
-    wait = seconds_until(later) + 4
+    clock.move_to(just_before(later))
+    wait = clock.seconds_until(later) + 4
     log(f"waiting {wait:.0f} s past the next item's minute with the window shown")
     time.sleep(max(0, wait))
     check(session.page_bytes() == EXPECTED_PAGE,
@@ -552,7 +616,7 @@ def scenario_tray(session):
     check(bool(session.tray_icons()), "the tray icon stays")
 
     # A second start asks the running copy for its window and ends.
-    second = session.spawn([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    second = session.spawn_program(program, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         code = second.wait(15)
     except subprocess.TimeoutExpired:
@@ -567,15 +631,17 @@ def scenario_tray(session):
 
 def scenario_silent_modem(session):
     program, device = set_up_tray_session(session, "--silent", no_messages="1")
-    due = next_due_minute(margin_seconds=12)
+    clock = session.clock
+    due = clock.next_due_minute(margin_seconds=30)
     session.write_items([(due, MESSAGE)])
     log(f"item {MESSAGE!r} due at {due:%H:%M}; the modem stays silent")
 
     process, _ = start_program(session, program)
     icons = wait_for(session.tray_icons, 20)
     check(bool(icons), "the tray icon is there")
-    check(seconds_until(due) > 0.5, "the program was ready before the item's minute")
-    check(wait_for(session.page_bytes, seconds_until(due) + 20, 0.05) == b"AT\r",
+    check(clock.seconds_until(due) > 0.5, "the program was ready before the item's minute")
+    clock.move_to(just_before(due))
+    check(wait_for(session.page_bytes, clock.seconds_until(due) + 20, 0.05) == b"AT\r",
           "the page began with AT")
 
     # The time-out box is shown even under Unattended Execution. While it
@@ -608,9 +674,12 @@ def scenario_silent_modem(session):
 def scenario_edits_while_hidden(session):
     program, _ = set_up_tray_session(session)
 
-    # The kept item's minute leaves some 40 s of edits after the start; the
-    # removed item and the added one share the next minute.
-    first = next_due_minute(margin_seconds=50)
+    # The edits go on from the start until after the added item's page: some
+    # seconds before the kept item's minute (the program's clock is moved to
+    # it), through its page, the removal of one item of the next minute and
+    # the addition of another, and through that minute's page.
+    clock = session.clock
+    first = clock.next_due_minute(margin_seconds=40)
     second = first + datetime.timedelta(minutes=1)
     session.write_items([(first, "KEEP ONE"), (second, "REMOVED")])
     date = ["--date", f"{first:%Y-%m-%d}", "--kind", "once"]
@@ -639,26 +708,36 @@ def scenario_edits_while_hidden(session):
             item = [*date, "--time", churn_time, f"CHURN {writer} {round_number}"]
             edit("--add", *item)
             edit("--remove", *item)
-            churned.append(utc_now())
+            churned.append(clock.now())
+
+    def records():
+        return [(r["origin"], r["message"], r["time"], r["outcome"])
+                for r in session.page_log() or []]
 
     process = start_hidden(session, program)
-    log(f"{seconds_until(first):.0f} s to the first item's minute")
     writers = [threading.Thread(target=churn, args=(n,), daemon=True) for n in (1, 2)]
     for writer in writers:
         writer.start()
     try:
-        time.sleep(max(0, seconds_until(second) - 30))
+        time.sleep(5)
+        clock.move_to(just_before(first, 5))
+        wait_for(lambda: len(records()) >= 1, clock.seconds_until(first) + 30, 0.2)
+        time.sleep(3)
         edit("--remove", *date, "--time", f"{second:%H:%M}", "REMOVED")
         log("'REMOVED' removed through the command line")
-        time.sleep(max(0, seconds_until(second) - 25))
+        time.sleep(3)
         edit("--add", *date, "--time", f"{second:%H:%M}", "ADDED")
         log(f"'ADDED' added for {second:%H:%M} through the command line")
-        time.sleep(max(0, seconds_until(second) + 10))
+        time.sleep(3)
+        clock.move_to(just_before(second, 5))
+        wait_for(lambda: len(records()) >= 2, clock.seconds_until(second) + 30, 0.2)
+        time.sleep(max(0, clock.seconds_until(second) + 10))
     finally:
         stop.set()
         for writer in writers:
             writer.join(60)
-    time.sleep(max(0, seconds_until(second) + 20))
+    # Time for a page that should not come.
+    time.sleep(5)
 
     check(churned and churned[-1] > second,
           f"{len(churned)} rounds of adding and removing went on past {second:%H:%M}")
@@ -670,11 +749,9 @@ def scenario_edits_while_hidden(session):
     check(items == [("once", f"{first:%H:%M}", "KEEP ONE"), ("once", f"{second:%H:%M}", "ADDED")],
           f"today's items are exactly the kept and the added one ({items})")
 
-    records = [(r["origin"], r["message"], r["time"], r["outcome"])
-               for r in session.page_log() or []]
-    check(records == [("schedule", "KEEP ONE", f"{first:%H:%M}", "sent"),
-                      ("schedule", "ADDED", f"{second:%H:%M}", "sent")],
-          f"the page log holds the pages of 'KEEP ONE' and 'ADDED' once each ({records})")
+    check(records() == [("schedule", "KEEP ONE", f"{first:%H:%M}", "sent"),
+                        ("schedule", "ADDED", f"{second:%H:%M}", "sent")],
+          f"the page log holds the pages of 'KEEP ONE' and 'ADDED' once each ({records()})")
 
     def page_of(message):
         """What a page of message sends to the modem, as --dial-plan tells it."""
@@ -698,8 +775,9 @@ def scenario_statusnotifier(session):
     # command: the page runs for some 6 s and fails.
     device = session.start_modem("--split-ok", "--split-delay", "3000", "--hang-up-after", "3")
     session.write_settings(device, no_messages="1")
+    clock = session.clock
 
-    due = next_due_minute(margin_seconds=12)
+    due = clock.next_due_minute(margin_seconds=30)
     later = due + datetime.timedelta(minutes=1)
     session.write_items([(due, MESSAGE), (later, "LATER")])
     log(f"item {MESSAGE!r} due at {due:%H:%M}, 'LATER' at {later:%H:%M}")
@@ -728,8 +806,9 @@ def scenario_statusnotifier(session):
           f"the menu holds Open, Page Log..., Setting... and Exit ({labels})")
 
     # Activate while the page is being sent: the busy box, the window stays hidden.
-    check(seconds_until(due) > 0.5, "the program was ready before the item's minute")
-    check(wait_for(session.page_bytes, seconds_until(due) + 20, 0.02) == b"AT\r",
+    check(clock.seconds_until(due) > 0.5, "the program was ready before the item's minute")
+    clock.move_to(just_before(due))
+    check(wait_for(session.page_bytes, clock.seconds_until(due) + 20, 0.02) == b"AT\r",
           "the page began")
     session.gdbus_call(service, ITEM_PATH, ITEM_INTERFACE + ".Activate", "0", "0")
     boxes = wait_for(lambda: session.shown_with_type("DIALOG"), 5)
@@ -766,7 +845,8 @@ def scenario_statusnotifier(session):
     check(wait_for(lambda: todays_messages() == ["LATER"], 5),
           f"the window lists today's items: its first row was {MESSAGE!r} ({todays_messages()})")
     sent = session.page_bytes()
-    wait = seconds_until(later) + 4
+    clock.move_to(just_before(later))
+    wait = clock.seconds_until(later) + 4
     log(f"waiting {wait:.0f} s past the next item's minute with the window shown")
     time.sleep(max(0, wait))
     check(len(session.page_log()) == 1 and session.page_bytes() == sent,
@@ -871,11 +951,13 @@ def scenario_channels(session):
 
     def page_at_next_minute(message):
         """Starts the hidden program with an item due at the next minute."""
-        due = next_due_minute(margin_seconds=12)
+        due = session.clock.next_due_minute(margin_seconds=30)
         session.write_items([(due, message)])
         log(f"item {message!r} due at {due:%H:%M}")
         process = start_hidden(session, program)
-        check(seconds_until(due) > 0.5, "the program was ready before the item's minute")
+        check(session.clock.seconds_until(due) > 0.5,
+              "the program was ready before the item's minute")
+        session.clock.move_to(just_before(due))
         return process, due
 
     def new_record(count):
