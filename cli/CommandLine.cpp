@@ -545,7 +545,10 @@ int CommandLine::exportIcs(const QString& file) {
         !out.commit())
         return refuse(QStringLiteral("--export-ics"),
                       file + QStringLiteral(": ") + out.errorString());
-    m_env.out(QStringLiteral("Exported %1 items to %2").arg(exported.events).arg(file));
+    m_env.out((exported.events == 1 ? QStringLiteral("Exported %1 item to %2")
+                                    : QStringLiteral("Exported %1 items to %2"))
+                  .arg(exported.events)
+                  .arg(file));
     return Success;
 }
 

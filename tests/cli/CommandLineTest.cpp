@@ -409,6 +409,9 @@ TEST_F(CommandLineTest, AKeyMapThatCannotBeReadRefusesThePlan) {
 TEST_F(CommandLineTest, ItemsGoOutAsICalendarAndComeBackInOnceThroughFilesAndStandardStreams) {
     succeed(args(
         {"--add", "--date", "2024-03-15", "--time", "08:30", "--kind", "weekly", "CALL HOME"}));
+    const QString one = QDir(folders.root()).filePath(QStringLiteral("one.ics"));
+    EXPECT_EQ(succeed(args({"--export-ics"}) << one).outLines(),
+              QStringList{QStringLiteral("Exported 1 item to ") + one});
     succeed(args({"--add", "--date", "2024-02-29", "--time", "0:00", "--kind", "yearly", "LEAP"}));
     const QMap<QString, QByteArray> before = {{QStringLiteral("Fridays.pdt"), read("Fridays.pdt")},
                                               {QStringLiteral("0229.pdt"), read("0229.pdt")}};
