@@ -198,6 +198,8 @@ QByteArray PageLog::toLine(const PageAttempt& attempt) {
             codes += (codes.isEmpty() ? "" : ",") + jsonString(code);
         line += ",\"codes\":[" + codes + "]";
     }
+    if (!attempt.trackingNumber.isEmpty())
+        line += ",\"tracking\":" + jsonString(attempt.trackingNumber);
     line += "}\n";
     return line;
 }
@@ -245,6 +247,7 @@ std::optional<PageAttempt> PageLog::fromLine(const QByteArray& line) {
     attempt.detail = object.value(u"detail").toString();
     for (const QJsonValue& code : object.value(u"codes").toArray())
         attempt.codes.append(code.toString());
+    attempt.trackingNumber = object.value(u"tracking").toString();
     return attempt;
 }
 

@@ -46,7 +46,7 @@ public:
           simulated(std::move(script)), line(simulated.control, clock),
           tap(settings, line, clock, boxes, pointer), sms(settings, line, clock, boxes, pointer),
           tone(settings, noModem, clock, boxes, pointer),
-          delivery(settings, tone, tap, sms, clock) {
+          delivery(settings, tone, {&tap, &sms}, clock) {
         settings.ComPort = QStringLiteral("1");
     }
 

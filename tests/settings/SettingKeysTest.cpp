@@ -61,8 +61,11 @@ TEST_F(SettingKeysTest, TheTableHoldsTheOldSettingsTheChannelsAndTheScheduleRule
     }
     EXPECT_EQ(names, (QStringList{"com-port", "paging-sequence", "launch-with-window", "unattended",
                                   "channel", "tap.number", "tap.pager-id", "tap.password",
-                                  "tap.speed", "sms.number", "sms.pin", "late-limit", "retries",
-                                  "retry-minutes", "wake-for-next-page"}));
+                                  "tap.speed", "sms.number", "sms.pin", "wctp.url", "wctp.sender",
+                                  "wctp.recipient", "wctp.security-code", "wctp.ca-file",
+                                  "wctp.allow-plain-http", "wctp.timeout", "snpp.host", "snpp.port",
+                                  "snpp.pager-id", "late-limit", "retries", "retry-minutes",
+                                  "wake-for-next-page"}));
 }
 
 TEST_F(SettingKeysTest, ValuesAreCheckedAsTheDialogsCheckThem) {
@@ -84,7 +87,7 @@ TEST_F(SettingKeysTest, ValuesAreCheckedAsTheDialogsCheckThem) {
         {"unattended", "0", {}},
         {"unattended", "maybe", "use on or off"},
         {"channel", "sms", "set sms.number first"},
-        {"channel", "fax", "use tone, tap or sms"},
+        {"channel", "fax", "use tone, tap, sms, wctp or snpp"},
         {"channel", "tone", {}},
         {"tap.number", "1 (800) 555-1234,,9", {}},
         {"tap.number", "555;ATH",
