@@ -259,11 +259,12 @@ QString SettingKey::shown(const QString& value) const {
 namespace SettingKeys {
 
 QString wctpUrlProblem(const QString& value, bool plainHttpAllowed) {
-    const QUrl url(value.trimmed(), QUrl::StrictMode);
+    const QString text = value.trimmed();
+    const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() ||
         (scheme != QStringLiteral("https") && scheme != QStringLiteral("http")) ||
-        value.contains(u' '))
+        text.contains(u' '))
         return QStringLiteral("the carrier's WCTP address: https://, the server's name and the "
                               "path, e.g. https://wctp.example.com/wctp");
     // A name and password in the address would be shown and logged with it.
