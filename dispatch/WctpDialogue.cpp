@@ -16,6 +16,7 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QStringList>
+#include <QThread>
 #include <QUrl>
 
 namespace {
@@ -48,10 +49,13 @@ WctpRequest requestFor(const DeliverySettings& settings, const QString& message,
 
 WctpDialogue::WctpDialogue(const SettingsState& settings, const Clock& clock, MessageBoxes& boxes,
                            MousePointer& pointer)
-    : ChannelSender(settings, clock, boxes, pointer), m_clock(clock), m_wait(clock) {}
+    : ChannelSender(settings, clock, boxes, pointer), m_clock(clock), m_wait(clock),
+      m_trust(std::make_shared<SystemTrust>()) {}
 
 WctpDialogue::~WctpDialogue() {
     release();
+    if (m_trustReader)
+        m_trustReader->wait();
 }
 
 QByteArray WctpDialogue::plannedRequest(const DeliverySettings& settings, const QString& message,
@@ -132,12 +136,12 @@ void WctpDialogue::post(const QString& message) {
             throw PageFailure{Outcome::NoConnection,
                               QStringLiteral("%1: this system offers no TLS to reach it (%2)")
                                   .arg(m_address, QSslSocket::activeBackend())};
-        // The system's trusted certificates, and the carrier's own CA beside them.
+        // The system's trusted certificates (looked up as they are needed),
+        // and the carrier's own CA beside them when one is set.
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        QList<QSslCertificate> trusted = QSslConfiguration::systemCaCertificates();
         if (!delivery.wctpCaFile.isEmpty())
-            trusted += QSslCertificate::fromPath(delivery.wctpCaFile, QSsl::Pem);
-        tls.setCaCertificates(trusted);
+            tls.setCaCertificates(systemCertificates() +
+                                  QSslCertificate::fromPath(delivery.wctpCaFile, QSsl::Pem));
         tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
         tls.setProtocol(QSsl::SecureProtocols);
         request.setSslConfiguration(tls);
@@ -239,6 +243,44 @@ void WctpDialogue::readReply() {
     throw PageFailure{
         Outcome::Rejected,
         QStringLiteral("the answer of %1 is no WCTP answer: %2").arg(m_address, reply.problem)};
+}
+
+// Read once, in a thread of their own (a few hundred files, a fifth of a
+// second or more), while the event loop goes on: the system's certificates
+// are looked up one by one as a connection needs them unless a list is
+// given, and a list with the carrier's CA must hold them all.
+QList<QSslCertificate> WctpDialogue::systemCertificates() {
+    const std::shared_ptr<SystemTrust> trust = m_trust;
+    const auto read = [&trust] {
+        const std::lock_guard lock(trust->mutex);
+        return trust->read;
+    };
+    if (!read()) {
+        if (m_trustReader && m_trustReader->isFinished())
+            m_trustReader.reset();
+        if (!m_trustReader) {
+            m_trustReader.reset(QThread::create([trust] {
+                QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
+                const std::lock_guard lock(trust->mutex);
+                trust->certificates = std::move(certificates);
+                trust->read = true;
+            }));
+            // Its end is an event of this thread's loop: it ends the wait below.
+            QObject::connect(m_trustReader.get(), &QThread::finished, m_trustReader.get(), [] {});
+            m_trustReader->start();
+        }
+        const int timeout = settings().Delivery.wctpTimeout;
+        const bool ended = m_wait.until([&] { return m_aborted || read(); }, timeout);
+        if (m_aborted)
+            throw PageFailure{Outcome::NoConnection, QStringLiteral("the page was aborted")};
+        if (!ended)
+            throw PageFailure{Outcome::NoAnswer,
+                              QStringLiteral("the system's trusted certificates were not read "
+                                             "within %1")
+                                  .arg(seconds(timeout))};
+    }
+    const std::lock_guard lock(trust->mutex);
+    return trust->certificates;
 }
 
 QString WctpDialogue::masked(const QString& text) const {

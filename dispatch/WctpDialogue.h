@@ -6,12 +6,15 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QSslCertificate>
 #include <QSslError>
 #include <QString>
 #include <memory>
+#include <mutex>
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QThread;
 struct DeliverySettings;
 
 // A page through the carrier's WCTP server: the request (see WctpRequest)
@@ -54,10 +57,20 @@ protected:
     void release() override;
 
 private:
+    // The system's trusted certificates once they were read, for the run.
+    struct SystemTrust {
+        std::mutex mutex;
+        bool read = false; // under mutex
+        QList<QSslCertificate> certificates;
+    };
+
     void post(const QString& message);
     // The reply's outcome; throws PageFailure unless the page went through.
     void readReply();
     QString masked(const QString& text) const;
+    // The certificates the system trusts; throws PageFailure when the page
+    // is aborted or the time-out passes before they are read.
+    QList<QSslCertificate> systemCertificates();
 
     const Clock& m_clock;
     ClockedWait m_wait;
@@ -66,4 +79,6 @@ private:
     QNetworkReply* m_reply = nullptr;                 // the running post; owned by m_network
     QList<QSslError> m_sslErrors;                     // why the server's certificate failed
     bool m_aborted = false;                           // the page was given up
+    std::shared_ptr<SystemTrust> m_trust;             // shared with the reader
+    std::unique_ptr<QThread> m_trustReader;           // reads the system's certificates
 };
