@@ -169,6 +169,8 @@ QString PageLog::outcomeText(PageAttempt::Outcome outcome) {
 
 QString PageLog::reasonText(const PageAttempt& attempt) {
     const QString outcome = outcomeText(attempt.outcome);
+    if (!attempt.failed() && !attempt.trackingNumber.isEmpty())
+        return outcome + QStringLiteral(" (tracking number %1)").arg(attempt.trackingNumber);
     if (attempt.detail.isEmpty() || attempt.outcome == PageAttempt::Outcome::Busy)
         return outcome;
     return outcome + QStringLiteral(": ") + attempt.detail;

@@ -115,7 +115,8 @@ public:
     // The names the file uses.
     static QString originName(PageAttempt::Origin origin);
     static QString outcomeName(PageAttempt::Outcome outcome);
-    // Words for people: "No answer", and the outcome with its detail.
+    // Words for people: "No answer", and the outcome with its detail (a
+    // page sent with the carrier's tracking number: "Sent (tracking number 42)").
     static QString outcomeText(PageAttempt::Outcome outcome);
     static QString reasonText(const PageAttempt& attempt);
 
