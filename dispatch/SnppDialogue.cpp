@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <algorithm>
 
 namespace {
 
@@ -85,7 +86,7 @@ QString SnppDialogue::prepare() {
 
 void SnppDialogue::deliver(const QString& message, const PageRequest&) {
     connectToServer();
-    const Reply greeting = awaitReply(QStringLiteral("greeting"));
+    const Reply greeting = awaitReply(QStringLiteral("greeting"), settings().Delivery.wctpTimeout);
     if (greeting.code != 220)
         throw PageFailure{
             Outcome::NoConnection,
@@ -101,7 +102,7 @@ void SnppDialogue::deliver(const QString& message, const PageRequest&) {
     };
     try {
         for (const auto& step : steps) {
-            const Reply reply = exchange(step.command, step.step);
+            const Reply reply = exchange(step.command, step.step, settings().Delivery.wctpTimeout);
             if (reply.code != 250)
                 throw PageFailure{
                     Outcome::Rejected,
@@ -142,13 +143,13 @@ void SnppDialogue::connectToServer() {
                           QStringLiteral("%1: %2").arg(m_address, m_socket->errorString())};
 }
 
-SnppDialogue::Reply SnppDialogue::exchange(const QByteArray& command, const QString& step) {
+SnppDialogue::Reply SnppDialogue::exchange(const QByteArray& command, const QString& step,
+                                           int timeout) {
     m_socket->write(line(command));
-    return awaitReply(QStringLiteral("answer to ") + step);
+    return awaitReply(QStringLiteral("answer to ") + step, timeout);
 }
 
-SnppDialogue::Reply SnppDialogue::awaitReply(const QString& what) {
-    const int timeout = settings().Delivery.wctpTimeout;
+SnppDialogue::Reply SnppDialogue::awaitReply(const QString& what, int timeout) {
     const auto pull = [this] {
         m_received += m_socket->readAll();
         return SnppReplyLine::length(m_received) > 0;
@@ -194,7 +195,8 @@ void SnppDialogue::quit() {
         return;
     m_inSession = false;
     try {
-        exchange("QUIT", QStringLiteral("QUIT"));
+        exchange("QUIT", QStringLiteral("QUIT"),
+                 std::min(settings().Delivery.wctpTimeout, QuitTimeout));
     } catch (const PageFailure&) {
         // The page's outcome is settled; closing the connection ends the session anyway.
     }

@@ -28,6 +28,8 @@ public:
 
     // The longest reply line taken from a server.
     static constexpr qsizetype LongestReply = 4096;
+    // Seconds the answer to QUIT is waited for at most: the page is over by then.
+    static constexpr int QuitTimeout = 5;
 
     DeliveryChannel channel() const override { return DeliveryChannel::Snpp; }
     void abort() override;
@@ -52,11 +54,11 @@ private:
 
     void connectToServer();
     // Sends the command (its step named as `step`, "PAGE") and gives the
-    // server's reply; throws PageFailure when none comes.
-    Reply exchange(const QByteArray& command, const QString& step);
+    // server's reply; throws PageFailure when none comes within `timeout` seconds.
+    Reply exchange(const QByteArray& command, const QString& step, int timeout);
     // The next reply; throws PageFailure when none comes, naming what was
     // waited for ("greeting", "answer to PAGE").
-    Reply awaitReply(const QString& what);
+    Reply awaitReply(const QString& what, int timeout);
     void quit();
 
     ClockedWait m_wait;

@@ -124,6 +124,24 @@ TEST(SnppOverTcp, TheServersRepliesSilenceAndDroppedConnectionDecideTheOutcome) 
     }
 }
 
+// Once SEND is taken the page has gone: a server that then leaves QUIT
+// unanswered changes nothing of it.
+TEST(SnppOverTcp, AQuitLeftUnansweredLeavesThePageSent) {
+    LocalSnppServer::Script script;
+    script.silentAt = "QUIT";
+    LocalSnppServer server(script);
+    NetworkChannelWorld world;
+    world.settings.Delivery.snppPort = server.port();
+    world.settings.Delivery.wctpTimeout = 1;
+
+    const PageAttempt attempt = world.snpp.SendPage(QStringLiteral("HELLO"));
+
+    EXPECT_EQ(attempt.outcome, Outcome::Sent) << attempt.detail.toStdString();
+    EXPECT_EQ(attempt.codes, (QStringList{"220", "250", "250", "250"}));
+    EXPECT_EQ(server.lines(), (Lines{"PAGE 5551234", "MESS HELLO", "SEND", "QUIT"}));
+    EXPECT_EQ(world.boxes.count(), 0);
+}
+
 TEST(SnppOverTcp, AServerThatCannotBeReachedFailsWithTheSystemsReason) {
     NetworkChannelWorld world;
     const quint16 port = NetworkChannelWorld::refusingPort();
