@@ -269,7 +269,8 @@ QList<QSslCertificate> WctpDialogue::systemCertificates() {
             QObject::connect(m_trustReader.get(), &QThread::finished, m_trustReader.get(), [] {});
             m_trustReader->start();
         }
-        const int timeout = settings().Delivery.wctpTimeout;
+        // Local work, not the carrier's: the server's time-out starts after it.
+        const int timeout = TrustReadTimeout;
         const bool ended = m_wait.until([&] { return m_aborted || read(); }, timeout);
         if (m_aborted)
             throw PageFailure{Outcome::NoConnection, QStringLiteral("the page was aborted")};

@@ -39,6 +39,8 @@ public:
 
     // The most of a reply that is read: a WCTP answer is a few hundred bytes.
     static constexpr qint64 LargestReply = 1024 * 1024;
+    // Seconds the system's trusted certificates are waited for at most.
+    static constexpr int TrustReadTimeout = 60;
 
     DeliveryChannel channel() const override { return DeliveryChannel::Wctp; }
     void abort() override;
@@ -69,7 +71,7 @@ private:
     void readReply();
     QString masked(const QString& text) const;
     // The certificates the system trusts; throws PageFailure when the page
-    // is aborted or the time-out passes before they are read.
+    // is aborted or they are not read within TrustReadTimeout.
     QList<QSslCertificate> systemCertificates();
 
     const Clock& m_clock;
