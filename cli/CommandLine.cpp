@@ -7,8 +7,10 @@
 #include "dispatch/PageRequest.h"
 #include "dispatch/SmsCommands.h"
 #include "dispatch/SmsDialogue.h"
+#include "dispatch/SnppDialogue.h"
 #include "dispatch/SplicePagingSequence.h"
 #include "dispatch/TapDialogue.h"
+#include "dispatch/WctpDialogue.h"
 #include "icalendar/CalendarExport.h"
 #include "icalendar/CalendarImport.h"
 #include "platform/Clock.h"
@@ -133,7 +135,8 @@ const CommandTable& CommandLine::commands() {
              .valueName = QStringLiteral("CHANNEL"),
              .description = QStringLiteral(
                  "Page through CHANNEL this time, whatever the channel set: tone (tone "
-                 "dialing), tap (a paging terminal) or sms (a text message)."),
+                 "dialing), tap (a paging terminal), sms (a text message), wctp (the "
+                 "carrier's server over HTTPS) or snpp (the carrier's SNPP server)."),
              .examples = {QStringLiteral("--channel sms")}},
         };
         // In the order a usage error names them when several are given.
@@ -180,9 +183,12 @@ const CommandTable& CommandLine::commands() {
                             "return shown as \\r, any other control character as \\xNN (a "
                             "paging terminal's block for pager 123 and ABC reads "
                             "\\x02123\\rABC\\r\\x0317;\\r), a password or PIN as ***. "
-                            "Sends nothing."),
+                            "For wctp the request body posted to the carrier's server, for "
+                            "snpp the command lines sent to it (each ended by CR LF), a "
+                            "security code as ***. Sends nothing."),
                         .examples = {QStringLiteral("%1 --dial-plan \"HI 5 A\""),
-                                     QStringLiteral("%1 --dial-plan \"HI 5 A\" --channel tap")}},
+                                     QStringLiteral("%1 --dial-plan \"HI 5 A\" --channel tap"),
+                                     QStringLiteral("%1 --dial-plan \"HI 5 A\" --channel wctp")}},
              .options = {QStringLiteral("channel")},
              .parse = &CommandLine::dialPlanCommand},
             {.option = {.names = {QStringLiteral("send")},
@@ -390,8 +396,9 @@ std::optional<std::optional<DeliveryChannel>> CommandLine::checkedChannel(const 
     const QString text = given.value(QStringLiteral("channel"));
     const auto channel = DeliveryChannels::fromName(text);
     if (!channel) {
-        refuse(QStringLiteral("--channel"),
-               quoted(text) + QStringLiteral(" is not a channel: use tone, tap or sms"));
+        refuse(QStringLiteral("--channel"), quoted(text) +
+                                                QStringLiteral(" is not a channel: use ") +
+                                                DeliveryChannels::names());
         return std::nullopt;
     }
     return channel;
@@ -660,6 +667,20 @@ int CommandLine::refuseMissingForChannel(const QStringList& missing) {
 int CommandLine::channelPlan(const QString& message, const SettingsState& settings) {
     if (const int status = refuseMissingForChannel(SettingsCheck::missing(settings)))
         return status;
+    switch (settings.Delivery.channel) {
+    case DeliveryChannel::Wctp:
+        // The body as it is posted: XML text, to read or to check with an XML tool.
+        m_env.write(WctpDialogue::plannedRequest(settings.Delivery, message, m_env.clock.now()));
+        return Success;
+    case DeliveryChannel::Snpp:
+        for (const QByteArray& line : SnppDialogue::plannedLines(settings.Delivery, message))
+            m_env.out(QString::fromUtf8(line.chopped(2)));
+        return Success;
+    case DeliveryChannel::Tone:
+    case DeliveryChannel::Tap:
+    case DeliveryChannel::Sms:
+        break;
+    }
     const bool tap = settings.Delivery.channel == DeliveryChannel::Tap;
     if (!tap && message.size() > SmsCommands::MaxTextLength)
         return refuse(QStringLiteral("--dial-plan"),
@@ -726,17 +747,24 @@ int CommandLine::send(const QString& message, std::optional<DeliveryChannel> cha
     const PageAttempt attempt = paging.runtime.sender().SendPage(message, PageRequest::test());
 
     const QString& device = attempt.device;
-    const QString port = QStringLiteral("COM%1 (%2)")
-                             .arg(settings.ComPort.trimmed(),
-                                  device.isEmpty() ? QStringLiteral("no device") : device);
+    // Through the modem's port, or to the carrier's server over the internet.
+    const QString way = DeliveryChannels::usesModem(attempt.channel)
+                            ? QStringLiteral("through COM%1 (%2)")
+                                  .arg(settings.ComPort.trimmed(),
+                                       device.isEmpty() ? QStringLiteral("no device") : device)
+                            : QStringLiteral("to ") + device;
     // Tone dialing, the program's first way of paging, is not named.
     const QString by =
         tone ? QString()
              : QStringLiteral(" by ") + DeliveryChannels::name(attempt.channel).toUpper();
     if (attempt.failed())
-        return refuse(QStringLiteral("--send"), QStringLiteral("the page") + by +
-                                                    QStringLiteral(" did not go through ") + port);
-    m_env.out(QStringLiteral("Page sent") + by + QStringLiteral(" through ") + port + u'.');
+        return refuse(QStringLiteral("--send"),
+                      QStringLiteral("the page") + by + QStringLiteral(" did not go ") + way);
+    const QString tracking =
+        attempt.trackingNumber.isEmpty()
+            ? QString()
+            : QStringLiteral(" (tracking number %1)").arg(attempt.trackingNumber);
+    m_env.out(QStringLiteral("Page sent") + by + u' ' + way + tracking + u'.');
     return Success;
 }
 

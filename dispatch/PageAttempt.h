@@ -29,8 +29,9 @@ struct PageAttempt {
         Interrupted,     // the program ended during the page (found by its next start)
         Missed,          // an item's time passed with no page: nothing was sent
         // Beside tone dialing:
-        NoConnection, // the modem's call did not connect (BUSY, NO CARRIER, NO DIALTONE, ...)
-        Rejected,     // the far side refused the page: the terminal's or network's reason
+        NoConnection, // the modem's call did not connect (BUSY, NO CARRIER, NO DIALTONE, ...),
+                      // or the carrier's server could not be reached or proven genuine
+        Rejected,     // the far side refused the page: the terminal's, network's or server's reason
         BadSetting,   // a setting the channel needs is blank, or the message does not fit
     };
 
@@ -43,13 +44,17 @@ struct PageAttempt {
     std::optional<int> lateSeconds; // a scheduled page: how late against the item's time of day
     QString message;                // the message as paged
     DeliveryChannel channel = DeliveryChannel::Tone; // the way the page went
-    QString comPort;                                 // ComPort as it stood
-    QString device; // the device the port resolved to; empty when not reached
+    QString comPort;                                 // ComPort as it stood; empty over the internet
+    // The device the port resolved to, empty when not reached; over the
+    // internet the carrier's server ("https://host/path", "host:444").
+    QString device;
     Outcome outcome = Outcome::Sent;
     QString detail; // what went wrong, naming the command or the device; empty when sent
     // The far side's response codes as they came: a paging terminal's
-    // three-digit codes ("110", "211"), a mobile modem's "+CMS ERROR: 330".
+    // three-digit codes ("110", "211"), a mobile modem's "+CMS ERROR: 330",
+    // a WCTP server's success or error code, an SNPP server's reply codes.
     QStringList codes;
+    QString trackingNumber; // WCTP: the carrier's tracking number of the page, when it gave one
 
     bool failed() const { return outcome != Outcome::Sent; }
     // A failure that may pass by itself (no answer, a modem error, a line

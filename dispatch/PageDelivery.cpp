@@ -1,32 +1,42 @@
 #include "PageDelivery.h"
 
-#include "ChannelDialogue.h"
+#include "ChannelSender.h"
 #include "ModemDialogue.h"
 #include "PageRecorder.h"
 #include "platform/Clock.h"
 #include "settings/SettingsState.h"
 
-PageDelivery::PageDelivery(const SettingsState& settings, ModemDialogue& tone, ChannelDialogue& tap,
-                           ChannelDialogue& sms, const Clock& clock)
-    : m_settings(settings), m_tone(tone), m_tap(tap), m_sms(sms), m_clock(clock) {}
+#include <algorithm>
 
-PageSender& PageDelivery::chosen() {
-    switch (m_settings.Delivery.channel) {
-    case DeliveryChannel::Tap:
-        return m_tap;
-    case DeliveryChannel::Sms:
-        return m_sms;
-    case DeliveryChannel::Tone:
-        break;
-    }
-    return m_tone;
+PageDelivery::PageDelivery(const SettingsState& settings, ModemDialogue& tone,
+                           QList<ChannelSender*> channels, const Clock& clock)
+    : m_settings(settings), m_tone(tone), m_channels(std::move(channels)), m_clock(clock) {}
+
+PageSender* PageDelivery::chosen() {
+    const DeliveryChannel wanted = m_settings.Delivery.channel;
+    if (wanted == DeliveryChannel::Tone)
+        return &m_tone;
+    for (ChannelSender* channel : std::as_const(m_channels))
+        if (channel->channel() == wanted)
+            return channel;
+    return nullptr;
 }
 
 PageAttempt PageDelivery::SendPage(const QString& PendingMessage, const PageRequest& request) {
-    PageSender& channel = chosen();
+    PageSender* channel = chosen();
     // A channel refuses its own second page; a page on another one is refused here.
-    if (!isSending() || channel.isSending())
-        return channel.SendPage(PendingMessage, request);
+    if (isSending() && !(channel && channel->isSending()))
+        return refused(PendingMessage, request, PageAttempt::Outcome::Busy,
+                       QStringLiteral("another page was being sent"));
+    if (!channel)
+        return refused(PendingMessage, request, PageAttempt::Outcome::BadSetting,
+                       QStringLiteral("the channel %1 cannot page here")
+                           .arg(DeliveryChannels::name(m_settings.Delivery.channel)));
+    return channel->SendPage(PendingMessage, request);
+}
+
+PageAttempt PageDelivery::refused(const QString& PendingMessage, const PageRequest& request,
+                                  PageAttempt::Outcome outcome, const QString& detail) {
     PageAttempt refused;
     refused.began = m_clock.now();
     refused.origin = request.origin;
@@ -34,9 +44,10 @@ PageAttempt PageDelivery::SendPage(const QString& PendingMessage, const PageRequ
     refused.lateSeconds = request.lateSeconds;
     refused.message = PendingMessage;
     refused.channel = m_settings.Delivery.channel;
-    refused.comPort = m_settings.ComPort;
-    refused.outcome = PageAttempt::Outcome::Busy;
-    refused.detail = QStringLiteral("another page was being sent");
+    if (DeliveryChannels::usesModem(refused.channel))
+        refused.comPort = m_settings.ComPort;
+    refused.outcome = outcome;
+    refused.detail = detail;
     if (m_recorder) {
         try {
             m_recorder->record(refused);
@@ -48,11 +59,13 @@ PageAttempt PageDelivery::SendPage(const QString& PendingMessage, const PageRequ
 }
 
 bool PageDelivery::isSending() const {
-    return m_tone.isSending() || m_tap.isSending() || m_sms.isSending();
+    return m_tone.isSending() ||
+           std::any_of(m_channels.begin(), m_channels.end(),
+                       [](const ChannelSender* channel) { return channel->isSending(); });
 }
 
 void PageDelivery::abort() {
     m_tone.abort();
-    m_tap.abort();
-    m_sms.abort();
+    for (ChannelSender* channel : std::as_const(m_channels))
+        channel->abort();
 }

@@ -2,21 +2,25 @@
 
 #include "PageSender.h"
 
-class ChannelDialogue;
+#include <QList>
+
+class ChannelSender;
 class Clock;
 class ModemDialogue;
 class PageRecorder;
 struct SettingsState;
 
 // Sends each page through the channel the settings choose when it begins:
-// tone dialing through the modem dialogue, a paging terminal (TAP) or a text
-// message (SMS). The three share the modem, so only one page runs at a time
-// across them: a page asked for meanwhile is refused at once (Busy) with a
-// record of its own.
+// tone dialing through the modem dialogue, or one of the channels beside it
+// (a paging terminal, a text message, the carrier's WCTP or SNPP server).
+// Only one page runs at a time across them all, as those through the modem
+// share it and a schedule pages one item after the other: a page asked for
+// meanwhile is refused at once (Busy) with a record of its own. A channel
+// the settings choose that was not given refuses its pages as a bad setting.
 class PageDelivery final : public PageSender {
 public:
-    PageDelivery(const SettingsState& settings, ModemDialogue& tone, ChannelDialogue& tap,
-                 ChannelDialogue& sms, const Clock& clock);
+    PageDelivery(const SettingsState& settings, ModemDialogue& tone, QList<ChannelSender*> channels,
+                 const Clock& clock);
 
     PageAttempt SendPage(const QString& PendingMessage, const PageRequest& request = {}) override;
     bool isSending() const override;
@@ -27,14 +31,16 @@ public:
     void setRecorder(PageRecorder* recorder) { m_recorder = recorder; }
     PageRecorder* recorder() const override { return m_recorder; }
 
-    // The channel a page would go through now.
-    PageSender& chosen();
+    // The channel a page would go through now; nullptr when it was not given.
+    PageSender* chosen();
 
 private:
+    PageAttempt refused(const QString& PendingMessage, const PageRequest& request,
+                        PageAttempt::Outcome outcome, const QString& detail);
+
     const SettingsState& m_settings;
     ModemDialogue& m_tone;
-    ChannelDialogue& m_tap;
-    ChannelDialogue& m_sms;
+    QList<ChannelSender*> m_channels; // not owned
     const Clock& m_clock;
     PageRecorder* m_recorder = nullptr;
 };

@@ -169,6 +169,8 @@ QString PageLog::outcomeText(PageAttempt::Outcome outcome) {
 
 QString PageLog::reasonText(const PageAttempt& attempt) {
     const QString outcome = outcomeText(attempt.outcome);
+    if (!attempt.failed() && !attempt.trackingNumber.isEmpty())
+        return outcome + QStringLiteral(" (tracking number %1)").arg(attempt.trackingNumber);
     if (attempt.detail.isEmpty() || attempt.outcome == PageAttempt::Outcome::Busy)
         return outcome;
     return outcome + QStringLiteral(": ") + attempt.detail;
@@ -198,6 +200,8 @@ QByteArray PageLog::toLine(const PageAttempt& attempt) {
             codes += (codes.isEmpty() ? "" : ",") + jsonString(code);
         line += ",\"codes\":[" + codes + "]";
     }
+    if (!attempt.trackingNumber.isEmpty())
+        line += ",\"tracking\":" + jsonString(attempt.trackingNumber);
     line += "}\n";
     return line;
 }
@@ -245,6 +249,7 @@ std::optional<PageAttempt> PageLog::fromLine(const QByteArray& line) {
     attempt.detail = object.value(u"detail").toString();
     for (const QJsonValue& code : object.value(u"codes").toArray())
         attempt.codes.append(code.toString());
+    attempt.trackingNumber = object.value(u"tracking").toString();
     return attempt;
 }
 

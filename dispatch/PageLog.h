@@ -31,14 +31,19 @@ struct SettingsState;
 //   attempt  a scheduled page tried again after a temporary failure: 2 for
 //            the first retry, and so on (absent for a first try)
 //   message  the message as paged
-//   channel  "tone" (tone dialing), "tap" (a paging terminal) or "sms" (a text
-//            message); a record without it is from tone dialing
-//   port     the COM port setting; device: the device it resolved to ("" when not reached)
+//   channel  "tone" (tone dialing), "tap" (a paging terminal), "sms" (a text
+//            message), "wctp" or "snpp" (the carrier's server over the
+//            internet); a record without it is from tone dialing
+//   port     the COM port setting; device: the device it resolved to ("" when not reached);
+//            over the internet port is "" and device the server ("https://host/path",
+//            "host:444")
 //   outcome  "sent", "no-answer", "modem-error", "hung-up", "port-unavailable",
 //            "bad-sequence", "bad-key-map", "busy" (refused while another page
 //            was being sent), "interrupted" (the program ended during the page),
-//            "no-connection" (the modem's call did not connect), "rejected" (the
-//            terminal or the network refused the page), "bad-setting" (a
+//            "no-connection" (the modem's call did not connect, or the carrier's
+//            server could not be reached or its certificate was refused),
+//            "rejected" (the terminal, the network or the server refused the
+//            page), "bad-setting" (a
 //            setting of the channel is blank, or the message does not fit) or
 //            "missed" (the item's time passed and nothing was sent: the
 //            schedule was not running then, or the page would have been
@@ -47,7 +52,9 @@ struct SettingsState;
 //            the protocol's own reason ("TAP 511: invalid pager ID",
 //            "+CMS ERROR: 330")
 //   codes    only when the far side gave any: its response codes as they came
-//            (a paging terminal's "211", a mobile modem's "+CMS ERROR: 330")
+//            (a paging terminal's "211", a mobile modem's "+CMS ERROR: 330", a
+//            WCTP server's "200" or "403", an SNPP server's "250")
+//   tracking only when the carrier gave one: its tracking number of a WCTP page
 //
 // Each record is appended in one write, so a crash leaves whole records
 // (and at worst a cut-off last line, which reading passes over), also with
@@ -108,7 +115,8 @@ public:
     // The names the file uses.
     static QString originName(PageAttempt::Origin origin);
     static QString outcomeName(PageAttempt::Outcome outcome);
-    // Words for people: "No answer", and the outcome with its detail.
+    // Words for people: "No answer", and the outcome with its detail (a
+    // page sent with the carrier's tracking number: "Sent (tracking number 42)").
     static QString outcomeText(PageAttempt::Outcome outcome);
     static QString reasonText(const PageAttempt& attempt);
 

@@ -12,6 +12,7 @@
 #include "settings/SettingStorage.h"
 #include "settings/SettingsState.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,8 +58,12 @@ void frmDelivery::createControls() {
     optTap->setObjectName(QStringLiteral("optTap"));
     optSms = new QRadioButton(tr("Te&xt message (SMS)"));
     optSms->setObjectName(QStringLiteral("optSms"));
+    optWctp = new QRadioButton(tr("&Carrier's server over HTTPS (WCTP)"));
+    optWctp->setObjectName(QStringLiteral("optWctp"));
+    optSnpp = new QRadioButton(tr("Carrier's server o&ver SNPP"));
+    optSnpp->setObjectName(QStringLiteral("optSnpp"));
     auto* channels = new QVBoxLayout(fraChannel);
-    for (QRadioButton* option : {optTone, optTap, optSms}) {
+    for (QRadioButton* option : {optTone, optTap, optSms, optWctp, optSnpp}) {
         channels->addWidget(option);
         connect(option, &QRadioButton::toggled, this, &frmDelivery::channelChanged);
     }
@@ -94,6 +100,57 @@ void frmDelivery::createControls() {
     sms->addRow(tr("P&hone number"), txtSmsNumber);
     sms->addRow(tr("SIM P&IN"), txtSmsPin);
 
+    fraWctp = new QGroupBox(tr("Carrier's server over HTTPS (WCTP)"), this);
+    fraWctp->setObjectName(QStringLiteral("fraWctp"));
+    txtWctpUrl = lineEdit(fraWctp, "txtWctpUrl");
+    txtWctpUrl->setPlaceholderText(QStringLiteral("https://wctp.example.com/wctp"));
+    txtWctpUrl->setToolTip(tr("The address of your carrier's WCTP server"));
+    txtWctpSender = lineEdit(fraWctp, "txtWctpSender");
+    txtWctpSender->setMaxLength(128);
+    txtWctpSender->setToolTip(tr("Who the pages are from, as your carrier gave it"));
+    txtWctpRecipient = lineEdit(fraWctp, "txtWctpRecipient");
+    txtWctpRecipient->setMaxLength(128);
+    txtWctpRecipient->setToolTip(tr("The pager or phone the pages go to"));
+    txtWctpSecurityCode = lineEdit(fraWctp, "txtWctpSecurityCode");
+    txtWctpSecurityCode->setEchoMode(QLineEdit::Password);
+    txtWctpSecurityCode->setMaxLength(64);
+    txtWctpSecurityCode->setToolTip(tr("Only when your carrier gave the sender ID one"));
+    txtWctpCaFile = lineEdit(fraWctp, "txtWctpCaFile");
+    txtWctpCaFile->setToolTip(tr("A file of certificates (PEM) trusted beside the system's, for "
+                                 "a carrier with a certificate authority of its own"));
+    chkWctpAllowPlainHttp = new QCheckBox(
+        tr("Allow p&lain http:// (sends the message and the security code unencrypted)"), fraWctp);
+    chkWctpAllowPlainHttp->setObjectName(QStringLiteral("chkWctpAllowPlainHttp"));
+    auto* wctp = new QFormLayout(fraWctp);
+    wctp->addRow(tr("Server &URL"), txtWctpUrl);
+    wctp->addRow(tr("Sende&r ID"), txtWctpSender);
+    wctp->addRow(tr("Recipi&ent ID"), txtWctpRecipient);
+    wctp->addRow(tr("Securit&y code"), txtWctpSecurityCode);
+    wctp->addRow(tr("Extra CA &file"), txtWctpCaFile);
+    wctp->addRow(chkWctpAllowPlainHttp);
+
+    fraSnpp = new QGroupBox(tr("Carrier's server over SNPP"), this);
+    fraSnpp->setObjectName(QStringLiteral("fraSnpp"));
+    txtSnppHost = lineEdit(fraSnpp, "txtSnppHost");
+    txtSnppHost->setToolTip(tr("The host name or address of your carrier's SNPP server"));
+    spnSnppPort = new QSpinBox(fraSnpp);
+    spnSnppPort->setObjectName(QStringLiteral("spnSnppPort"));
+    spnSnppPort->setRange(1, 65535);
+    txtSnppPagerId = lineEdit(fraSnpp, "txtSnppPagerId");
+    txtSnppPagerId->setMaxLength(64);
+    auto* snpp = new QFormLayout(fraSnpp);
+    snpp->addRow(tr("Server n&ame"), txtSnppHost);
+    snpp->addRow(tr("Port num&ber"), spnSnppPort);
+    snpp->addRow(tr("Pager I&D"), txtSnppPagerId);
+
+    spnTimeout = new QSpinBox(this);
+    spnTimeout->setObjectName(QStringLiteral("spnTimeout"));
+    spnTimeout->setRange(1, 300);
+    spnTimeout->setSuffix(tr(" seconds"));
+    spnTimeout->setToolTip(tr("How long WCTP and SNPP wait for the carrier's server at each step"));
+    auto* servers = new QFormLayout;
+    servers->addRow(tr("Server time-&out"), spnTimeout);
+
     lblPort = new QLabel(this);
     lblPort->setObjectName(QStringLiteral("lblPort"));
     lblPort->setWordWrap(true);
@@ -124,10 +181,23 @@ void frmDelivery::createControls() {
     connect(cmdCancel, &QPushButton::clicked, this, &frmDelivery::cmdCancel_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmDelivery::cmdHelp_Click);
 
+    // The channels through the modem on the left, those over the internet on the right.
+    auto* modem = new QVBoxLayout;
+    modem->addWidget(fraChannel);
+    modem->addWidget(fraTap);
+    modem->addWidget(fraSms);
+    modem->addStretch();
+    auto* internet = new QVBoxLayout;
+    internet->addWidget(fraWctp);
+    internet->addWidget(fraSnpp);
+    internet->addLayout(servers);
+    internet->addStretch();
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(modem);
+    columns->addLayout(internet);
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(fraChannel);
-    layout->addWidget(fraTap);
-    layout->addWidget(fraSms);
+    layout->addLayout(columns);
     layout->addWidget(lblPort);
     layout->addLayout(message);
     layout->addLayout(buttons);
@@ -144,30 +214,66 @@ void frmDelivery::Form_Load() {
     cbxTapSpeed->setCurrentIndex(speed >= 0 ? speed : cbxTapSpeed->findData(1200));
     txtSmsNumber->setText(delivery.smsNumber);
     txtSmsPin->setText(delivery.smsPin);
+    txtWctpUrl->setText(delivery.wctpUrl);
+    txtWctpSender->setText(delivery.wctpSender);
+    txtWctpRecipient->setText(delivery.wctpRecipient);
+    txtWctpSecurityCode->setText(delivery.wctpSecurityCode);
+    txtWctpCaFile->setText(delivery.wctpCaFile);
+    chkWctpAllowPlainHttp->setChecked(delivery.wctpAllowPlainHttp);
+    txtSnppHost->setText(delivery.snppHost);
+    spnSnppPort->setValue(delivery.snppPort);
+    txtSnppPagerId->setText(delivery.snppPagerId);
+    spnTimeout->setValue(delivery.wctpTimeout);
     lblPort->setText(settings.ComPort.isEmpty()
-                         ? tr("Every channel pages through the modem on the COM port of the "
-                              "Setting dialog, which is not set yet.")
-                         : tr("Every channel pages through the modem on COM port %1, set in the "
-                              "Setting dialog.")
+                         ? tr("Tone dialing, TAP and SMS page through the modem on the COM port "
+                              "of the Setting dialog, which is not set yet; WCTP and SNPP need "
+                              "no modem.")
+                         : tr("Tone dialing, TAP and SMS page through the modem on COM port %1, "
+                              "set in the Setting dialog; WCTP and SNPP need no modem.")
                                .arg(settings.ComPort));
-    (delivery.channel == DeliveryChannel::Tap   ? optTap
-     : delivery.channel == DeliveryChannel::Sms ? optSms
-                                                : optTone)
-        ->setChecked(true);
+    switch (delivery.channel) {
+    case DeliveryChannel::Tone:
+        optTone->setChecked(true);
+        break;
+    case DeliveryChannel::Tap:
+        optTap->setChecked(true);
+        break;
+    case DeliveryChannel::Sms:
+        optSms->setChecked(true);
+        break;
+    case DeliveryChannel::Wctp:
+        optWctp->setChecked(true);
+        break;
+    case DeliveryChannel::Snpp:
+        optSnpp->setChecked(true);
+        break;
+    }
     channelChanged();
 }
 
 DeliverySettings frmDelivery::values() const {
     DeliverySettings delivery;
-    delivery.channel = optTap->isChecked()   ? DeliveryChannel::Tap
-                       : optSms->isChecked() ? DeliveryChannel::Sms
-                                             : DeliveryChannel::Tone;
+    delivery.channel = optTap->isChecked()    ? DeliveryChannel::Tap
+                       : optSms->isChecked()  ? DeliveryChannel::Sms
+                       : optWctp->isChecked() ? DeliveryChannel::Wctp
+                       : optSnpp->isChecked() ? DeliveryChannel::Snpp
+                                              : DeliveryChannel::Tone;
     delivery.tapNumber = txtTapNumber->text().trimmed();
     delivery.tapPagerId = txtTapPagerId->text().trimmed();
     delivery.tapPassword = txtTapPassword->text();
     delivery.tapSpeed = cbxTapSpeed->currentData().toInt();
     delivery.smsNumber = txtSmsNumber->text().trimmed();
     delivery.smsPin = txtSmsPin->text();
+    delivery.wctpUrl = txtWctpUrl->text().trimmed();
+    delivery.wctpSender = txtWctpSender->text().trimmed();
+    delivery.wctpRecipient = txtWctpRecipient->text().trimmed();
+    delivery.wctpSecurityCode = txtWctpSecurityCode->text();
+    delivery.wctpCaFile = txtWctpCaFile->text().trimmed();
+    delivery.wctpAllowPlainHttp = chkWctpAllowPlainHttp->isChecked();
+    delivery.wctpTimeout = spnTimeout->value();
+    delivery.snppHost = txtSnppHost->text().trimmed();
+    delivery.snppPort = spnSnppPort->value();
+    delivery.snppPagerId = txtSnppPagerId->text().trimmed();
     return delivery;
 }
 
@@ -175,6 +281,9 @@ DeliverySettings frmDelivery::values() const {
 void frmDelivery::channelChanged() {
     fraTap->setEnabled(optTap->isChecked());
     fraSms->setEnabled(optSms->isChecked());
+    fraWctp->setEnabled(optWctp->isChecked());
+    fraSnpp->setEnabled(optSnpp->isChecked());
+    spnTimeout->setEnabled(optWctp->isChecked() || optSnpp->isChecked());
 }
 
 bool frmDelivery::validate() {
@@ -190,12 +299,18 @@ bool frmDelivery::validate() {
         {"tap.password", txtTapPassword, tr("Password"), false},
         {"sms.number", txtSmsNumber, tr("Phone number"), channel == DeliveryChannel::Sms},
         {"sms.pin", txtSmsPin, tr("SIM PIN"), false},
+        {"wctp.url", txtWctpUrl, tr("Server URL"), channel == DeliveryChannel::Wctp},
+        {"wctp.sender", txtWctpSender, tr("Sender ID"), channel == DeliveryChannel::Wctp},
+        {"wctp.recipient", txtWctpRecipient, tr("Recipient ID"), channel == DeliveryChannel::Wctp},
+        {"wctp.security-code", txtWctpSecurityCode, tr("Security code"), false},
+        {"wctp.ca-file", txtWctpCaFile, tr("Extra CA file"), false},
+        {"snpp.host", txtSnppHost, tr("Server name"), channel == DeliveryChannel::Snpp},
+        {"snpp.pager-id", txtSnppPagerId, tr("Pager ID"), channel == DeliveryChannel::Snpp},
     };
     for (const auto& field : fields) {
-        const QString value =
-            field.key == QLatin1String("tap.password") || field.key == QLatin1String("sms.pin")
-                ? field.box->text()
-                : field.box->text().trimmed();
+        const SettingKey* key = SettingKeys::find(QString::fromLatin1(field.key));
+        // A secret is taken as typed, blanks and all.
+        const QString value = key->isSecret() ? field.box->text() : field.box->text().trimmed();
         if (value.isEmpty()) {
             if (!field.needed)
                 continue;
@@ -206,8 +321,12 @@ bool frmDelivery::validate() {
             field.box->setFocus();
             return false;
         }
-        const SettingKey* key = SettingKeys::find(QString::fromLatin1(field.key));
-        if (const QString problem = key->check(value, m_inputs.Storage); !problem.isEmpty()) {
+        // The address is judged by the dialog's own plain-http box, not the stored one.
+        const QString problem =
+            field.box == txtWctpUrl
+                ? SettingKeys::wctpUrlProblem(value, chkWctpAllowPlainHttp->isChecked())
+                : key->check(value, m_inputs.Storage);
+        if (!problem.isEmpty()) {
             refuse(field.label + QStringLiteral(": ") + problem, field.box);
             return false;
         }
@@ -269,8 +388,21 @@ void frmDelivery::cmdTest_Click() {
 }
 
 void frmDelivery::cmdHelp_Click() {
-    const DeliveryChannel channel = values().channel;
-    m_inputs.HelpFile.ShowContext(channel == DeliveryChannel::Tap   ? Help::TapContext
-                                  : channel == DeliveryChannel::Sms ? Help::SmsContext
-                                                                    : Help::DeliveryContext);
+    switch (values().channel) {
+    case DeliveryChannel::Tone:
+        break;
+    case DeliveryChannel::Tap:
+        m_inputs.HelpFile.ShowContext(Help::TapContext);
+        return;
+    case DeliveryChannel::Sms:
+        m_inputs.HelpFile.ShowContext(Help::SmsContext);
+        return;
+    case DeliveryChannel::Wctp:
+        m_inputs.HelpFile.ShowContext(Help::WctpContext);
+        return;
+    case DeliveryChannel::Snpp:
+        m_inputs.HelpFile.ShowContext(Help::SnppContext);
+        return;
+    }
+    m_inputs.HelpFile.ShowContext(Help::DeliveryContext);
 }

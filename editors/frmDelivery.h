@@ -5,20 +5,23 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 // The Delivery dialog: how pages go (tone dialing, a paging terminal over
-// TAP, or a text message through a mobile modem) and the settings of the two
-// channels beside tone dialing. OK checks the values as the command line's
-// --set does and stores them; Cancel reads the stored ones back into the
-// shared settings; Test pages the test message through the channel and
-// values as they stand in the dialog, without storing them. Help opens the
-// topic of the chosen channel. The modem's port is the Setting dialog's.
+// TAP, a text message through a mobile modem, or the carrier's server over
+// WCTP or SNPP) and the settings of the channels beside tone dialing. OK
+// checks the values as the command line's --set does and stores them;
+// Cancel reads the stored ones back into the shared settings; Test pages the
+// test message through the channel and values as they stand in the dialog,
+// without storing them. Help opens the topic of the chosen channel. The
+// modem's port is the Setting dialog's.
 class frmDelivery : public QDialog {
     Q_OBJECT
 
@@ -52,6 +55,8 @@ private:
     QRadioButton* optTone;
     QRadioButton* optTap;
     QRadioButton* optSms;
+    QRadioButton* optWctp;
+    QRadioButton* optSnpp;
     QGroupBox* fraTap;
     QLineEdit* txtTapNumber;
     QLineEdit* txtTapPagerId;
@@ -60,7 +65,19 @@ private:
     QGroupBox* fraSms;
     QLineEdit* txtSmsNumber;
     QLineEdit* txtSmsPin;
-    QLabel* lblPort; // the modem's port, set in the Setting dialog
+    QGroupBox* fraWctp;
+    QLineEdit* txtWctpUrl;
+    QLineEdit* txtWctpSender;
+    QLineEdit* txtWctpRecipient;
+    QLineEdit* txtWctpSecurityCode;
+    QLineEdit* txtWctpCaFile;
+    QCheckBox* chkWctpAllowPlainHttp; // its text says what plain http gives away
+    QGroupBox* fraSnpp;
+    QLineEdit* txtSnppHost;
+    QSpinBox* spnSnppPort;
+    QLineEdit* txtSnppPagerId;
+    QSpinBox* spnTimeout; // the carrier's servers' time-out, WCTP's and SNPP's
+    QLabel* lblPort;      // the modem's port, set in the Setting dialog
     QLineEdit* txtMessage;
     QPushButton* cmdTest;
     QPushButton* cmdOK;

@@ -86,13 +86,16 @@ QString HeadlessSchedule::pageLine(const PageAttempt& attempt) {
         line += attempt.timeText + u' ';
     line += quoted(attempt.message);
     // Tone dialing, the program's first way of paging, is not named.
-    if (attempt.channel == DeliveryChannel::Tap)
-        line += QStringLiteral(" by TAP");
-    else if (attempt.channel == DeliveryChannel::Sms)
-        line += QStringLiteral(" by SMS");
-    line += QStringLiteral(" through COM") + attempt.comPort.trimmed() + QStringLiteral(" (") +
-            (attempt.device.isEmpty() ? QStringLiteral("no device") : attempt.device) +
-            QStringLiteral("): ");
+    if (attempt.channel != DeliveryChannel::Tone)
+        line += QStringLiteral(" by ") + DeliveryChannels::name(attempt.channel).toUpper();
+    if (DeliveryChannels::usesModem(attempt.channel))
+        line += QStringLiteral(" through COM") + attempt.comPort.trimmed() + QStringLiteral(" (") +
+                (attempt.device.isEmpty() ? QStringLiteral("no device") : attempt.device) +
+                QStringLiteral("): ");
+    else
+        line += QStringLiteral(" to ") + attempt.device + QStringLiteral(": ");
+    if (!attempt.failed() && !attempt.trackingNumber.isEmpty())
+        return line + QStringLiteral("sent (tracking number %1)").arg(attempt.trackingNumber);
     if (!attempt.failed())
         return line + QStringLiteral("sent");
     return line + QStringLiteral("not sent: ") + PageLog::reasonText(attempt);

@@ -16,4 +16,6 @@ public:
     static constexpr int TapContext = 9;            // paging through a paging terminal (TAP)
     static constexpr int SmsContext = 10;           // paging by text message (SMS)
     static constexpr int ScheduleContext = 11;      // the Schedule dialog: late, retried, woken
+    static constexpr int WctpContext = 12;          // paging through the carrier's WCTP server
+    static constexpr int SnppContext = 13;          // paging through the carrier's SNPP server
 };

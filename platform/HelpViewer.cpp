@@ -53,6 +53,10 @@ QString HelpViewer::anchorOfContext(int context) {
         return QStringLiteral("sms");
     case ScheduleContext:
         return QStringLiteral("schedule-rules");
+    case WctpContext:
+        return QStringLiteral("wctp");
+    case SnppContext:
+        return QStringLiteral("snpp");
     default:
         return kContents;
     }

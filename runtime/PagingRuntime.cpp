@@ -32,7 +32,9 @@ PagingRuntime::PagingRuntime(SettingsState& settings, QString programFolder, Ser
       m_channelLine(m_channelSerial, services.clock),
       m_tap(settings, m_channelLine, services.clock, services.boxes, services.pointer),
       m_sms(settings, m_channelLine, services.clock, services.boxes, services.pointer),
-      m_delivery(settings, m_dialogue, m_tap, m_sms, services.clock),
+      m_wctp(settings, services.clock, services.boxes, services.pointer),
+      m_snpp(settings, services.clock, services.boxes, services.pointer),
+      m_delivery(settings, m_dialogue, {&m_tap, &m_sms, &m_wctp, &m_snpp}, services.clock),
       m_pageLog(StandardFolders::stateFolder(),
                 services.logFailuresAsLines ? m_logSettings : settings, services.boxes,
                 services.errorLine) {
@@ -40,6 +42,8 @@ PagingRuntime::PagingRuntime(SettingsState& settings, QString programFolder, Ser
     m_dialogue.setRecorder(&m_pageLog);
     m_tap.setRecorder(&m_pageLog);
     m_sms.setRecorder(&m_pageLog);
+    m_wctp.setRecorder(&m_pageLog);
+    m_snpp.setRecorder(&m_pageLog);
     m_delivery.setRecorder(&m_pageLog);
 }
 

@@ -5,7 +5,9 @@
 #include "dispatch/PageLog.h"
 #include "dispatch/SerialExchange.h"
 #include "dispatch/SmsDialogue.h"
+#include "dispatch/SnppDialogue.h"
 #include "dispatch/TapDialogue.h"
+#include "dispatch/WctpDialogue.h"
 #include "platform/registry/Registry.h"
 #include "platform/serial/TermiosSerialControl.h"
 #include "settings/SettingStorage.h"
@@ -23,10 +25,11 @@ struct SettingsState;
 // What every front end pages through, built once for the run from the
 // user's folders: the settings store over the registry and KeyMap.dat, the
 // serial port behind the machine's port map, the run's one modem dialogue
-// of tone dialing and the conversations of the other channels, the choice
-// among them by the settings (sender) and the page log. The desktop program, --headless and the
-// command line differ only in how they tell the user (boxes or standard error) and in who asks for
-// a page.
+// of tone dialing and the conversations of the other channels (through the
+// modem, and with the carrier's servers over the internet), the choice
+// among them by the settings (sender) and the page log. The desktop
+// program, --headless and the command line differ only in how they tell
+// the user (boxes or standard error) and in who asks for a page.
 class PagingRuntime {
 public:
     struct Services {
@@ -92,6 +95,8 @@ private:
     SerialExchange m_channelLine;
     TapDialogue m_tap;
     SmsDialogue m_sms;
+    WctpDialogue m_wctp;
+    SnppDialogue m_snpp;
     PageDelivery m_delivery;
     PageLog m_pageLog;
 };

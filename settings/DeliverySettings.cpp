@@ -1,5 +1,7 @@
 #include "DeliverySettings.h"
 
+#include <QStringList>
+
 namespace {
 
 const struct {
@@ -10,6 +12,8 @@ const struct {
     {DeliveryChannel::Tone, "tone", "Tone dialing"},
     {DeliveryChannel::Tap, "tap", "Paging terminal (TAP)"},
     {DeliveryChannel::Sms, "sms", "Text message (SMS)"},
+    {DeliveryChannel::Wctp, "wctp", "Carrier's server over HTTPS (WCTP)"},
+    {DeliveryChannel::Snpp, "snpp", "Carrier's server over SNPP"},
 };
 
 } // namespace
@@ -35,6 +39,18 @@ QString title(DeliveryChannel channel) {
         if (entry.channel == channel)
             return QString::fromLatin1(entry.title);
     return QString();
+}
+
+QString names() {
+    QStringList all;
+    for (const auto& entry : Channels)
+        all.append(QString::fromLatin1(entry.name));
+    const QString last = all.takeLast();
+    return all.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+bool usesModem(DeliveryChannel channel) {
+    return channel != DeliveryChannel::Wctp && channel != DeliveryChannel::Snpp;
 }
 
 } // namespace DeliveryChannels

@@ -5,24 +5,33 @@
 
 // How pages reach the pager: by tones dialled through a voice modem into a
 // numeric paging service (the paging sequence and key map), through a
-// paging carrier's alphanumeric terminal (TAP) dialled with a data modem, or
-// as a text message (SMS) through a mobile modem. All three use the modem on
-// the COM port of the Setting dialog.
-enum class DeliveryChannel { Tone, Tap, Sms };
+// paging carrier's alphanumeric terminal (TAP) dialled with a data modem, as
+// a text message (SMS) through a mobile modem, or over the internet to the
+// carrier's server, as WCTP (XML over HTTPS) or SNPP (a line protocol over
+// TCP). The first three use the modem on the COM port of the Setting
+// dialog; the two over the internet need no modem.
+enum class DeliveryChannel { Tone, Tap, Sms, Wctp, Snpp };
 
 namespace DeliveryChannels {
-// "tone", "tap", "sms": the names the settings and the page log use.
+// "tone", "tap", "sms", "wctp", "snpp": the names the settings and the page log use.
 QString name(DeliveryChannel channel);
 std::optional<DeliveryChannel> fromName(const QString& name);
-// For people: "Tone dialing", "Paging terminal (TAP)", "Text message (SMS)".
+// For people: "Tone dialing", "Paging terminal (TAP)", "Text message (SMS)",
+// "Carrier's server over HTTPS (WCTP)", "Carrier's server over SNPP".
 QString title(DeliveryChannel channel);
+// "tone, tap, sms, wctp or snpp": the names a channel is chosen by.
+QString names();
+// Whether the channel pages through the modem on the COM port.
+bool usesModem(DeliveryChannel channel);
 } // namespace DeliveryChannels
 
 // The settings of the channels beside tone dialing, and the choice among
-// them. The password and the PIN are secrets: kept in a file only the user
-// can read, never shown or written anywhere else.
+// them. The password, the PIN and the security code are secrets: kept in a
+// file only the user can read, never shown or written anywhere else.
 struct DeliverySettings {
     static constexpr int DefaultTapSpeed = 1200;
+    static constexpr int DefaultWctpTimeout = 30; // seconds
+    static constexpr int DefaultSnppPort = 444;
 
     DeliveryChannel channel = DeliveryChannel::Tone;
     QString tapNumber;   // the paging terminal's dial-in number
@@ -31,6 +40,17 @@ struct DeliverySettings {
     int tapSpeed = DefaultTapSpeed; // bits a second on the line: 300, 1200 or 2400
     QString smsNumber;              // the phone number text messages go to
     QString smsPin;                 // the SIM's PIN, entered when the SIM asks; may be empty
+    QString wctpUrl;          // the carrier's WCTP address, https:// (http:// only when allowed)
+    QString wctpSender;       // senderID: who the page is from, as the carrier knows it
+    QString wctpRecipient;    // recipientID: the pager or phone the page goes to
+    QString wctpSecurityCode; // the sender's securityCode; may be empty
+    QString wctpCaFile;       // a PEM file of certificates trusted beside the system's
+    bool wctpAllowPlainHttp = false; // an http:// address may be used (nothing is encrypted)
+    // Seconds the network channels (WCTP and SNPP) wait for the carrier's server at each step.
+    int wctpTimeout = DefaultWctpTimeout;
+    QString snppHost;               // the carrier's SNPP server: a host name or address
+    int snppPort = DefaultSnppPort; // its TCP port
+    QString snppPagerId;            // the pager's ID at the server
 
     bool operator==(const DeliverySettings&) const = default;
 };

@@ -12,6 +12,12 @@ QString read(const SettingStorage& storage, const QString& name) {
     return SettingKeys::find(name)->read(storage);
 }
 
+int readNumber(const SettingStorage& storage, const QString& name, int fallback) {
+    bool ok = false;
+    const int number = read(storage, name).toInt(&ok);
+    return ok ? number : fallback;
+}
+
 } // namespace
 
 namespace DeliveryStore {
@@ -23,11 +29,23 @@ DeliverySettings load(const SettingStorage& storage) {
     settings.tapNumber = read(storage, QStringLiteral("tap.number"));
     settings.tapPagerId = read(storage, QStringLiteral("tap.pager-id"));
     settings.tapPassword = read(storage, QStringLiteral("tap.password"));
-    bool ok = false;
-    const int speed = read(storage, QStringLiteral("tap.speed")).toInt(&ok);
-    settings.tapSpeed = ok ? speed : DeliverySettings::DefaultTapSpeed;
+    settings.tapSpeed =
+        readNumber(storage, QStringLiteral("tap.speed"), DeliverySettings::DefaultTapSpeed);
     settings.smsNumber = read(storage, QStringLiteral("sms.number"));
     settings.smsPin = read(storage, QStringLiteral("sms.pin"));
+    settings.wctpUrl = read(storage, QStringLiteral("wctp.url"));
+    settings.wctpSender = read(storage, QStringLiteral("wctp.sender"));
+    settings.wctpRecipient = read(storage, QStringLiteral("wctp.recipient"));
+    settings.wctpSecurityCode = read(storage, QStringLiteral("wctp.security-code"));
+    settings.wctpCaFile = read(storage, QStringLiteral("wctp.ca-file"));
+    settings.wctpAllowPlainHttp =
+        read(storage, QStringLiteral("wctp.allow-plain-http")) == QStringLiteral("on");
+    settings.wctpTimeout =
+        readNumber(storage, QStringLiteral("wctp.timeout"), DeliverySettings::DefaultWctpTimeout);
+    settings.snppHost = read(storage, QStringLiteral("snpp.host"));
+    settings.snppPort =
+        readNumber(storage, QStringLiteral("snpp.port"), DeliverySettings::DefaultSnppPort);
+    settings.snppPagerId = read(storage, QStringLiteral("snpp.pager-id"));
     return settings;
 }
 
@@ -40,6 +58,17 @@ QString save(SettingStorage& storage, const DeliverySettings& settings) {
         {QStringLiteral("tap.speed"), QString::number(settings.tapSpeed)},
         {QStringLiteral("sms.number"), settings.smsNumber},
         {QStringLiteral("sms.pin"), settings.smsPin},
+        {QStringLiteral("wctp.allow-plain-http"),
+         settings.wctpAllowPlainHttp ? QStringLiteral("on") : QStringLiteral("off")},
+        {QStringLiteral("wctp.url"), settings.wctpUrl},
+        {QStringLiteral("wctp.sender"), settings.wctpSender},
+        {QStringLiteral("wctp.recipient"), settings.wctpRecipient},
+        {QStringLiteral("wctp.security-code"), settings.wctpSecurityCode},
+        {QStringLiteral("wctp.ca-file"), settings.wctpCaFile},
+        {QStringLiteral("wctp.timeout"), QString::number(settings.wctpTimeout)},
+        {QStringLiteral("snpp.host"), settings.snppHost},
+        {QStringLiteral("snpp.port"), QString::number(settings.snppPort)},
+        {QStringLiteral("snpp.pager-id"), settings.snppPagerId},
         {QStringLiteral("channel"), DeliveryChannels::name(settings.channel)},
     };
     QString firstFailure;

@@ -7,9 +7,9 @@
 class SettingStorage;
 
 // The delivery settings moved between their storage and the settings state
-// through the rows of the setting keys ("channel", "tap.*", "sms.*"), so the
-// Delivery dialog, the command line and the load at start read and write
-// them alike.
+// through the rows of the setting keys ("channel", "tap.*", "sms.*", "wctp.*",
+// "snpp.*"), so the Delivery dialog, the command line and the load at start
+// read and write them alike.
 namespace DeliveryStore {
 
 DeliverySettings load(const SettingStorage& storage);

@@ -3,10 +3,10 @@
 #include <QString>
 
 // The settings nobody but the user may read (the paging terminal's password,
-// the SIM's PIN): one file beside the settings hives, mode 0600, a line
-// "name=value" each. It is read afresh on every look and rewritten whole,
-// in one step, on every change. The values are never shown, logged or
-// written anywhere else.
+// the SIM's PIN, the WCTP security code): one file beside the settings
+// hives, mode 0600, a line "name=value" each. It is read afresh on every
+// look and rewritten whole, in one step, on every change. The values are
+// never shown, logged or written anywhere else.
 class SecretFile {
 public:
     explicit SecretFile(QString path) : m_path(std::move(path)) {}

@@ -5,7 +5,10 @@
 
 #include "platform/WakeAlarm.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
@@ -66,10 +69,14 @@ QString neededBy(const QString& channel, const QString& value, const Storage& st
     return QStringLiteral("cannot be blank while the channel is %1").arg(channel);
 }
 
+bool plainHttpAllowed(const Storage& storage) {
+    return storage.userValue(QStringLiteral("WctpAllowPlainHttp")) == QStringLiteral("1");
+}
+
 QString checkChannel(const QString& value, const Storage& storage) {
     const auto channel = DeliveryChannels::fromName(value);
     if (!channel)
-        return QStringLiteral("use tone, tap or sms");
+        return QStringLiteral("use ") + DeliveryChannels::names();
     // A channel is chosen only with what it needs to page.
     QStringList blank;
     const auto need = [&](const QString& valueName, const QString& key) {
@@ -81,7 +88,17 @@ QString checkChannel(const QString& value, const Storage& storage) {
         need(QStringLiteral("TapPagerId"), QStringLiteral("tap.pager-id"));
     } else if (*channel == DeliveryChannel::Sms) {
         need(QStringLiteral("SmsNumber"), QStringLiteral("sms.number"));
+    } else if (*channel == DeliveryChannel::Wctp) {
+        need(QStringLiteral("WctpUrl"), QStringLiteral("wctp.url"));
+        need(QStringLiteral("WctpSender"), QStringLiteral("wctp.sender"));
+        need(QStringLiteral("WctpRecipient"), QStringLiteral("wctp.recipient"));
+    } else if (*channel == DeliveryChannel::Snpp) {
+        need(QStringLiteral("SnppHost"), QStringLiteral("snpp.host"));
+        need(QStringLiteral("SnppPagerId"), QStringLiteral("snpp.pager-id"));
     }
+    if (blank.isEmpty() && *channel == DeliveryChannel::Wctp)
+        return SettingKeys::wctpUrlProblem(storage.userValue(QStringLiteral("WctpUrl")),
+                                           plainHttpAllowed(storage));
     if (blank.isEmpty())
         return QString();
     return QStringLiteral("set %1 first").arg(blank.join(QStringLiteral(" and ")));
@@ -133,6 +150,79 @@ QString checkPin(const QString& value, const Storage&) {
                : QStringLiteral("the PIN is 4 to 8 digits");
 }
 
+QString checkWctpUrl(const QString& value, const Storage& storage) {
+    if (value.trimmed().isEmpty())
+        return neededBy(QStringLiteral("wctp"), value, storage);
+    return SettingKeys::wctpUrlProblem(value, plainHttpAllowed(storage));
+}
+
+// Printable text of up to `most` characters: what goes into the request's
+// attributes as it is (the XML writer escapes it; control characters no XML
+// can carry).
+bool printable(const QString& value, int most) {
+    return value.size() <= most &&
+           !value.contains(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")));
+}
+
+// The sender's and the recipient's IDs at the carrier.
+std::function<QString(const QString&, const Storage&)> checkWctpId(const QString& what) {
+    return [what](const QString& value, const Storage& storage) {
+        if (value.trimmed().isEmpty())
+            return neededBy(QStringLiteral("wctp"), value, storage);
+        return printable(value, 128)
+                   ? QString()
+                   : QStringLiteral("the %1 is at most 128 characters, without control "
+                                    "characters")
+                         .arg(what);
+    };
+}
+
+QString checkSecurityCode(const QString& value, const Storage&) {
+    return printable(value, 64) ? QString()
+                                : QStringLiteral("the security code is at most 64 characters, "
+                                                 "without control characters");
+}
+
+// A certificate file as the carrier or a test gives it: PEM text.
+QString checkCaFile(const QString& value, const Storage&) {
+    if (value.isEmpty())
+        return QString();
+    QFile file(value);
+    if (!QFileInfo(value).isFile() || !file.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1: no such file can be read").arg(value);
+    constexpr qint64 LargestCaFile = 4 * 1024 * 1024;
+    if (!file.read(LargestCaFile).contains("-----BEGIN CERTIFICATE-----"))
+        return QStringLiteral("%1 holds no certificate in PEM form (-----BEGIN "
+                              "CERTIFICATE-----)")
+            .arg(value);
+    return QString();
+}
+
+QString checkSnppHost(const QString& value, const Storage& storage) {
+    if (value.trimmed().isEmpty())
+        return neededBy(QStringLiteral("snpp"), value, storage);
+    return matches(QStringLiteral("[A-Za-z0-9]([A-Za-z0-9.-]{0,252})|[0-9A-Fa-f:.]{2,45}"), value)
+               ? QString()
+               : QStringLiteral("a host name (letters, digits, dots and dashes) or an IP "
+                                "address");
+}
+
+QString checkSnppPort(const QString& value, const Storage&) {
+    bool isNumber = false;
+    const int port = value.trimmed().toInt(&isNumber);
+    return isNumber && port >= 1 && port <= 65535 ? QString()
+                                                  : QStringLiteral("a TCP port, 1 to 65535");
+}
+
+QString checkSnppPagerId(const QString& value, const Storage& storage) {
+    if (value.isEmpty())
+        return neededBy(QStringLiteral("snpp"), value, storage);
+    // A blank would start a further argument of the PAGE command.
+    return matches(QStringLiteral("[!-~]{1,64}"), value)
+               ? QString()
+               : QStringLiteral("the pager ID is 1 to 64 characters, without blanks");
+}
+
 // A whole number from `least` to `most`.
 std::function<QString(const QString&, const Storage&)> checkCount(int least, int most,
                                                                   const QString& what) {
@@ -168,6 +258,26 @@ QString SettingKey::shown(const QString& value) const {
 
 namespace SettingKeys {
 
+QString wctpUrlProblem(const QString& value, bool plainHttpAllowed) {
+    const QString text = value.trimmed();
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QStringLiteral("https") && scheme != QStringLiteral("http")) ||
+        text.contains(u' '))
+        return QStringLiteral("the carrier's WCTP address: https://, the server's name and the "
+                              "path, e.g. https://wctp.example.com/wctp");
+    // A name and password in the address would be shown and logged with it.
+    if (!url.userInfo().isEmpty())
+        return QStringLiteral("put no user name or password in the address; the carrier's "
+                              "security code goes in wctp.security-code");
+    if (scheme == QStringLiteral("http") && !plainHttpAllowed)
+        return QStringLiteral("a plain http:// address sends the message and the security code "
+                              "unencrypted: use https://, or allow plain http "
+                              "(wctp.allow-plain-http) first");
+    return QString();
+}
+
 std::function<QString(const SettingStorage&)> userValue(const QString& valueName,
                                                         const QString& fallback) {
     return [valueName, fallback](const SettingStorage& storage) {
@@ -196,7 +306,8 @@ const QList<SettingKey>& all() {
     static const QList<SettingKey> keys = {
         {QStringLiteral("com-port"),
          QStringLiteral("The modem's COM port, 1 to 9: port n is /dev/ttyS{n-1} unless the port "
-                        "map puts another device behind it. Every channel pages through it."),
+                        "map puts another device behind it. Every channel but wctp and snpp "
+                        "pages through it."),
          checkComPort, userValue(QStringLiteral("COMPort")),
          setUserValue(QStringLiteral("COMPort")), Secret::No},
         {QStringLiteral("paging-sequence"),
@@ -230,7 +341,8 @@ const QList<SettingKey>& all() {
         {QStringLiteral("channel"),
          QStringLiteral("How pages go: tone (tone dialing through a voice modem, the paging "
                         "sequence and key map), tap (a paging carrier's terminal dialled with a "
-                        "data modem) or sms (text messages through a mobile modem)."),
+                        "data modem), sms (text messages through a mobile modem), wctp (the "
+                        "carrier's server over HTTPS) or snpp (the carrier's SNPP server)."),
          checkChannel, userValue(QStringLiteral("Channel"), QStringLiteral("tone")),
          [](SettingStorage& storage, const QString& value) {
              return storage.setUserValue(
@@ -266,6 +378,70 @@ const QList<SettingKey>& all() {
                         "has none."),
          checkPin, secretValue(QStringLiteral("sms.pin")),
          setSecretValue(QStringLiteral("sms.pin")), Secret::Yes},
+        {QStringLiteral("wctp.url"),
+         QStringLiteral("WCTP: the address of your carrier's WCTP server, "
+                        "https://wctp.example.com/wctp (plain http:// only with "
+                        "wctp.allow-plain-http)."),
+         checkWctpUrl, userValue(QStringLiteral("WctpUrl")),
+         [](SettingStorage& storage, const QString& value) {
+             return storage.setUserValue(QStringLiteral("WctpUrl"), value.trimmed());
+         },
+         Secret::No},
+        {QStringLiteral("wctp.sender"),
+         QStringLiteral("WCTP: who the pages are from (senderID), as your carrier gave it."),
+         checkWctpId(QStringLiteral("sender ID")), userValue(QStringLiteral("WctpSender")),
+         setUserValue(QStringLiteral("WctpSender")), Secret::No},
+        {QStringLiteral("wctp.recipient"),
+         QStringLiteral("WCTP: the pager or phone the pages go to (recipientID), often its "
+                        "number or PIN."),
+         checkWctpId(QStringLiteral("recipient ID")), userValue(QStringLiteral("WctpRecipient")),
+         setUserValue(QStringLiteral("WctpRecipient")), Secret::No},
+        {QStringLiteral("wctp.security-code"),
+         QStringLiteral("WCTP: the security code (password) of the sender ID, when your carrier "
+                        "gave one."),
+         checkSecurityCode, secretValue(QStringLiteral("wctp.security-code")),
+         setSecretValue(QStringLiteral("wctp.security-code")), Secret::Yes},
+        {QStringLiteral("wctp.ca-file"),
+         QStringLiteral("WCTP: a file of certificates (PEM) trusted beside the system's, for a "
+                        "carrier with a certificate authority of its own; empty for none."),
+         checkCaFile, userValue(QStringLiteral("WctpCaFile")),
+         [](SettingStorage& storage, const QString& value) {
+             // Kept whole, so every start finds it wherever it starts from.
+             return storage.setUserValue(QStringLiteral("WctpCaFile"),
+                                         value.isEmpty() ? QString()
+                                                         : QFileInfo(value).absoluteFilePath());
+         },
+         Secret::No},
+        {QStringLiteral("wctp.allow-plain-http"),
+         QStringLiteral("on: an http:// address may be used, which sends the message and the "
+                        "security code unencrypted; off (the default) refuses it."),
+         checkSwitch,
+         [](const SettingStorage& storage) { return readSwitch(plainHttpAllowed(storage)); },
+         [](SettingStorage& storage, const QString& value) {
+             return storage.setUserValue(QStringLiteral("WctpAllowPlainHttp"),
+                                         *switchValue(value) ? QStringLiteral("1")
+                                                             : QStringLiteral("0"));
+         },
+         Secret::No},
+        {QStringLiteral("wctp.timeout"),
+         QStringLiteral("WCTP and SNPP: seconds to wait for the carrier's server at each step "
+                        "(default 30)."),
+         checkCount(1, 300, QStringLiteral("seconds")),
+         userValue(QStringLiteral("WctpTimeout"),
+                   QString::number(DeliverySettings::DefaultWctpTimeout)),
+         setUserValue(QStringLiteral("WctpTimeout")), Secret::No},
+        {QStringLiteral("snpp.host"),
+         QStringLiteral("SNPP: your carrier's SNPP server, a host name or address."), checkSnppHost,
+         userValue(QStringLiteral("SnppHost")), setUserValue(QStringLiteral("SnppHost")),
+         Secret::No},
+        {QStringLiteral("snpp.port"), QStringLiteral("SNPP: the server's TCP port (default 444)."),
+         checkSnppPort,
+         userValue(QStringLiteral("SnppPort"), QString::number(DeliverySettings::DefaultSnppPort)),
+         setUserValue(QStringLiteral("SnppPort")), Secret::No},
+        {QStringLiteral("snpp.pager-id"),
+         QStringLiteral("SNPP: your pager's ID at the server, often its number."), checkSnppPagerId,
+         userValue(QStringLiteral("SnppPagerId")), setUserValue(QStringLiteral("SnppPagerId")),
+         Secret::No},
         {QStringLiteral("late-limit"),
          QStringLiteral("Do not send pages more than this many minutes late: a scheduled page "
                         "later than that (after a sleep, a jump of the clock, the program not "

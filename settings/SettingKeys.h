@@ -43,6 +43,10 @@ std::function<QString(const SettingStorage&)> userValue(const QString& valueName
                                                         const QString& fallback = {});
 std::function<QString(SettingStorage&, const QString&)> setUserValue(const QString& valueName);
 std::function<QString(const SettingStorage&)> secretValue(const QString& name);
+// What keeps a WCTP address from being used, or empty: an https:// address
+// (http:// only when plain http is allowed) with a server's name and
+// neither a user name nor a password.
+QString wctpUrlProblem(const QString& url, bool plainHttpAllowed);
 std::function<QString(SettingStorage&, const QString&)> setSecretValue(const QString& name);
 
 } // namespace SettingKeys

@@ -37,9 +37,9 @@ namespace SettingsCheck {
 
 QStringList missing(const SettingsState& settings) {
     QStringList names;
-    if (settings.ComPort.isEmpty())
-        names.append(QStringLiteral("COMPort"));
     const DeliverySettings& delivery = settings.Delivery;
+    if (settings.ComPort.isEmpty() && DeliveryChannels::usesModem(delivery.channel))
+        names.append(QStringLiteral("COMPort"));
     switch (delivery.channel) {
     case DeliveryChannel::Tone:
         if (settings.PagingSequence.isEmpty())
@@ -54,6 +54,20 @@ QStringList missing(const SettingsState& settings) {
     case DeliveryChannel::Sms:
         if (delivery.smsNumber.trimmed().isEmpty())
             names.append(QStringLiteral("sms.number"));
+        break;
+    case DeliveryChannel::Wctp:
+        if (delivery.wctpUrl.trimmed().isEmpty())
+            names.append(QStringLiteral("wctp.url"));
+        if (delivery.wctpSender.trimmed().isEmpty())
+            names.append(QStringLiteral("wctp.sender"));
+        if (delivery.wctpRecipient.trimmed().isEmpty())
+            names.append(QStringLiteral("wctp.recipient"));
+        break;
+    case DeliveryChannel::Snpp:
+        if (delivery.snppHost.trimmed().isEmpty())
+            names.append(QStringLiteral("snpp.host"));
+        if (delivery.snppPagerId.trimmed().isEmpty())
+            names.append(QStringLiteral("snpp.pager-id"));
         break;
     }
     return names;
@@ -96,6 +110,16 @@ QString missingText(const QStringList& missing) {
             texts.append(QStringLiteral("tap.pager-id (Pager ID)"));
         else if (name == QStringLiteral("sms.number"))
             texts.append(QStringLiteral("sms.number (the phone number for text messages)"));
+        else if (name == QStringLiteral("wctp.url"))
+            texts.append(QStringLiteral("wctp.url (the carrier's WCTP address)"));
+        else if (name == QStringLiteral("wctp.sender"))
+            texts.append(QStringLiteral("wctp.sender (Sender ID)"));
+        else if (name == QStringLiteral("wctp.recipient"))
+            texts.append(QStringLiteral("wctp.recipient (Recipient ID)"));
+        else if (name == QStringLiteral("snpp.host"))
+            texts.append(QStringLiteral("snpp.host (the carrier's SNPP server)"));
+        else if (name == QStringLiteral("snpp.pager-id"))
+            texts.append(QStringLiteral("snpp.pager-id (Pager ID)"));
         else
             texts.append(name);
     }

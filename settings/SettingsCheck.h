@@ -10,9 +10,11 @@ struct SettingsState;
 // all apply.
 namespace SettingsCheck {
 
-// The settings a page needs that are blank: "COMPort" for every channel;
-// for tone dialing "PageSequence", for a paging terminal "tap.number" and
-// "tap.pager-id", for a text message "sms.number".
+// The settings a page needs that are blank: "COMPort" for every channel
+// through the modem; for tone dialing "PageSequence", for a paging terminal
+// "tap.number" and "tap.pager-id", for a text message "sms.number", for
+// WCTP "wctp.url", "wctp.sender" and "wctp.recipient", for SNPP "snpp.host"
+// and "snpp.pager-id".
 QStringList missing(const SettingsState& settings);
 
 // What keeps the key map from turning every character a message may hold

@@ -89,7 +89,8 @@ TEST_F(CommandLineSettingsTest, RefusedValuesEndWithStatusOneAndTheReason) {
          "tamsel-quorvane: --set sms.pin needs a VALUE (\"\" to clear it, - to read it from "
          "standard input) (see tamsel-quorvane --help)\n"},
         {args({"--send", "HI", "--channel", "fax"}), 1,
-         "tamsel-quorvane: --channel: \"fax\" is not a channel: use tone, tap or sms\n"},
+         "tamsel-quorvane: --channel: \"fax\" is not a channel: use tone, tap, sms, wctp or "
+         "snpp\n"},
         {args({"--list", "--channel", "tap"}), 2,
          "tamsel-quorvane: --channel goes with --dial-plan and --send only (see "
          "tamsel-quorvane --help)\n"},

@@ -82,6 +82,28 @@ TEST_F(PageLogTest, RecordIsOneJsonLineOtherToolsCanRead) {
     }
 }
 
+// A page through the carrier's WCTP server: no COM port, the server for a
+// device, and the carrier's tracking number kept and told.
+TEST_F(PageLogTest, APageToTheCarriersServerKeepsItsTrackingNumber) {
+    PageAttempt a = attempt(2);
+    a.channel = DeliveryChannel::Wctp;
+    a.comPort.clear();
+    a.device = QStringLiteral("https://wctp.example.com/wctp");
+    a.codes = QStringList{QStringLiteral("200")};
+    a.trackingNumber = QStringLiteral("TRK \"7\"");
+    const QByteArray line = PageLog::toLine(a);
+
+    const QJsonObject object = QJsonDocument::fromJson(line).object();
+    EXPECT_EQ(object.value(u"channel").toString(), QStringLiteral("wctp"));
+    EXPECT_EQ(object.value(u"port").toString(), QString());
+    EXPECT_EQ(object.value(u"tracking").toString(), QStringLiteral("TRK \"7\""));
+    EXPECT_EQ(PageLog::fromLine(line), a);
+    EXPECT_EQ(PageLog::reasonText(a), QStringLiteral("Sent (tracking number TRK \"7\")"));
+    a.trackingNumber.clear();
+    EXPECT_FALSE(PageLog::toLine(a).contains("tracking"));
+    EXPECT_EQ(PageLog::reasonText(a), QStringLiteral("Sent"));
+}
+
 TEST_F(PageLogTest, RecordsAreAppendedAndReadOldestFirst) {
     PageLog log = makeLog();
     int announced = 0;

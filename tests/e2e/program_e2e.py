@@ -3,7 +3,8 @@
 
     program_e2e.py --build-dir DIR --modem-sim PATH --cmake PATH
                    [--statusnotifier-desktop PATH]
-                   --scenario tray|no-tray|silent-modem|edits-while-hidden|statusnotifier|channels
+                   --scenario tray|no-tray|silent-modem|edits-while-hidden|statusnotifier|channels|
+                              wctp|wctp-headless
 
 The program is installed from the build tree into a temporary prefix and
 started from there with complete settings in temporary XDG folders: COM port 1
@@ -64,23 +65,41 @@ whose network refuses every message with +CMS ERROR: 330):
   naming its channel; the third item's message is refused by the network:
   its record keeps "+CMS ERROR: 330" and the tray icon shows its notice.
 
+Scenario "wctp" (Xvfb with trayer, no modem at all; a carrier's WCTP server
+of the test's own on 127.0.0.1 over HTTPS, its certificate signed by a CA
+made with openssl for the run and trusted through wctp.ca-file):
+  the settings are made with the command line (--set, the security code
+  from standard input), and the hidden program, its wall clock moved by
+  libfaketime to just before the item's minute, pages the scheduled item
+  through WCTP: the server receives one POST of text/xml whose XML carries
+  the sender, the security code, the recipient and the message; the page
+  log's record names the channel, the server and the carrier's tracking
+  number; the security code is in no record or line of the program.
+
+Scenario "wctp-headless" (no display): the same page from --headless, which
+tells it on standard error with the tracking number and ends with status 0
+on SIGTERM.
+
 Exit status 0 on success, 1 on a failed check, 77 when the X or D-Bus tools
 are missing.
 """
 
 import argparse
 import datetime
+import http.server
 import json
 import os
 import re
 import shlex
 import shutil
 import signal
+import ssl
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import xml.etree.ElementTree
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
                                 "tools"))
@@ -101,7 +120,8 @@ EXPECTED_PAGE = (b"AT\r"
                  b"ATH\r")
 TOOLS = ["Xvfb", "xdotool", "xprop", "xwininfo"]
 # What each scenario needs beyond TOOLS.
-SCENARIO_TOOLS = {"statusnotifier": ["dbus-daemon", "gdbus"]}
+SCENARIO_TOOLS = {"statusnotifier": ["dbus-daemon", "gdbus"], "wctp": ["openssl"],
+                  "wctp-headless": ["openssl"]}
 ITEM_PATH = "/StatusNotifierItem"
 ITEM_INTERFACE = "org.kde.StatusNotifierItem"
 # A session bus of the test's own, with no services to start on demand.
@@ -1016,6 +1036,188 @@ def scenario_channels(session):
     exit_from_tray(session, process)
 
 
+WCTP_SENDER = "e2e-desk"
+WCTP_RECIPIENT = "5550100"
+WCTP_SECURITY_CODE = "E2E-s3cret-code"
+WCTP_MESSAGE = "E2E WCTP & 7"
+TRACKING_NUMBER = "E2E-TRACK-42"
+
+
+class WctpCarrier:
+    """A carrier's WCTP server on 127.0.0.1 over HTTPS (Python's http.server
+    and ssl), its certificate for "localhost" signed by a CA made with openssl
+    for the run. It keeps every request and answers each with a wctp-Success
+    carrying TRACKING_NUMBER."""
+
+    def __init__(self, session):
+        self.requests = []
+        folder = session.path("carrier")
+        os.makedirs(folder)
+        self.ca_file = os.path.join(folder, "ca.pem")
+        key, certificate = os.path.join(folder, "server.key"), os.path.join(folder, "server.pem")
+        extensions = os.path.join(folder, "server.ext")
+        with open(extensions, "w") as f:
+            f.write("subjectAltName=DNS:localhost\nbasicConstraints=CA:FALSE\n"
+                    "extendedKeyUsage=serverAuth\n")
+        ec_key = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
+        for argv in (
+                ["req", "-x509", *ec_key, "-keyout", os.path.join(folder, "ca.key"),
+                 "-out", self.ca_file, "-days", "30", "-subj", "/CN=E2E carrier CA",
+                 "-addext", "basicConstraints=critical,CA:TRUE",
+                 "-addext", "keyUsage=critical,keyCertSign,cRLSign"],
+                ["req", *ec_key, "-keyout", key, "-out", os.path.join(folder, "server.csr"),
+                 "-subj", "/CN=localhost"],
+                ["x509", "-req", "-in", os.path.join(folder, "server.csr"), "-CA", self.ca_file,
+                 "-CAkey", os.path.join(folder, "ca.key"), "-CAcreateserial", "-out",
+                 certificate, "-days", "30", "-extfile", extensions]):
+            result = subprocess.run(["openssl", *argv], cwd=folder, capture_output=True,
+                                    text=True)
+            if result.returncode != 0:
+                raise CheckFailed("openssl " + " ".join(argv) + ": " + result.stderr)
+
+        carrier = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):
+                body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+                carrier.requests.append((self.path, self.headers.get("Content-Type"), body))
+                answer = ('<?xml version="1.0"?><wctp-Operation wctpVersion="wctp-dtd-v1r3">'
+                          '<wctp-Confirmation><wctp-Success successCode="200" '
+                          f'successText="Accepted" trackingNumber="{TRACKING_NUMBER}"/>'
+                          '</wctp-Confirmation></wctp-Operation>').encode()
+                self.send_response(200)
+                self.send_header("Content-Type", "text/xml")
+                self.send_header("Content-Length", str(len(answer)))
+                self.end_headers()
+                self.wfile.write(answer)
+
+            def log_message(self, *arguments):
+                pass
+
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(certificate, key)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.server.socket = context.wrap_socket(self.server.socket, server_side=True)
+        self.url = f"https://localhost:{self.server.server_address[1]}/wctp"
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        log(f"a WCTP server answers at {self.url}")
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def set_up_wctp(session, program):
+    """The carrier's server, and the program's settings made with --set: the
+    channel wctp and its settings, the security code from standard input; no
+    COM port, paging sequence or modem."""
+    carrier = WctpCarrier(session)
+    for key, value in (("wctp.url", carrier.url), ("wctp.sender", WCTP_SENDER),
+                       ("wctp.recipient", WCTP_RECIPIENT), ("wctp.ca-file", carrier.ca_file),
+                       ("wctp.security-code", "-"), ("channel", "wctp")):
+        result = subprocess.run([program, "--set", key, value],
+                                env=session.clock.environment(session.env),
+                                input=WCTP_SECURITY_CODE + "\n", capture_output=True, text=True,
+                                timeout=30)
+        check(result.returncode == 0, f"--set {key}: {result.stdout.strip()}{result.stderr.strip()}")
+        check(WCTP_SECURITY_CODE not in result.stdout + result.stderr,
+              f"--set {key} does not show the security code")
+    return carrier
+
+
+def check_wctp_page(session, carrier, due):
+    """The one request the server received, and the page log's record of it."""
+    check(wait_for(lambda: carrier.requests, 30, 0.1), "the carrier's server received the page")
+    time.sleep(0.5)
+    check(len(carrier.requests) == 1, f"exactly one request ({len(carrier.requests)})")
+    path, content_type, body = carrier.requests[0]
+    check(path == "/wctp" and content_type == "text/xml",
+          f"a POST of text/xml to /wctp ({path}, {content_type})")
+    root = xml.etree.ElementTree.fromstring(body)
+    originator = root.find("wctp-SubmitClientMessage/wctp-SubmitClientHeader/"
+                           "wctp-ClientOriginator")
+    recipient = root.find("wctp-SubmitClientMessage/wctp-SubmitClientHeader/wctp-Recipient")
+    text = root.findtext("wctp-SubmitClientMessage/wctp-Payload/wctp-Alphanumeric")
+    check(root.tag == "wctp-Operation" and root.get("wctpVersion") == "wctp-dtd-v1r3"
+          and originator is not None and originator.get("senderID") == WCTP_SENDER
+          and originator.get("securityCode") == WCTP_SECURITY_CODE
+          and recipient is not None and recipient.get("recipientID") == WCTP_RECIPIENT
+          and text == WCTP_MESSAGE,
+          f"the request is WCTP with the sender, security code, recipient and message: {body!r}")
+    records = wait_for(lambda: session.page_log(), 10, 0.1)
+    check(records is not None and len(records) == 1, f"the page log holds one record ({records})")
+    record = records[0]
+    check(record["outcome"] == "sent" and record["channel"] == "wctp"
+          and record["origin"] == "schedule" and record["time"] == f"{due:%H:%M}"
+          and record["message"] == WCTP_MESSAGE and record["device"] == carrier.url
+          and record["port"] == "" and record.get("tracking") == TRACKING_NUMBER
+          and record.get("codes") == ["200"],
+          f"the record names the channel, the server and the tracking number: {record}")
+    with open(session.path("state", PROGRAM, "page-log.jsonl")) as f:
+        log_text = f.read()
+    check(WCTP_SECURITY_CODE not in log_text, "the security code is not in the page log")
+
+
+def scenario_wctp(session):
+    session.start_x()
+    session.start_tray_host()
+    program = session.install_program()
+    carrier = set_up_wctp(session, program)
+    due = session.clock.next_due_minute(margin_seconds=30)
+    session.write_items([(due, WCTP_MESSAGE)])
+    log(f"item {WCTP_MESSAGE!r} due at {due:%H:%M}")
+
+    # Once hidden in the tray, the clock goes to just before the item's minute.
+    process = start_hidden(session, program)
+    check(process.poll() is None, "the program runs without a modem or COM port")
+    session.clock.move_to(just_before(due))
+
+    check_wctp_page(session, carrier, due)
+    exit_from_tray(session, process)
+    with open(session.path("program.log"), "rb") as f:
+        output_text = f.read().decode(errors="replace")
+    check(WCTP_SECURITY_CODE not in output_text, "the security code is not in the program's output")
+    carrier.close()
+
+
+def scenario_wctp_headless(session):
+    session.env = session.program_environment()
+    program = session.install_program()
+    carrier = set_up_wctp(session, program)
+    due = session.clock.next_due_minute(margin_seconds=30)
+    session.write_items([(due, WCTP_MESSAGE)])
+    log(f"item {WCTP_MESSAGE!r} due at {due:%H:%M}")
+
+    environment = session.clock.environment(session.env)
+    environment.pop("DISPLAY", None)
+    lines = []
+    process = session.spawn([program, "--headless"], env=environment, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True)
+
+    def collect():
+        for line in process.stderr:
+            lines.append(line.rstrip("\n"))
+    threading.Thread(target=collect, daemon=True).start()
+    check(bool(wait_for(lambda: any("scheduling the items of" in line for line in lines), 30)),
+          "--headless schedules today's items: " + " | ".join(lines))
+    session.clock.move_to(just_before(due))
+
+    told = f' page {due:%H:%M} "{WCTP_MESSAGE}" by WCTP to {carrier.url}: sent ' \
+           f'(tracking number {TRACKING_NUMBER})'
+    check_wctp_page(session, carrier, due)
+    check(bool(wait_for(lambda: any(line.endswith(told) for line in lines), 10)),
+          f"--headless tells the page with its tracking number: {lines[-1] if lines else ''}")
+    process.send_signal(signal.SIGTERM)
+    try:
+        code = process.wait(15)
+    except subprocess.TimeoutExpired:
+        raise CheckFailed("--headless did not end on SIGTERM")
+    check(code == 0, f"--headless ends with status 0 on SIGTERM ({code})")
+    check(not any(WCTP_SECURITY_CODE in line for line in lines),
+          "the security code is in no line of --headless")
+    carrier.close()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build-dir", required=True)
@@ -1025,7 +1227,7 @@ def main():
                         help="tq-statusnotifier-desktop (the scenario statusnotifier)")
     parser.add_argument("--scenario", required=True,
                         choices=["tray", "no-tray", "silent-modem", "edits-while-hidden",
-                                 "statusnotifier", "channels"])
+                                 "statusnotifier", "channels", "wctp", "wctp-headless"])
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
     args = parser.parse_args()
 
@@ -1044,7 +1246,9 @@ def main():
          "silent-modem": scenario_silent_modem,
          "edits-while-hidden": scenario_edits_while_hidden,
          "statusnotifier": scenario_statusnotifier,
-         "channels": scenario_channels}[args.scenario](session)
+         "channels": scenario_channels,
+         "wctp": scenario_wctp,
+         "wctp-headless": scenario_wctp_headless}[args.scenario](session)
         log("passed")
         return 0
     except CheckFailed as failure:

@@ -1,13 +1,18 @@
 #include "editors/frmDelivery.h"
+#include "LocalSnppServer.h"
+#include "LocalWctpServer.h"
 #include "QtPrinters.h"
 #include "ScriptedMessageBoxes.h"
 #include "SimulatedModemPort.h"
 #include "TempFolders.h"
+#include "TestCertificates.h"
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageDelivery.h"
 #include "dispatch/SerialExchange.h"
 #include "dispatch/SmsDialogue.h"
+#include "dispatch/SnppDialogue.h"
 #include "dispatch/TapDialogue.h"
+#include "dispatch/WctpDialogue.h"
 #include "platform/Help.h"
 #include "platform/QtMousePointer.h"
 #include "platform/SystemClock.h"
@@ -17,12 +22,14 @@
 #include "settings/SettingsState.h"
 #include "settings/SettingsStore.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -37,7 +44,8 @@ public:
 };
 
 // The Delivery dialog over real storage in a private home, its test page
-// sent through the real channels on the modem simulator behind COM1.
+// sent through the real channels: on the modem simulator behind COM1, or to
+// the carrier's servers the test starts on this machine.
 class DeliveryDialogWorld {
 public:
     explicit DeliveryDialogWorld(ModemSimulator::Script script = {})
@@ -45,8 +53,9 @@ public:
           store(settings, registry, folders.programFolder(), boxes), storage(registry, store),
           simulated(std::move(script)), line(simulated.control, clock),
           tap(settings, line, clock, boxes, pointer), sms(settings, line, clock, boxes, pointer),
+          wctp(settings, clock, boxes, pointer), snpp(settings, clock, boxes, pointer),
           tone(settings, noModem, clock, boxes, pointer),
-          delivery(settings, tone, tap, sms, clock) {
+          delivery(settings, tone, {&tap, &sms, &wctp, &snpp}, clock) {
         settings.ComPort = QStringLiteral("1");
     }
 
@@ -82,6 +91,8 @@ public:
     SerialExchange line;
     TapDialogue tap;
     SmsDialogue sms;
+    WctpDialogue wctp;
+    SnppDialogue snpp;
     TermiosSerialControl noModem{[](int) { return QString(); }, QString()};
     ModemDialogue tone;
     PageDelivery delivery;
@@ -196,10 +207,140 @@ TEST(frmDelivery, TestPagesThroughTheDialogsValuesAndCancelPutsTheStoredOnesBack
 TEST(frmDelivery, HelpOpensTheTopicOfTheChosenChannel) {
     DeliveryDialogWorld world;
     world.open();
-    for (const char* option : {"optTone", "optTap", "optSms"}) {
+    for (const char* option : {"optTone", "optTap", "optSms", "optWctp", "optSnpp"}) {
         world.choose(option);
         world.click("cmdHelp");
     }
     EXPECT_EQ(world.help.calls,
-              (QList<int>{Help::DeliveryContext, Help::TapContext, Help::SmsContext}));
+              (QList<int>{Help::DeliveryContext, Help::TapContext, Help::SmsContext,
+                          Help::WctpContext, Help::SnppContext}));
+}
+
+// A screen reader names every box by its label, and every mnemonic leads to
+// one control only; the plain-http box says what it gives away.
+TEST(frmDelivery, EveryBoxHasItsLabelAndEveryMnemonicIsTheOnlyOne) {
+    DeliveryDialogWorld world;
+    frmDelivery& dialog = world.open();
+
+    QMap<QWidget*, QLabel*> labelOf;
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->buddy())
+            labelOf.insert(label->buddy(), label);
+    QList<QWidget*> boxes;
+    for (QLineEdit* box : dialog.findChildren<QLineEdit*>())
+        if (!box->parentWidget()->inherits("QAbstractSpinBox"))
+            boxes.append(box);
+    for (QSpinBox* box : dialog.findChildren<QSpinBox*>())
+        boxes.append(box);
+    for (QComboBox* box : dialog.findChildren<QComboBox*>())
+        boxes.append(box);
+    EXPECT_EQ(boxes.size(), 16);
+    for (QWidget* box : boxes)
+        EXPECT_TRUE(labelOf.contains(box)) << box->objectName().toStdString();
+
+    QStringList texts;
+    for (QLabel* label : labelOf)
+        texts.append(label->text());
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        texts.append(button->text());
+    QMap<QChar, QString> mnemonics;
+    for (const QString& text : texts) {
+        const qsizetype at =
+            QString(text).replace(QStringLiteral("&&"), QStringLiteral("__")).indexOf(u'&');
+        if (at < 0 || at + 1 >= text.size())
+            continue;
+        const QChar key = text.at(at + 1).toLower();
+        EXPECT_FALSE(mnemonics.contains(key))
+            << "Alt+" << QString(key).toStdString() << ": " << text.toStdString() << " and "
+            << mnemonics.value(key).toStdString();
+        mnemonics.insert(key, text);
+    }
+    EXPECT_GE(mnemonics.size(), 20);
+
+    const QString plainHttp = world.child<QCheckBox>("chkWctpAllowPlainHttp")->text();
+    for (const char* word : {"http://", "message", "security code", "unencrypted"})
+        EXPECT_TRUE(plainHttp.contains(QLatin1String(word))) << word;
+    // The mnemonic of a label takes the focus to its box.
+    world.choose("optWctp");
+    QTest::keyClick(&dialog, Qt::Key_Y, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), world.box("txtWctpSecurityCode"));
+}
+
+TEST(frmDelivery, TheCarriersServersSettingsAreCheckedWithTheDialogsPlainHttpBoxAndStored) {
+    DeliveryDialogWorld world;
+    frmDelivery& dialog = world.open();
+    world.choose("optWctp");
+    EXPECT_TRUE(world.child<QGroupBox>("fraWctp")->isEnabled());
+    EXPECT_FALSE(world.child<QGroupBox>("fraSnpp")->isEnabled());
+    EXPECT_TRUE(world.child<QSpinBox>("spnTimeout")->isEnabled());
+    EXPECT_EQ(world.box("txtWctpSecurityCode")->echoMode(), QLineEdit::Password);
+    world.box("txtWctpUrl")->setText(QStringLiteral("http://wctp.example.com/wctp"));
+    world.box("txtWctpSender")->setText(QStringLiteral("desk"));
+    world.box("txtWctpRecipient")->setText(QStringLiteral("5551234"));
+    world.box("txtWctpSecurityCode")->setText(QStringLiteral("C0de"));
+    world.child<QSpinBox>("spnTimeout")->setValue(12);
+
+    world.click("cmdOK");
+
+    EXPECT_TRUE(world.boxes.showedOne(
+        QStringLiteral("Server URL: a plain http:// address sends the message and the security "
+                       "code unencrypted: use https://, or allow plain http "
+                       "(wctp.allow-plain-http) first"),
+        MessageBoxes::Icon::Exclamation));
+    EXPECT_EQ(QApplication::focusWidget(), world.box("txtWctpUrl"));
+    EXPECT_EQ(world.stored("wctp.url"), QString());
+
+    world.child<QCheckBox>("chkWctpAllowPlainHttp")->setChecked(true);
+    world.click("cmdOK");
+
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(world.stored("channel"), QStringLiteral("wctp"));
+    EXPECT_EQ(world.stored("wctp.url"), QStringLiteral("http://wctp.example.com/wctp"));
+    EXPECT_EQ(world.stored("wctp.allow-plain-http"), QStringLiteral("on"));
+    EXPECT_EQ(world.stored("wctp.timeout"), QStringLiteral("12"));
+    EXPECT_EQ(world.storage.secret(QStringLiteral("wctp.security-code")), QStringLiteral("C0de"));
+    EXPECT_EQ(world.settings.Delivery.wctpRecipient, QStringLiteral("5551234"));
+    world.choose("optTap");
+    EXPECT_FALSE(world.child<QSpinBox>("spnTimeout")->isEnabled());
+}
+
+TEST(frmDelivery, TestPagesThroughTheCarriersServerAsTheDialogStands) {
+    LocalWctpServer wctpServer;
+    LocalSnppServer snppServer;
+    ASSERT_EQ(TestCertificates::shared().problem(), QString());
+    const struct {
+        const char* option;
+        QList<std::pair<const char*, QString>> values;
+    } cases[] = {
+        {"optWctp",
+         {{"txtWctpUrl", wctpServer.url()},
+          {"txtWctpSender", QStringLiteral("desk")},
+          {"txtWctpRecipient", QStringLiteral("5551234")},
+          {"txtWctpCaFile", TestCertificates::shared().caFile()}}},
+        {"optSnpp",
+         {{"txtSnppHost", QStringLiteral("127.0.0.1")}, {"txtSnppPagerId", QStringLiteral("77")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        DeliveryDialogWorld world;
+        frmDelivery& dialog = world.open();
+        world.choose(c.option);
+        for (const auto& [box, value] : c.values)
+            world.box(box)->setText(value);
+        world.child<QSpinBox>("spnSnppPort")->setValue(snppServer.port());
+
+        world.click("cmdTest");
+
+        EXPECT_TRUE(world.boxes.showedOne(
+            QStringLiteral("Test ended.  If your pager or phone does not show the Message,\r\n "
+                           "click the Help Button for what to check."),
+            MessageBoxes::Icon::Information));
+        EXPECT_TRUE(dialog.isEnabled());
+        EXPECT_EQ(world.stored("channel"), QStringLiteral("tone")); // a test stores nothing
+    }
+    ASSERT_EQ(wctpServer.requests().size(), 1);
+    EXPECT_TRUE(wctpServer.requests()[0].body.contains("recipientID=\"5551234\""));
+    EXPECT_TRUE(wctpServer.requests()[0].body.contains(">123</wctp-Alphanumeric>"));
+    EXPECT_TRUE(snppServer.waitForLines(4, 2000));
+    EXPECT_EQ(snppServer.lines(), (QList<QByteArray>{"PAGE 77", "MESS 123", "SEND", "QUIT"}));
 }

@@ -176,9 +176,11 @@ TEST(HelpViewer, OpensTheTopicOfEachDeliveryChannel) {
         const char* heading;
     } cases[] = {
         {Help::DeliveryContext, "delivery",
-         "Delivery: tone dialing, a paging terminal or a text message"},
+         "Delivery: tone dialing, a paging terminal, a text message or the carrier's server"},
         {Help::TapContext, "tap", "Paging through a paging terminal (TAP)"},
         {Help::SmsContext, "sms", "Paging by text message (SMS)"},
+        {Help::WctpContext, "wctp", "Paging through the carrier's server over HTTPS (WCTP)"},
+        {Help::SnppContext, "snpp", "Paging through the carrier's SNPP server"},
     };
     for (const auto& c : cases) {
         viewer.ShowContext(c.context);
@@ -205,8 +207,26 @@ TEST(HelpViewer, TheChannelTopicsExplainWhatTheyNeedHowToTestAndEachFailure) {
                                "--channel tap", "ID=", "ESC EOT", "NAK", "TAP 511"})
         EXPECT_TRUE(tap.contains(QLatin1String(needed))) << needed;
     const QString sms = between(QStringLiteral("Paging by text message (SMS)"),
-                                QStringLiteral("The page log: what was paged"));
+                                QStringLiteral("Paging through the carrier's server over HTTPS"));
     for (const char* needed : {"SIM", "PIN", "+", "160 characters", "How to test", "--channel sms",
                                "+CMS ERROR: 330", "PUK", "prompt"})
         EXPECT_TRUE(sms.contains(QLatin1String(needed))) << needed;
+    // The carrier's servers: what to ask for, a worked example with a
+    // made-up recipient, the failure codes.
+    const QString wctp =
+        between(QStringLiteral("Paging through the carrier's server over HTTPS (WCTP)"),
+                QStringLiteral("Paging through the carrier's SNPP server"));
+    for (const char* needed :
+         {"What to ask your carrier for", "wctp.url", "Sender ID", "Recipient ID", "Security code",
+          "Extra CA file", "Allow plain http://", "unencrypted",
+          "<wctp-Recipient recipientID=\"5550100\"/>", "securityCode=\"***\"", "tracking number",
+          "How to test", "--channel wctp", "WCTP 402", "WCTP 403", "certificate was refused",
+          "HTTP 404", "no WCTP answer"})
+        EXPECT_TRUE(wctp.contains(QLatin1String(needed))) << needed;
+    const QString snpp = between(QStringLiteral("Paging through the carrier's SNPP server"),
+                                 QStringLiteral("Schedule: late pages"));
+    for (const char* needed : {"What to ask your carrier for", "444", "snpp.pager-id",
+                               "PAGE 5550100", "MESS CALL HOME", "SEND", "QUIT", "--channel snpp",
+                               "550", "closed the connection before its answer to MESS"})
+        EXPECT_TRUE(snpp.contains(QLatin1String(needed))) << needed;
 }

@@ -9,6 +9,7 @@
 #include "settings/SettingsState.h"
 #include "settings/SettingsStore.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -59,10 +60,31 @@ TEST_F(SettingKeysTest, TheTableHoldsTheOldSettingsTheChannelsAndTheScheduleRule
         names.append(setting.name);
         EXPECT_FALSE(setting.meaning.isEmpty()) << setting.name.toStdString();
     }
-    EXPECT_EQ(names, (QStringList{"com-port", "paging-sequence", "launch-with-window", "unattended",
-                                  "channel", "tap.number", "tap.pager-id", "tap.password",
-                                  "tap.speed", "sms.number", "sms.pin", "late-limit", "retries",
-                                  "retry-minutes", "wake-for-next-page"}));
+    EXPECT_EQ(names, (QStringList{"com-port",
+                                  "paging-sequence",
+                                  "launch-with-window",
+                                  "unattended",
+                                  "channel",
+                                  "tap.number",
+                                  "tap.pager-id",
+                                  "tap.password",
+                                  "tap.speed",
+                                  "sms.number",
+                                  "sms.pin",
+                                  "wctp.url",
+                                  "wctp.sender",
+                                  "wctp.recipient",
+                                  "wctp.security-code",
+                                  "wctp.ca-file",
+                                  "wctp.allow-plain-http",
+                                  "wctp.timeout",
+                                  "snpp.host",
+                                  "snpp.port",
+                                  "snpp.pager-id",
+                                  "late-limit",
+                                  "retries",
+                                  "retry-minutes",
+                                  "wake-for-next-page"}));
 }
 
 TEST_F(SettingKeysTest, ValuesAreCheckedAsTheDialogsCheckThem) {
@@ -84,7 +106,7 @@ TEST_F(SettingKeysTest, ValuesAreCheckedAsTheDialogsCheckThem) {
         {"unattended", "0", {}},
         {"unattended", "maybe", "use on or off"},
         {"channel", "sms", "set sms.number first"},
-        {"channel", "fax", "use tone, tap or sms"},
+        {"channel", "fax", "use tone, tap, sms, wctp or snpp"},
         {"channel", "tone", {}},
         {"tap.number", "1 (800) 555-1234,,9", {}},
         {"tap.number", "555;ATH",
@@ -103,6 +125,41 @@ TEST_F(SettingKeysTest, ValuesAreCheckedAsTheDialogsCheckThem) {
          "an international one (3 to 20 digits, no blanks)"},
         {"sms.pin", "0000", {}},
         {"sms.pin", "12", "the PIN is 4 to 8 digits"},
+        {"channel", "wctp", "set wctp.url and wctp.sender and wctp.recipient first"},
+        {"channel", "snpp", "set snpp.host and snpp.pager-id first"},
+        {"wctp.url", "https://wctp.example.com:8443/wctp?account=7", {}},
+        {"wctp.url", "http://wctp.example.com/wctp",
+         "a plain http:// address sends the message and the security code unencrypted: use "
+         "https://, or allow plain http (wctp.allow-plain-http) first"},
+        {"wctp.url", "https://pager:S3cret@wctp.example.com/wctp",
+         "put no user name or password in the address; the carrier's security code goes in "
+         "wctp.security-code"},
+        {"wctp.url", "ftp://wctp.example.com/wctp",
+         "the carrier's WCTP address: https://, the server's name and the path, e.g. "
+         "https://wctp.example.com/wctp"},
+        {"wctp.url", "wctp.example.com/wctp",
+         "the carrier's WCTP address: https://, the server's name and the path, e.g. "
+         "https://wctp.example.com/wctp"},
+        {"wctp.sender", "pager-desk@example.com", {}},
+        {"wctp.recipient", "5551234\r\nX",
+         "the recipient ID is at most 128 characters, without control characters"},
+        {"wctp.security-code", "pass word!", {}},
+        {"wctp.security-code", QString(65, u'x'),
+         "the security code is at most 64 characters, without control characters"},
+        {"wctp.ca-file", "", {}},
+        {"wctp.ca-file", "/nonexistent/carrier-ca.pem",
+         "/nonexistent/carrier-ca.pem: no such file can be read"},
+        {"wctp.allow-plain-http", "off", {}},
+        {"wctp.timeout", "1", {}},
+        {"wctp.timeout", "0", "a whole number of seconds from 1 to 300"},
+        {"snpp.host", "snpp.example.com", {}},
+        {"snpp.host", "::1", {}},
+        {"snpp.host", "snpp example",
+         "a host name (letters, digits, dots and dashes) or an IP address"},
+        {"snpp.port", "444", {}},
+        {"snpp.port", "70000", "a TCP port, 1 to 65535"},
+        {"snpp.pager-id", "5551234", {}},
+        {"snpp.pager-id", "555 1234", "the pager ID is 1 to 64 characters, without blanks"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(check(c.key, c.value), c.problem) << c.key << " " << c.value.toStdString();
@@ -137,6 +194,15 @@ TEST_F(SettingKeysTest, EveryKeyReadsBackWhatWasWrittenAndSecretsStayInTheirPriv
         {"sms.number", "+4477009", "+4477009"},
         {"sms.pin", "4321", "4321"},
         {"channel", "sms", "sms"},
+        {"wctp.allow-plain-http", "yes", "on"},
+        {"wctp.url", " http://wctp.example.com/wctp ", "http://wctp.example.com/wctp"},
+        {"wctp.sender", "desk", "desk"},
+        {"wctp.recipient", "5551234", "5551234"},
+        {"wctp.security-code", "C0de 7", "C0de 7"},
+        {"wctp.timeout", "12", "12"},
+        {"snpp.host", "snpp.example.com", "snpp.example.com"},
+        {"snpp.port", "10444", "10444"},
+        {"snpp.pager-id", "77", "77"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -154,6 +220,7 @@ TEST_F(SettingKeysTest, EveryKeyReadsBackWhatWasWrittenAndSecretsStayInTheirPriv
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     EXPECT_FALSE(hive().contains(QStringLiteral("Pw-12")));
     EXPECT_FALSE(hive().contains(QStringLiteral("4321")));
+    EXPECT_FALSE(hive().contains(QStringLiteral("C0de 7")));
 
     // LoadSettings reads them into the settings state.
     m_store.LoadSettings();
@@ -162,6 +229,12 @@ TEST_F(SettingKeysTest, EveryKeyReadsBackWhatWasWrittenAndSecretsStayInTheirPriv
     EXPECT_EQ(delivery.tapPassword, QStringLiteral("Pw-12"));
     EXPECT_EQ(delivery.tapSpeed, 300);
     EXPECT_EQ(delivery.smsPin, QStringLiteral("4321"));
+    EXPECT_EQ(delivery.wctpUrl, QStringLiteral("http://wctp.example.com/wctp"));
+    EXPECT_TRUE(delivery.wctpAllowPlainHttp);
+    EXPECT_EQ(delivery.wctpSecurityCode, QStringLiteral("C0de 7"));
+    EXPECT_EQ(delivery.wctpTimeout, 12);
+    EXPECT_EQ(delivery.snppPort, 10444);
+    EXPECT_EQ(delivery.snppPagerId, QStringLiteral("77"));
 
     // A cleared secret leaves the file.
     set("sms.pin", QString());
@@ -183,6 +256,15 @@ TEST_F(SettingKeysTest, FirstStartReadsTheDefaultsAndStoresNothingOfTheChannels)
     saved.tapPassword = QStringLiteral("X");
     saved.tapSpeed = 2400;
     saved.smsNumber = QStringLiteral("+15550000");
+    saved.wctpUrl = QStringLiteral("https://wctp.example.com/wctp");
+    saved.wctpSender = QStringLiteral("desk");
+    saved.wctpRecipient = QStringLiteral("5551234");
+    saved.wctpSecurityCode = QStringLiteral("Code");
+    saved.wctpCaFile = QStringLiteral("/etc/ssl/certs/carrier.pem");
+    saved.wctpTimeout = 45;
+    saved.snppHost = QStringLiteral("snpp.example.com");
+    saved.snppPort = 7777;
+    saved.snppPagerId = QStringLiteral("88");
     ASSERT_EQ(DeliveryStore::save(m_storage, saved), QString());
     m_store.LoadSettings();
     EXPECT_EQ(m_state.Delivery, saved);
@@ -200,4 +282,50 @@ TEST_F(SettingKeysTest, EachChannelNeedsItsOwnSettingsToPage) {
     settings.Delivery.channel = DeliveryChannel::Sms;
     EXPECT_EQ(SettingsCheck::missingText(SettingsCheck::missing(settings)),
               QStringLiteral("sms.number (the phone number for text messages) is blank"));
+}
+
+// The channels to the carrier's servers page without a modem; plain http is
+// the user's choice, made before an http:// address is taken and looked at
+// again when the channel is chosen; a CA file must hold a certificate and
+// is kept by its whole path.
+TEST_F(SettingKeysTest, TheCarriersServersNeedNoModemAndPlainHttpIsTheUsersChoice) {
+    SettingsState settings;
+    settings.Delivery.channel = DeliveryChannel::Wctp;
+    EXPECT_EQ(SettingsCheck::missingText(SettingsCheck::missing(settings)),
+              QStringLiteral("wctp.url (the carrier's WCTP address) and wctp.sender (Sender ID) "
+                             "and wctp.recipient (Recipient ID) are blank"));
+    settings.Delivery.wctpUrl = QStringLiteral("https://wctp.example.com/wctp");
+    settings.Delivery.wctpSender = QStringLiteral("desk");
+    settings.Delivery.wctpRecipient = QStringLiteral("5551234");
+    EXPECT_EQ(SettingsCheck::missing(settings), QStringList()); // no COM port needed
+    settings.Delivery.channel = DeliveryChannel::Snpp;
+    EXPECT_EQ(SettingsCheck::missing(settings),
+              (QStringList{QStringLiteral("snpp.host"), QStringLiteral("snpp.pager-id")}));
+
+    set("wctp.allow-plain-http", QStringLiteral("on"));
+    set("wctp.url", QStringLiteral("http://wctp.example.com/wctp"));
+    set("wctp.sender", QStringLiteral("desk"));
+    set("wctp.recipient", QStringLiteral("5551234"));
+    set("channel", QStringLiteral("wctp"));
+    EXPECT_EQ(check("wctp.url", QString()),
+              QStringLiteral("cannot be blank while the channel is wctp"));
+    set("wctp.allow-plain-http", QStringLiteral("off"));
+    EXPECT_EQ(check("channel", QStringLiteral("wctp")),
+              QStringLiteral("a plain http:// address sends the message and the security code "
+                             "unencrypted: use https://, or allow plain http "
+                             "(wctp.allow-plain-http) first"));
+
+    const QString folder = m_folders.root();
+    TempFolders::writeFile(folder + QStringLiteral("/notes.txt"), "not a certificate\n");
+    EXPECT_EQ(check("wctp.ca-file", folder + QStringLiteral("/notes.txt")),
+              folder + QStringLiteral("/notes.txt holds no certificate in PEM form "
+                                      "(-----BEGIN CERTIFICATE-----)"));
+    TempFolders::writeFile(folder + QStringLiteral("/carrier.pem"),
+                           "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n");
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder);
+    set("wctp.ca-file", QStringLiteral("carrier.pem"));
+    QDir::setCurrent(before);
+    EXPECT_EQ(key("wctp.ca-file").read(m_storage), folder + QStringLiteral("/carrier.pem"));
+    EXPECT_EQ(key("wctp.security-code").shown(QStringLiteral("C0de")), QStringLiteral("***"));
 }

@@ -1,0 +1,94 @@
+#include "ChannelSender.h"
+
+#include "PageFailure.h"
+#include "PageRecorder.h"
+#include "ProgramIdentity.h"
+#include "platform/Clock.h"
+#include "platform/MessageBoxes.h"
+#include "platform/MousePointer.h"
+#include "settings/SettingsState.h"
+
+#include <algorithm>
+#include <optional>
+
+ChannelSender::ChannelSender(const SettingsState& settings, const Clock& clock, MessageBoxes& boxes,
+                             MousePointer& pointer)
+    : m_settings(settings), m_clock(clock), m_boxes(boxes), m_pointer(pointer) {}
+
+PageAttempt ChannelSender::SendPage(const QString& PendingMessage, const PageRequest& request) {
+    PageAttempt attempt;
+    attempt.began = m_clock.now();
+    attempt.origin = request.origin;
+    attempt.timeText = request.timeText;
+    attempt.lateSeconds = request.lateSeconds;
+    attempt.attempt = request.attempt;
+    attempt.message = PendingMessage;
+    attempt.channel = channel();
+    // Only the channels through the modem page through the COM port.
+    if (DeliveryChannels::usesModem(channel()))
+        attempt.comPort = m_settings.ComPort;
+    if (m_sending) {
+        // The running page keeps its own record; this call gets one of its own.
+        attempt.outcome = PageAttempt::Outcome::Busy;
+        attempt.detail = QStringLiteral("another page was being sent");
+        record(attempt);
+        return attempt;
+    }
+    if (const QString problem = settingsProblem(PendingMessage); !problem.isEmpty()) {
+        attempt.outcome = PageAttempt::Outcome::BadSetting;
+        attempt.detail = problem;
+        record(attempt);
+        if (m_settings.messagesShown())
+            showStop(problem);
+        return attempt;
+    }
+
+    m_sending = true;
+    m_attempt = attempt;
+    m_pointer.set(MousePointer::Shape::ArrowHourglass);
+    std::optional<PageFailure> failure;
+    try {
+        m_attempt.device = prepare();
+        if (m_recorder)
+            m_recorder->begin(m_attempt);
+        deliver(PendingMessage, request);
+    } catch (const PageFailure& thrown) {
+        failure = thrown;
+    } catch (const std::exception& error) {
+        failure =
+            PageFailure{DeliveryChannels::usesModem(channel()) ? PageAttempt::Outcome::ModemError
+                                                               : PageAttempt::Outcome::NoConnection,
+                        QString::fromLocal8Bit(error.what())};
+    }
+    release();
+    m_pointer.set(MousePointer::Shape::Default);
+    m_sending = false;
+
+    if (failure) {
+        m_attempt.outcome = failure->outcome;
+        m_attempt.detail = failure->detail;
+    }
+    PageAttempt result = m_attempt;
+    record(result);
+    // A failure that will be tried again is told once, after the last try.
+    const bool retried = request.retryFollows && PageAttempt::temporary(m_attempt.outcome);
+    if (failure && m_settings.messagesShown() && !retried)
+        showStop(QStringLiteral("The page was not sent (%1):\r\n%2")
+                     .arg(DeliveryChannels::title(channel()), failure->detail));
+    return result;
+}
+
+void ChannelSender::record(PageAttempt& attempt) {
+    attempt.durationMs = std::max<qint64>(0, attempt.began.msecsTo(m_clock.now()));
+    if (!m_recorder)
+        return;
+    try {
+        m_recorder->record(attempt);
+    } catch (...) {
+        // The page is over; a record that could not be kept changes nothing of it.
+    }
+}
+
+void ChannelSender::showStop(const QString& text) {
+    m_boxes.show(text, MessageBoxes::Icon::Stop, MessageBoxes::Buttons::Ok, ProgramIdentity::Title);
+}

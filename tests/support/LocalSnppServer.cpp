@@ -1,0 +1,127 @@
+#include "LocalSnppServer.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <memory>
+
+// The server's side in its thread: the listening socket and every connection.
+class LocalSnppServer::Worker : public QObject {
+public:
+    explicit Worker(LocalSnppServer& owner) : m_owner(owner) {}
+
+    QString listen() {
+        m_server = new QTcpServer(this);
+        QObject::connect(m_server, &QTcpServer::pendingConnectionAvailable, this,
+                         [this] { takeConnections(); });
+        if (!m_server->listen(QHostAddress::LocalHost))
+            return m_server->errorString();
+        m_owner.m_port = m_server->serverPort();
+        return QString();
+    }
+
+    void shutDown(QThread* ownerThread) {
+        delete m_server;
+        m_server = nullptr;
+        qDeleteAll(findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly));
+        moveToThread(ownerThread);
+    }
+
+private:
+    void takeConnections() {
+        while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+            socket->setParent(this);
+            auto pending = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket, pending] {
+                const QByteArray bytes = socket->readAll();
+                {
+                    const std::lock_guard lock(m_owner.m_mutex);
+                    m_owner.m_received += bytes;
+                }
+                *pending += bytes;
+                answer(socket, *pending);
+            });
+            socket->write(m_owner.m_script.greeting + "\r\n");
+        }
+    }
+
+    // Answers every whole line that came in.
+    void answer(QTcpSocket* socket, QByteArray& pending) {
+        const Script& script = m_owner.m_script;
+        for (qsizetype end = pending.indexOf("\r\n"); end >= 0; end = pending.indexOf("\r\n")) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 2);
+            const QByteArray word = line.split(' ').value(0).toUpper();
+            if (word == script.dropAt) {
+                socket->abort();
+                return;
+            }
+            if (word == script.silentAt)
+                continue;
+            socket->write(script.replies.value(word, usualReply(word)) + "\r\n");
+            if (word == "QUIT") {
+                socket->disconnectFromHost();
+                return;
+            }
+        }
+    }
+
+    LocalSnppServer& m_owner;
+    QTcpServer* m_server = nullptr;
+};
+
+LocalSnppServer::LocalSnppServer() : LocalSnppServer(Script()) {}
+
+LocalSnppServer::LocalSnppServer(Script script) : m_script(std::move(script)) {
+    m_worker = new Worker(*this);
+    m_worker->moveToThread(&m_thread);
+    m_thread.start();
+    QMetaObject::invokeMethod(
+        m_worker, [this] { m_problem = m_worker->listen(); }, Qt::BlockingQueuedConnection);
+}
+
+LocalSnppServer::~LocalSnppServer() {
+    QThread* here = QThread::currentThread();
+    QMetaObject::invokeMethod(
+        m_worker, [this, here] { m_worker->shutDown(here); }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+    delete m_worker;
+}
+
+QByteArray LocalSnppServer::received() const {
+    const std::lock_guard lock(m_mutex);
+    return m_received;
+}
+
+QList<QByteArray> LocalSnppServer::lines() const {
+    QList<QByteArray> lines = received().split('\n');
+    lines.removeLast(); // after the last line end: what is not a whole line yet
+    for (QByteArray& line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    return lines;
+}
+
+bool LocalSnppServer::waitForLines(int count, int timeoutMs) const {
+    QElapsedTimer watch;
+    watch.start();
+    while (lines().size() < count) {
+        if (watch.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+QByteArray LocalSnppServer::usualReply(const QByteArray& command) {
+    if (command == "PAGE")
+        return "250 Pager ID Accepted";
+    if (command == "MESS")
+        return "250 Message OK";
+    if (command == "SEND")
+        return "250 Message Sent Successfully";
+    if (command == "QUIT")
+        return "221 OK, Goodbye";
+    return "500 Command Not Implemented";
+}

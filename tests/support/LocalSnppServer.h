@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QThread>
+#include <mutex>
+
+// A carrier's SNPP server on this machine for the tests: TCP on a free port
+// of 127.0.0.1, in a thread of its own, so a page waiting in the test's
+// event loop and a program the test started both reach it. It greets,
+// keeps every line it is sent and answers each command as a level 1 server
+// does (250 to PAGE, MESS and SEND, 221 to QUIT, after which it closes),
+// unless its script gives a command another reply, drops the connection
+// when a command comes, or leaves one unanswered.
+class LocalSnppServer {
+public:
+    struct Script {
+        QByteArray greeting = "220 SNPP Gateway Ready";
+        QMap<QByteArray, QByteArray> replies; // by command word ("PAGE"): the reply line instead
+        QByteArray dropAt;   // the command word at which the connection is closed unanswered
+        QByteArray silentAt; // the command word that is never answered
+    };
+
+    LocalSnppServer();
+    explicit LocalSnppServer(Script script);
+    ~LocalSnppServer();
+    LocalSnppServer(const LocalSnppServer&) = delete;
+    LocalSnppServer& operator=(const LocalSnppServer&) = delete;
+
+    // Empty when it listens; else why not.
+    QString problem() const { return m_problem; }
+    quint16 port() const { return m_port; }
+
+    // Every byte received, as it came, and the lines without their CR LF.
+    QByteArray received() const;
+    QList<QByteArray> lines() const;
+    // Waits until `count` lines came in; false on time-out. It does not run
+    // the caller's event loop.
+    bool waitForLines(int count, int timeoutMs) const;
+
+    // The reply a level 1 server gives a command word.
+    static QByteArray usualReply(const QByteArray& command);
+
+private:
+    class Worker;
+
+    Script m_script;
+    QThread m_thread;
+    Worker* m_worker = nullptr; // lives in m_thread while it runs
+    quint16 m_port = 0;
+    QString m_problem;
+
+    mutable std::mutex m_mutex;
+    QByteArray m_received; // under m_mutex
+    friend class Worker;
+};
