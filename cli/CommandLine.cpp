@@ -653,19 +653,20 @@ int CommandLine::refuseMissing(const QStringList& missing, const QString& name) 
         name, QStringLiteral("Paging Sequence cannot be blank. (set it in the Setting dialog)"));
 }
 
-int CommandLine::refuseMissingForChannel(const QStringList& missing) {
+int CommandLine::refuseMissingForChannel(const QStringList& missing, DeliveryChannel channel) {
     for (const QString& name : missing) {
         if (name == QStringLiteral("COMPort") || name == QStringLiteral("PageSequence"))
             continue;
         return refuse(name, QStringLiteral("cannot be blank for the channel %1. (set it in the "
-                                           "Delivery dialog, or with --set %1 VALUE)")
-                                .arg(name));
+                                           "Delivery dialog, or with --set %2 VALUE)")
+                                .arg(DeliveryChannels::name(channel), name));
     }
     return Success;
 }
 
 int CommandLine::channelPlan(const QString& message, const SettingsState& settings) {
-    if (const int status = refuseMissingForChannel(SettingsCheck::missing(settings)))
+    if (const int status =
+            refuseMissingForChannel(SettingsCheck::missing(settings), settings.Delivery.channel))
         return status;
     switch (settings.Delivery.channel) {
     case DeliveryChannel::Wctp:
@@ -734,7 +735,7 @@ int CommandLine::send(const QString& message, std::optional<DeliveryChannel> cha
     for (const QString& name : {QStringLiteral("COMPort"), QStringLiteral("PageSequence")})
         if (const int status = refuseMissing(missing, name))
             return status;
-    if (const int status = refuseMissingForChannel(missing))
+    if (const int status = refuseMissingForChannel(missing, settings.Delivery.channel))
         return status;
     // Only tone dialing keys the message through the key map.
     if (tone && !keyMapFailure.isEmpty())

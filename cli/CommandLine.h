@@ -112,7 +112,7 @@ private:
     // Refuses a command whose setting `name` is blank; Success when it is set.
     int refuseMissing(const QStringList& missing, const QString& name);
     // The same for every blank setting a channel needs beside the COM port.
-    int refuseMissingForChannel(const QStringList& missing);
+    int refuseMissingForChannel(const QStringList& missing, DeliveryChannel channel);
     std::optional<QString> checkedMessage(const QString& field, const QString& text);
     std::optional<QDate> checkedDate(const QString& field, const QString& text);
     int refuse(const QString& field, const QString& reason);

@@ -122,6 +122,15 @@ TEST_F(CommandLineSettingsTest, DialPlanShowsEveryWriteOfTheChosenChannel) {
     const ProgramRun tone = runProgram(args({"--dial-plan", "HI", "--channel", "tone"}));
     EXPECT_EQ(tone.exitCode, 1);
     EXPECT_TRUE(tone.err.contains(QStringLiteral("Paging Sequence cannot be blank.")));
+    // A blank setting of another channel is named with its channel.
+    for (const char* command : {"--dial-plan", "--send"}) {
+        const ProgramRun snpp = runProgram(args({command, "HI", "--channel", "snpp"}));
+        EXPECT_EQ(snpp.exitCode, 1) << command;
+        EXPECT_EQ(snpp.err, QStringLiteral("tamsel-quorvane: snpp.host: cannot be blank for the "
+                                           "channel snpp. (set it in the Delivery dialog, or "
+                                           "with --set snpp.host VALUE)\n"))
+            << command;
+    }
 }
 
 TEST_F(CommandLineSettingsTest, HelpDescribesTheChannelsAndTheSettingsCommands) {
