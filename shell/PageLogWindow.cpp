@@ -46,6 +46,13 @@ QString originText(PageAttempt::Origin origin) {
     return QStringLiteral("Other");
 }
 
+// "Tone", "TAP", "SMS", "WCTP", "SNPP": short enough for a column.
+QString channelText(DeliveryChannel channel) {
+    if (channel == DeliveryChannel::Tone)
+        return QStringLiteral("Tone");
+    return DeliveryChannels::name(channel).toUpper();
+}
+
 QStandardItem* cell(const QString& text, const QVariant& sortKey = {}) {
     auto* item = new QStandardItem(text);
     item->setEditable(false);
@@ -61,8 +68,9 @@ PageLogWindow::PageLogWindow(QWidget* owner, PageLog& log) : QDialog(owner) {
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     m_records.setColumnCount(ColumnCount);
-    m_records.setHorizontalHeaderLabels(
-        {tr("Date and Time"), tr("Origin"), tr("Time"), tr("Message"), tr("Port"), tr("Outcome")});
+    m_records.setHorizontalHeaderLabels({tr("Date and Time"), tr("Origin"), tr("Time"),
+                                         tr("Message"), tr("Channel"), tr("Port or Server"),
+                                         tr("Outcome")});
     m_visible.setSourceModel(&m_records);
     m_visible.setSortRole(SortRole);
     m_visible.setFilterRole(FailedRole);
@@ -120,11 +128,12 @@ PageLogWindow::PageLogWindow(QWidget* owner, PageLog& log) : QDialog(owner) {
         addRecord(attempt);
     connect(&log, &PageLog::recorded, this, &PageLogWindow::addRecord);
 
-    resize(900, 380);
+    resize(970, 380);
     m_pageTable->header()->resizeSection(DateAndTime, 140);
     m_pageTable->header()->resizeSection(Origin, 70);
     m_pageTable->header()->resizeSection(TimeText, 110);
     m_pageTable->header()->resizeSection(Message, 150);
+    m_pageTable->header()->resizeSection(Channel, 70);
     m_pageTable->header()->resizeSection(Port, 130);
 }
 
@@ -150,7 +159,8 @@ void PageLogWindow::addRecord(const PageAttempt& attempt) {
         timeText += QStringLiteral(" (%1)").arg(lateText(*attempt.lateSeconds));
 
     m_records.appendRow({when, cell(originText(attempt.origin)), cell(timeText, attempt.timeText),
-                         cell(attempt.message), cell(portText(attempt)), outcome});
+                         cell(attempt.message), cell(channelText(attempt.channel)),
+                         cell(portText(attempt)), outcome});
 }
 
 void PageLogWindow::showFailuresOnly(bool on) {

@@ -65,8 +65,8 @@ TEST_F(PageLogWindowTest, RowsAreTheRecordsNewestFirstWithFailuresMarked) {
     QStringList headers;
     for (int c = 0; c < PageLogWindow::ColumnCount; ++c)
         headers << view->model()->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(headers,
-              (QStringList{"Date and Time", "Origin", "Time", "Message", "Port", "Outcome"}));
+    EXPECT_EQ(headers, (QStringList{"Date and Time", "Origin", "Time", "Message", "Channel",
+                                    "Port or Server", "Outcome"}));
 
     ASSERT_EQ(window.rowCount(), 3);
     EXPECT_EQ(column(window, PageLogWindow::Message), (QStringList{"THIRD", "SECOND", "FIRST"}));
@@ -74,6 +74,7 @@ TEST_F(PageLogWindowTest, RowsAreTheRecordsNewestFirstWithFailuresMarked) {
               QStringLiteral("2026-03-16 09:20:05"));
     EXPECT_EQ(window.cellText(0, PageLogWindow::Origin), QStringLiteral("Schedule"));
     EXPECT_EQ(window.cellText(0, PageLogWindow::TimeText), QStringLiteral("09:20 (5 s late)"));
+    EXPECT_EQ(window.cellText(0, PageLogWindow::Channel), QStringLiteral("Tone"));
     EXPECT_EQ(window.cellText(0, PageLogWindow::Port), QStringLiteral("COM1 (/dev/ttyS0)"));
     EXPECT_EQ(window.cellText(0, PageLogWindow::Outcome), QStringLiteral("Sent"));
     EXPECT_EQ(window.cellText(1, PageLogWindow::Outcome),
@@ -87,6 +88,25 @@ TEST_F(PageLogWindowTest, RowsAreTheRecordsNewestFirstWithFailuresMarked) {
     EXPECT_EQ(column(window, PageLogWindow::Message), (QStringList{"FIRST", "SECOND", "THIRD"}));
     view->sortByColumn(PageLogWindow::DateAndTime, Qt::AscendingOrder);
     EXPECT_EQ(column(window, PageLogWindow::Message), (QStringList{"FIRST", "SECOND", "THIRD"}));
+}
+
+// A page through the carrier's server shows its channel, the server it went
+// to and the carrier's tracking number.
+TEST_F(PageLogWindowTest, APageOverTheInternetShowsItsChannelServerAndTrackingNumber) {
+    PageAttempt wctp = page(30, QStringLiteral("FOURTH"));
+    wctp.channel = DeliveryChannel::Wctp;
+    wctp.comPort.clear();
+    wctp.device = QStringLiteral("https://wctp.example.net/wctp");
+    wctp.trackingNumber = QStringLiteral("TRK-9");
+    log.record(wctp);
+    PageLogWindow window(nullptr, log);
+
+    ASSERT_EQ(window.cellText(0, PageLogWindow::Message), QStringLiteral("FOURTH"));
+    EXPECT_EQ(window.cellText(0, PageLogWindow::Channel), QStringLiteral("WCTP"));
+    EXPECT_EQ(window.cellText(0, PageLogWindow::Port),
+              QStringLiteral("https://wctp.example.net/wctp"));
+    EXPECT_EQ(window.cellText(0, PageLogWindow::Outcome),
+              QStringLiteral("Sent (tracking number TRK-9)"));
 }
 
 TEST_F(PageLogWindowTest, FailuresOnlyHidesThePagesThatWentOut) {
@@ -128,9 +148,9 @@ TEST_F(PageLogWindowTest, CopyPutsTheSelectedRecordsOnTheClipboardAsText) {
     copyButton->click();
 
     EXPECT_EQ(QApplication::clipboard()->text(),
-              QStringLiteral("2026-03-16 09:20:05\tSchedule\t09:20 (5 s late)\tTHIRD\t"
+              QStringLiteral("2026-03-16 09:20:05\tSchedule\t09:20 (5 s late)\tTHIRD\tTone\t"
                              "COM1 (/dev/ttyS0)\tSent\n"
-                             "2026-03-16 09:00:05\tSchedule\t09:00 (5 s late)\tFIRST\t"
+                             "2026-03-16 09:00:05\tSchedule\t09:00 (5 s late)\tFIRST\tTone\t"
                              "COM1 (/dev/ttyS0)\tSent\n"));
 
     // Ctrl+C in the table does the same.
