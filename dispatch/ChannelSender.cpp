@@ -16,13 +16,7 @@ ChannelSender::ChannelSender(const SettingsState& settings, const Clock& clock, 
     : m_settings(settings), m_clock(clock), m_boxes(boxes), m_pointer(pointer) {}
 
 PageAttempt ChannelSender::SendPage(const QString& PendingMessage, const PageRequest& request) {
-    PageAttempt attempt;
-    attempt.began = m_clock.now();
-    attempt.origin = request.origin;
-    attempt.timeText = request.timeText;
-    attempt.lateSeconds = request.lateSeconds;
-    attempt.attempt = request.attempt;
-    attempt.message = PendingMessage;
+    PageAttempt attempt = request.begunRecord(m_clock.now(), PendingMessage);
     attempt.channel = channel();
     // Only the channels through the modem page through the COM port.
     if (DeliveryChannels::usesModem(channel()))

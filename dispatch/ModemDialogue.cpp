@@ -325,12 +325,7 @@ void ModemDialogue::showStop(const QString& text) {
 // The clock's local date and time, to the millisecond.
 void ModemDialogue::beginRecord(PageAttempt& attempt, const QString& PendingMessage,
                                 const PageRequest& request) const {
-    attempt.began = m_clock.now();
-    attempt.origin = request.origin;
-    attempt.timeText = request.timeText;
-    attempt.lateSeconds = request.lateSeconds;
-    attempt.attempt = request.attempt;
-    attempt.message = PendingMessage;
+    attempt = request.begunRecord(m_clock.now(), PendingMessage);
     attempt.comPort = m_settings.ComPort;
 }
 

@@ -37,12 +37,7 @@ PageAttempt PageDelivery::SendPage(const QString& PendingMessage, const PageRequ
 
 PageAttempt PageDelivery::refused(const QString& PendingMessage, const PageRequest& request,
                                   PageAttempt::Outcome outcome, const QString& detail) {
-    PageAttempt refused;
-    refused.began = m_clock.now();
-    refused.origin = request.origin;
-    refused.timeText = request.timeText;
-    refused.lateSeconds = request.lateSeconds;
-    refused.message = PendingMessage;
+    PageAttempt refused = request.begunRecord(m_clock.now(), PendingMessage);
     refused.channel = m_settings.Delivery.channel;
     if (DeliveryChannels::usesModem(refused.channel))
         refused.comPort = m_settings.ComPort;

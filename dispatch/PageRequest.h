@@ -21,4 +21,17 @@ struct PageRequest {
         return {PageAttempt::Origin::Schedule, timeText, lateSeconds};
     }
     static PageRequest test() { return {PageAttempt::Origin::Test, {}, {}}; }
+
+    // The record of a page of `message` asked for so, begun at `began`; the
+    // channel fills in the rest.
+    PageAttempt begunRecord(const QDateTime& began, const QString& message) const {
+        PageAttempt record;
+        record.began = began;
+        record.origin = origin;
+        record.timeText = timeText;
+        record.lateSeconds = lateSeconds;
+        record.attempt = attempt;
+        record.message = message;
+        return record;
+    }
 };
