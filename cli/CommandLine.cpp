@@ -5,6 +5,7 @@
 #include "dispatch/EncodeMessage.h"
 #include "dispatch/PageAttempt.h"
 #include "dispatch/PageRequest.h"
+#include "dispatch/QuotedText.h"
 #include "dispatch/SmsCommands.h"
 #include "dispatch/SmsDialogue.h"
 #include "dispatch/SnppDialogue.h"
@@ -59,10 +60,6 @@ std::optional<ScheduleKind> parseKind(const QString& text) {
     if (index < 0)
         return std::nullopt;
     return static_cast<ScheduleKind>(index);
-}
-
-QString quoted(const QString& text) {
-    return u'"' + text + u'"';
 }
 
 // One write to the modem as a line: a carriage return as \r, any other

@@ -1,5 +1,7 @@
 #include "cli/CommandTable.h"
 
+#include "dispatch/QuotedText.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
@@ -38,10 +40,6 @@ QString key(const CommandTable::Option& option) {
 
 QString dashed(const QString& name) {
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
-}
-
-QString quoted(const QString& text) {
-    return u'"' + text + u'"';
 }
 
 // An option as the help writes it: "-h, --help", "--purge-before DATE".

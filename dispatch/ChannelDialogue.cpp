@@ -3,17 +3,10 @@
 #include "AtReply.h"
 #include "PageFailure.h"
 #include "PortNumber.h"
+#include "QuotedText.h"
 #include "SerialExchange.h"
 #include "platform/serial/SerialControl.h"
 #include "settings/SettingsState.h"
-
-namespace {
-
-QString quoted(const QByteArray& command) {
-    return u'"' + QString::fromLatin1(command) + u'"';
-}
-
-} // namespace
 
 ChannelDialogue::ChannelDialogue(const SettingsState& settings, SerialExchange& line,
                                  const Clock& clock, MessageBoxes& boxes, MousePointer& pointer)

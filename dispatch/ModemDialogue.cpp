@@ -2,9 +2,11 @@
 
 #include "DialCommands.h"
 #include "EncodeMessage.h"
+#include "HeldPort.h"
 #include "PageRecorder.h"
 #include "PortNumber.h"
 #include "ProgramIdentity.h"
+#include "QuotedText.h"
 #include "SplicePagingSequence.h"
 #include "platform/Clock.h"
 #include "platform/MessageBoxes.h"
@@ -30,10 +32,6 @@ constexpr double PauseAfterOk = 1;  // seconds the modem gets before the next co
 // A wait also ends after this much monotonic time beyond its length, so a wall
 // clock set back during a page cannot hold the dialogue.
 constexpr double ClockSlack = 1;
-// How long a scheduled page waits for a port another program holds, and how
-// often it looks again.
-constexpr double HeldPortWait = 60;
-constexpr double HeldPortLookEvery = 1;
 
 constexpr int SecondsPerDay = 86400;
 
@@ -50,10 +48,6 @@ QString sequenceProblemText(PagingSplice::Problem problem) {
 // The first line of a sequence problem's text: the problem without the advice.
 QString firstLine(const QString& text) {
     return text.section(QStringLiteral("\r\n"), 0, 0);
-}
-
-QString quoted(const QString& text) {
-    return u'"' + text + u'"';
 }
 
 } // namespace
@@ -230,7 +224,7 @@ void ModemDialogue::WaitForModemOK() {
 // asked for fails at once, as does a port that is missing or refused.
 void ModemDialogue::openPort(const PageRequest& request) {
     m_firstDay = m_clock.today();
-    const double giveUp = now() + HeldPortWait;
+    const double giveUp = now() + HeldPort::Wait;
     QElapsedTimer watch;
     watch.start();
     for (;;) {
@@ -238,16 +232,16 @@ void ModemDialogue::openPort(const PageRequest& request) {
             m_MSComm1.setPortOpen(true);
             return;
         } catch (const SerialError& error) {
-            const bool waited = now() >= giveUp || watch.elapsed() >= HeldPortWait * 1000;
+            const bool waited = now() >= giveUp || watch.elapsed() >= HeldPort::Wait * 1000;
             if (error.number() != SerialControl::comPortInUse ||
                 request.origin != PageAttempt::Origin::Schedule || waited || m_aborted)
                 throw;
         }
-        const double lookAgain = now() + HeldPortLookEvery;
+        const double lookAgain = now() + HeldPort::LookEvery;
         m_waitWatch.start();
         while (!m_aborted && now() < lookAgain &&
-               m_waitWatch.elapsed() < (HeldPortLookEvery + ClockSlack) * 1000)
-            yieldUntil(lookAgain, HeldPortLookEvery + ClockSlack);
+               m_waitWatch.elapsed() < (HeldPort::LookEvery + ClockSlack) * 1000)
+            yieldUntil(lookAgain, HeldPort::LookEvery + ClockSlack);
         if (m_aborted)
             throw SerialError(SerialControl::comPortInUse,
                               QStringLiteral("%1: the page was aborted while the port was held")

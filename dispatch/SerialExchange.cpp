@@ -1,5 +1,6 @@
 #include "SerialExchange.h"
 
+#include "HeldPort.h"
 #include "PageFailure.h"
 #include "platform/Clock.h"
 #include "platform/serial/SerialControl.h"
@@ -14,10 +15,6 @@ namespace {
 
 // A wait also ends after this much monotonic time beyond its length.
 constexpr qint64 ClockSlackMs = 1000;
-// How long a scheduled page waits for a port another program holds, and how
-// often it looks again.
-constexpr double HeldPortWait = 60;
-constexpr double HeldPortLookEvery = 1;
 
 qint64 milliseconds(double seconds) {
     return static_cast<qint64>(std::llround(seconds * 1000));
@@ -54,7 +51,7 @@ void SerialExchange::open(int port, const QString& lineSettings, bool waitForHel
     m_control.setSettings(lineSettings);
     m_control.setInputMode(0);
     m_control.setInputLen(0);
-    const QDateTime giveUp = m_clock.now().addMSecs(milliseconds(HeldPortWait));
+    const QDateTime giveUp = m_clock.now().addMSecs(milliseconds(HeldPort::Wait));
     QElapsedTimer held;
     held.start();
     for (;;) {
@@ -64,12 +61,12 @@ void SerialExchange::open(int port, const QString& lineSettings, bool waitForHel
             return;
         } catch (const SerialError& error) {
             const bool waited =
-                m_clock.now() >= giveUp || held.elapsed() >= milliseconds(HeldPortWait);
+                m_clock.now() >= giveUp || held.elapsed() >= milliseconds(HeldPort::Wait);
             if (error.number() != SerialControl::comPortInUse || !waitForHeldPort || waited ||
                 m_aborted)
                 throw;
         }
-        pause(HeldPortLookEvery);
+        pause(HeldPort::LookEvery);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "SmsDialogue.h"
 
 #include "PageFailure.h"
+#include "QuotedText.h"
+#include "SecondsText.h"
 #include "SerialExchange.h"
 #include "SmsCommands.h"
 #include "settings/SettingsState.h"
@@ -8,14 +10,6 @@
 namespace {
 
 using Outcome = PageAttempt::Outcome;
-
-QString quoted(const QByteArray& text) {
-    return u'"' + QString::fromLatin1(text) + u'"';
-}
-
-QString seconds(double value) {
-    return QString::number(value) + QStringLiteral(" seconds");
-}
 
 qsizetype answerLength(const QByteArray& received) {
     return AtReply::parse(received).length;
@@ -65,7 +59,7 @@ void SmsDialogue::converse(const QString& message) {
     if (!prompt.complete) {
         line().send(QByteArray(1, SmsCommands::Esc)); // the modem may be waiting for a text
         throw PageFailure{Outcome::NoAnswer, QStringLiteral("no \"> \" prompt to %1 within %2")
-                                                 .arg(quoted(sendTo), seconds(PromptTimeout))};
+                                                 .arg(quoted(sendTo), secondsText(PromptTimeout))};
     }
     if (SmsCommands::promptLength(prompt.text) == 0)
         throw refused(AtReply::parse(prompt.text), sendTo);
@@ -73,9 +67,9 @@ void SmsDialogue::converse(const QString& message) {
     line().send(SmsCommands::text(message));
     const SerialExchange::Answer sent = line().waitFor(&answerLength, SendTimeout);
     if (!sent.complete)
-        throw PageFailure{
-            Outcome::NoAnswer,
-            QStringLiteral("no answer to the text and Ctrl-Z within %1").arg(seconds(SendTimeout))};
+        throw PageFailure{Outcome::NoAnswer,
+                          QStringLiteral("no answer to the text and Ctrl-Z within %1")
+                              .arg(secondsText(SendTimeout))};
     const AtReply reply = AtReply::parse(sent.text);
     for (const QString& information : reply.information)
         if (information.startsWith(QStringLiteral("+CMGS:")))
@@ -88,9 +82,8 @@ AtReply SmsDialogue::command(const QByteArray& text, double secondsToWait) {
     line().send(text + '\r');
     const SerialExchange::Answer answer = line().waitFor(&answerLength, secondsToWait);
     if (!answer.complete)
-        throw PageFailure{
-            Outcome::NoAnswer,
-            QStringLiteral("no answer to %1 within %2").arg(quoted(text), seconds(secondsToWait))};
+        throw PageFailure{Outcome::NoAnswer, QStringLiteral("no answer to %1 within %2")
+                                                 .arg(quoted(text), secondsText(secondsToWait))};
     return AtReply::parse(answer.text);
 }
 

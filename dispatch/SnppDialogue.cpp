@@ -1,6 +1,7 @@
 #include "SnppDialogue.h"
 
 #include "PageFailure.h"
+#include "SecondsText.h"
 #include "SnppReplyLine.h"
 #include "settings/SettingsState.h"
 
@@ -12,11 +13,6 @@
 namespace {
 
 using Outcome = PageAttempt::Outcome;
-
-QString seconds(int value) {
-    return QString::number(value) +
-           (value == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
-}
 
 QByteArray line(const QByteArray& command) {
     return command + "\r\n";
@@ -137,7 +133,7 @@ void SnppDialogue::connectToServer() {
     if (!ended)
         throw PageFailure{Outcome::NoConnection,
                           QStringLiteral("no connection to %1 within %2")
-                              .arg(m_address, seconds(delivery.wctpTimeout))};
+                              .arg(m_address, secondsText(delivery.wctpTimeout))};
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         throw PageFailure{Outcome::NoConnection,
                           QStringLiteral("%1: %2").arg(m_address, m_socket->errorString())};
@@ -183,7 +179,7 @@ SnppDialogue::Reply SnppDialogue::awaitReply(const QString& what, int timeout) {
     if (!ended)
         throw PageFailure{
             Outcome::NoAnswer,
-            QStringLiteral("no %1 from %2 within %3").arg(what, m_address, seconds(timeout))};
+            QStringLiteral("no %1 from %2 within %3").arg(what, m_address, secondsText(timeout))};
     throw PageFailure{
         Outcome::HungUp,
         QStringLiteral("%1 closed the connection before its %2").arg(m_address, what)};

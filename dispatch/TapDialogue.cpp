@@ -2,6 +2,8 @@
 
 #include "AtReply.h"
 #include "PageFailure.h"
+#include "QuotedText.h"
+#include "SecondsText.h"
 #include "SerialExchange.h"
 #include "TapFraming.h"
 #include "settings/SettingsState.h"
@@ -11,15 +13,6 @@ namespace {
 using Outcome = PageAttempt::Outcome;
 
 const QByteArray NoCarrier = "NO CARRIER";
-
-QString quoted(const QByteArray& text) {
-    return u'"' + QString::fromLatin1(text) + u'"';
-}
-
-QString seconds(double value) {
-    return QString::number(value) +
-           (value == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
-}
 
 // What a refusal says: the terminal's own reason when it gave one.
 QString refusal(const QString& what, const TapReply& reply) {
@@ -93,8 +86,9 @@ void TapDialogue::dial() {
     const SerialExchange::Answer answer = line().waitFor(
         [](const QByteArray& received) { return AtReply::parse(received).length; }, ConnectTimeout);
     if (!answer.complete)
-        throw PageFailure{Outcome::NoAnswer, QStringLiteral("no CONNECT to %1 within %2")
-                                                 .arg(quoted(command), seconds(ConnectTimeout))};
+        throw PageFailure{Outcome::NoAnswer,
+                          QStringLiteral("no CONNECT to %1 within %2")
+                              .arg(quoted(command), secondsText(ConnectTimeout))};
     const AtReply reply = AtReply::parse(answer.text);
     if (reply.result != AtReply::Result::Connect)
         throw PageFailure{Outcome::NoConnection, QStringLiteral("the modem answered \"%1\" to %2")
@@ -119,7 +113,7 @@ void TapDialogue::awaitIdPrompt() {
                       QStringLiteral("no \"ID=\" from the terminal after %1 carriage returns, %2 "
                                      "apart")
                           .arg(N1)
-                          .arg(seconds(T1))};
+                          .arg(secondsText(T1))};
 }
 
 void TapDialogue::logIn() {
@@ -152,7 +146,7 @@ void TapDialogue::logIn() {
     if (!goAhead.complete)
         throw PageFailure{
             Outcome::NoAnswer,
-            QStringLiteral("no go-ahead (ESC [p) within %1 after the login").arg(seconds(T4))};
+            QStringLiteral("no go-ahead (ESC [p) within %1 after the login").arg(secondsText(T4))};
 }
 
 void TapDialogue::sendBlocks(const QString& message) {
@@ -205,7 +199,7 @@ TapReply TapDialogue::awaitReply(const QString& what, double secondsToWait) {
         }
         throw PageFailure{Outcome::NoAnswer,
                           QStringLiteral("no answer from the terminal to %1 within %2")
-                              .arg(what, seconds(secondsToWait))};
+                              .arg(what, secondsText(secondsToWait))};
     }
     const TapReply reply = TapReply::parse(answer.text);
     for (const TapReply::ResponseCode& code : reply.codes)

@@ -2,6 +2,7 @@
 
 #include "PageFailure.h"
 #include "ProgramIdentity.h"
+#include "SecondsText.h"
 #include "WctpReply.h"
 #include "WctpRequest.h"
 #include "platform/Clock.h"
@@ -22,11 +23,6 @@
 namespace {
 
 using Outcome = PageAttempt::Outcome;
-
-QString seconds(int value) {
-    return QString::number(value) +
-           (value == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
-}
 
 // Characters no XML document can carry, even escaped.
 bool holdsControlCharacters(const QString& text) {
@@ -169,7 +165,7 @@ void WctpDialogue::post(const QString& message) {
         m_reply->abort();
         throw PageFailure{
             Outcome::NoAnswer,
-            QStringLiteral("no answer from %1 within %2").arg(m_address, seconds(timeout))};
+            QStringLiteral("no answer from %1 within %2").arg(m_address, secondsText(timeout))};
     }
     if (!m_reply->isFinished()) {
         m_reply->abort();
@@ -278,7 +274,7 @@ QList<QSslCertificate> WctpDialogue::systemCertificates() {
             throw PageFailure{Outcome::NoAnswer,
                               QStringLiteral("the system's trusted certificates were not read "
                                              "within %1")
-                                  .arg(seconds(timeout))};
+                                  .arg(secondsText(timeout))};
     }
     const std::lock_guard lock(trust->mutex);
     return trust->certificates;

@@ -1,5 +1,7 @@
 #include "platform/WakeAlarm.h"
 
+#include "SystemErrorText.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -15,7 +17,7 @@ WakeAlarm::WakeAlarm() {
                         ? QStringLiteral("the program may not set wake alarms (it lacks the "
                                          "CAP_WAKE_ALARM capability)")
                         : QStringLiteral("this computer has no wake alarm clock (%1)")
-                              .arg(QString::fromLocal8Bit(std::strerror(error)));
+                              .arg(systemErrorText(error));
 }
 
 WakeAlarm::~WakeAlarm() {

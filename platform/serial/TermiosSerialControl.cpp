@@ -1,5 +1,7 @@
 #include "TermiosSerialControl.h"
 
+#include "../SystemErrorText.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -24,10 +26,6 @@ struct LineSettings {
     int dataBitCount = 8;
     bool twoStopBits = false;
 };
-
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // Reads a settings text "baud,parity,data bits,stop bits"; false when any
 // part is not one the device takes.
@@ -116,7 +114,7 @@ QString describeOpenFailure(const QString& device, int error) {
     case EBUSY:
         return QStringLiteral("%1: in use by another program").arg(device);
     default:
-        return QStringLiteral("%1: %2").arg(device, systemReason(error));
+        return QStringLiteral("%1: %2").arg(device, systemErrorText(error));
     }
 }
 
@@ -257,7 +255,7 @@ LineParity TermiosSerialControl::applySettings(int fd, const QString& device) co
         const int error = errno;
         if (error == ENOTTY || error == EINVAL)
             throw SerialError(comNoOpen, QStringLiteral("%1: not a terminal").arg(device));
-        throw SerialError(comNoOpen, QStringLiteral("%1: %2").arg(device, systemReason(error)));
+        throw SerialError(comNoOpen, QStringLiteral("%1: %2").arg(device, systemErrorText(error)));
     }
     ::cfmakeraw(&tio);
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
@@ -275,7 +273,7 @@ LineParity TermiosSerialControl::applySettings(int fd, const QString& device) co
     ::cfsetospeed(&tio, line.speed);
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
         const int error = errno;
-        throw SerialError(comNoOpen, QStringLiteral("%1: %2").arg(device, systemReason(error)));
+        throw SerialError(comNoOpen, QStringLiteral("%1: %2").arg(device, systemErrorText(error)));
     }
     // A device that keeps whole bytes whatever it is told (a pseudo-terminal)
     // gets the parity bit from the program: characters shorter than a byte
@@ -430,7 +428,7 @@ void TermiosSerialControl::lineFailed(int error) {
     stopNotifiers();
     m_lineDown = true;
     m_hungUp = error == 0;
-    m_lineError = error == 0 ? QStringLiteral("the line was hung up") : systemReason(error);
+    m_lineError = error == 0 ? QStringLiteral("the line was hung up") : systemErrorText(error);
 }
 
 void TermiosSerialControl::raiseEvent(int event) {

@@ -1,5 +1,6 @@
 #include "UucpLock.h"
 
+#include "../SystemErrorText.h"
 #include "SerialControl.h"
 
 #include <QDateTime>
@@ -18,10 +19,6 @@ namespace {
 // A freshly created lock may be empty for a moment while its owner writes
 // the PID; only an unreadable lock older than this is taken for stale.
 constexpr qint64 kUnreadableLockGraceSeconds = 5;
-
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // The PID a lock file names, 0 when the file is gone, -1 when its content
 // cannot be read as a PID.
@@ -124,7 +121,7 @@ void UucpLock::acquire(const QString& devicePath) {
                 ::unlink(native.constData());
                 throw SerialError(SerialControl::comNoOpen,
                                   QStringLiteral("%1: cannot write lock file %2: %3")
-                                      .arg(devicePath, lockPath, systemReason(writeError)));
+                                      .arg(devicePath, lockPath, systemErrorText(writeError)));
             }
             m_lockPath = lockPath;
             return;
@@ -135,7 +132,7 @@ void UucpLock::acquire(const QString& devicePath) {
         if (openError != EEXIST)
             throw SerialError(SerialControl::comNoOpen,
                               QStringLiteral("%1: cannot create lock file %2: %3")
-                                  .arg(devicePath, lockPath, systemReason(openError)));
+                                  .arg(devicePath, lockPath, systemErrorText(openError)));
 
         const pid_t owner = readOwner(native);
         if (owner > 0 && processRuns(owner))
@@ -150,7 +147,7 @@ void UucpLock::acquire(const QString& devicePath) {
             const int unlinkError = errno;
             throw SerialError(SerialControl::comNoOpen,
                               QStringLiteral("%1: stale lock file %2 cannot be removed: %3")
-                                  .arg(devicePath, lockPath, systemReason(unlinkError)));
+                                  .arg(devicePath, lockPath, systemErrorText(unlinkError)));
         }
     }
     throw SerialError(SerialControl::comPortInUse,
