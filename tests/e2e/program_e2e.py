@@ -902,9 +902,14 @@ def scenario_no_tray(session):
     time.sleep(1)
     check(process.poll() is None, "the program runs")
     check(not session.tray_icons(), "there is no tray icon without a tray")
-    hints = session.x_tool("xprop", "-id", window, "WM_HINTS", "_NET_WM_STATE")
-    check("Iconic" in hints or "_NET_WM_STATE_HIDDEN" in hints,
-          "the window is minimised, not hidden (" + " ".join(hints.split()) + ")")
+
+    # A window made but not yet mapped (a busy machine) has no hints yet.
+    def hints():
+        return session.x_tool("xprop", "-id", window, "WM_HINTS", "_NET_WM_STATE")
+    wait_for(lambda: "Iconic" in hints() or "_NET_WM_STATE_HIDDEN" in hints(), 10, 0.2)
+    shown = hints()
+    check("Iconic" in shown or "_NET_WM_STATE_HIDDEN" in shown,
+          "the window is minimised, not hidden (" + " ".join(shown.split()) + ")")
 
     # A tray host arriving later gets the icon.
     session.start_tray_host()
