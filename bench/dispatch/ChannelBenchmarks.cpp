@@ -20,10 +20,8 @@
 #include "platform/serial/TermiosSerialControl.h"
 #include "settings/SettingsState.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -149,13 +147,3 @@ void BM_TextMessage(benchmark::State& state) {
 BENCHMARK(BM_TextMessage)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
