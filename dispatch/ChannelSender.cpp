@@ -74,13 +74,7 @@ PageAttempt ChannelSender::SendPage(const QString& PendingMessage, const PageReq
 
 void ChannelSender::record(PageAttempt& attempt) {
     attempt.durationMs = std::max<qint64>(0, attempt.began.msecsTo(m_clock.now()));
-    if (!m_recorder)
-        return;
-    try {
-        m_recorder->record(attempt);
-    } catch (...) {
-        // The page is over; a record that could not be kept changes nothing of it.
-    }
+    keepRecord(m_recorder, attempt);
 }
 
 void ChannelSender::showStop(const QString& text) {

@@ -325,13 +325,7 @@ void ModemDialogue::beginRecord(PageAttempt& attempt, const QString& PendingMess
 
 void ModemDialogue::endRecord(PageAttempt& attempt) const {
     attempt.durationMs = std::max<qint64>(0, attempt.began.msecsTo(m_clock.now()));
-    if (!m_recorder)
-        return;
-    try {
-        m_recorder->record(attempt);
-    } catch (...) {
-        // The page is over; a record that could not be kept changes nothing of it.
-    }
+    keepRecord(m_recorder, attempt);
 }
 
 // The record of a failed page is handed over as soon as the failure is

@@ -43,13 +43,7 @@ PageAttempt PageDelivery::refused(const QString& PendingMessage, const PageReque
         refused.comPort = m_settings.ComPort;
     refused.outcome = outcome;
     refused.detail = detail;
-    if (m_recorder) {
-        try {
-            m_recorder->record(refused);
-        } catch (...) {
-            // A record that could not be kept changes nothing of the refusal.
-        }
-    }
+    keepRecord(m_recorder, refused);
     return refused;
 }
 

@@ -13,3 +13,14 @@ public:
     virtual void begin(const PageAttempt&) {}
     virtual void record(const PageAttempt& attempt) = 0;
 };
+
+// Hands a page's record to `recorder` (none: nothing happens). The page is
+// over by then: a record that could not be kept changes nothing of it.
+inline void keepRecord(PageRecorder* recorder, const PageAttempt& attempt) noexcept {
+    if (!recorder)
+        return;
+    try {
+        recorder->record(attempt);
+    } catch (...) {
+    }
+}

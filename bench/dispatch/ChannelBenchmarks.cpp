@@ -7,6 +7,7 @@
 // the call and the escape's quiet second before "+++" and after it; none for
 // a text message. Run by hand (about half a minute).
 #include "CompleteKeyMap.h"
+#include "CountedBoxes.h"
 #include "ModemSimulator.h"
 #include "dispatch/DialCommands.h"
 #include "dispatch/EncodeMessage.h"
@@ -25,15 +26,6 @@
 #include <functional>
 
 namespace {
-
-class CountedBoxes final : public MessageBoxes {
-public:
-    Answer show(const QString&, Icon, Buttons, const QString&) override {
-        ++shown;
-        return Answer::Ok;
-    }
-    int shown = 0;
-};
 
 SettingsState channelSettings() {
     SettingsState settings;

@@ -2,6 +2,7 @@
 // out a silent modem's 30-second time-out, and the pause it leaves between a
 // modem's "OK" and the next command. Runs the real serial layer against the
 // modem simulator on a pseudo-terminal; takes about a minute. Run by hand.
+#include "CountedBoxes.h"
 #include "ModemSimulator.h"
 #include "TimingSerialControl.h"
 #include "dispatch/ModemDialogue.h"
@@ -21,15 +22,6 @@
 namespace {
 
 // Boxes that are counted, never shown, so the dialogue is not held by them.
-class CountedBoxes final : public MessageBoxes {
-public:
-    Answer show(const QString&, Icon, Buttons, const QString&) override {
-        ++shown;
-        return Answer::Ok;
-    }
-    int shown = 0;
-};
-
 double cpuSeconds(clockid_t clock) {
     timespec now{};
     clock_gettime(clock, &now);

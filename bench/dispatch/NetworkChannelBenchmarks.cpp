@@ -6,6 +6,7 @@
 // the program's, the TLS library's and the loopback's own cost. Also the
 // longest time the event loop went without running while a page was sent
 // (a 10 ms timer's largest gap): what a window would feel. Run by hand.
+#include "CountedBoxes.h"
 #include "LocalSnppServer.h"
 #include "LocalWctpServer.h"
 #include "TestCertificates.h"
@@ -23,15 +24,6 @@
 #include <chrono>
 
 namespace {
-
-class CountedBoxes final : public MessageBoxes {
-public:
-    Answer show(const QString&, Icon, Buttons, const QString&) override {
-        ++shown;
-        return Answer::Ok;
-    }
-    int shown = 0;
-};
 
 // Pages through the channel `iterations` times, one dialogue for the run as
 // the paging runtime has it; the first page's time apart from the others'.
