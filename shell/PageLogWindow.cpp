@@ -128,13 +128,13 @@ PageLogWindow::PageLogWindow(QWidget* owner, PageLog& log) : QDialog(owner) {
         addRecord(attempt);
     connect(&log, &PageLog::recorded, this, &PageLogWindow::addRecord);
 
-    resize(970, 380);
+    resize(1010, 380);
     m_pageTable->header()->resizeSection(DateAndTime, 140);
     m_pageTable->header()->resizeSection(Origin, 70);
     m_pageTable->header()->resizeSection(TimeText, 110);
     m_pageTable->header()->resizeSection(Message, 150);
     m_pageTable->header()->resizeSection(Channel, 70);
-    m_pageTable->header()->resizeSection(Port, 130);
+    m_pageTable->header()->resizeSection(Port, 170);
 }
 
 PageLogWindow::~PageLogWindow() {
@@ -149,6 +149,9 @@ void PageLogWindow::addRecord(const PageAttempt& attempt) {
     const qint64 key = attempt.began.toMSecsSinceEpoch() * 100000 + (m_sequence++ % 100000);
     QStandardItem* when = cell(attempt.began.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), key);
     when->setData(attempt.failed() ? QStringLiteral("1") : QStringLiteral("0"), FailedRole);
+    // A server's address is often wider than its column: the tip shows it whole.
+    QStandardItem* where = cell(portText(attempt));
+    where->setToolTip(portText(attempt));
     QStandardItem* outcome = cell(PageLog::reasonText(attempt));
     if (attempt.failed())
         outcome->setIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical));
@@ -159,8 +162,8 @@ void PageLogWindow::addRecord(const PageAttempt& attempt) {
         timeText += QStringLiteral(" (%1)").arg(lateText(*attempt.lateSeconds));
 
     m_records.appendRow({when, cell(originText(attempt.origin)), cell(timeText, attempt.timeText),
-                         cell(attempt.message), cell(channelText(attempt.channel)),
-                         cell(portText(attempt)), outcome});
+                         cell(attempt.message), cell(channelText(attempt.channel)), where,
+                         outcome});
 }
 
 void PageLogWindow::showFailuresOnly(bool on) {

@@ -105,6 +105,11 @@ TEST_F(PageLogWindowTest, APageOverTheInternetShowsItsChannelServerAndTrackingNu
     EXPECT_EQ(window.cellText(0, PageLogWindow::Channel), QStringLiteral("WCTP"));
     EXPECT_EQ(window.cellText(0, PageLogWindow::Port),
               QStringLiteral("https://wctp.example.net/wctp"));
+    // An address wider than its column is whole in the cell's tip.
+    auto* view = window.findChild<QTreeView*>(QStringLiteral("pageTable"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->model()->index(0, PageLogWindow::Port).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("https://wctp.example.net/wctp"));
     EXPECT_EQ(window.cellText(0, PageLogWindow::Outcome),
               QStringLiteral("Sent (tracking number TRK-9)"));
 }
