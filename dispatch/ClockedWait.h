@@ -5,13 +5,14 @@
 
 class Clock;
 
-// A wait of a network channel: the event loop runs until what the caller
-// looks for has happened or the time is up. Time is the program's clock, as
-// for the serial waits (see SerialExchange), and a wait also ends after its
-// length plus a second of monotonic time, so a clock set back holds nothing.
+// A wait of a channel's conversation (over the serial line or the network):
+// the event loop runs until what the caller looks for has happened or the
+// time is up. Time is the program's clock, so a test can drive the waits,
+// and a wait also ends after its length plus a second of monotonic time, so
+// a clock set back holds nothing.
 // Between events it sleeps (a precise timer wakes it at the deadline):
-// windows repaint, the sockets' events arrive and a second page is refused
-// meanwhile, without keeping a processor busy.
+// windows repaint, the line's and the sockets' events arrive and a second
+// page is refused meanwhile, without keeping a processor busy.
 class ClockedWait {
 public:
     explicit ClockedWait(const Clock& clock);

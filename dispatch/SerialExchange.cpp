@@ -5,16 +5,11 @@
 #include "platform/Clock.h"
 #include "platform/serial/SerialControl.h"
 
-#include <QCoreApplication>
-#include <algorithm>
-#include <climits>
+#include <QElapsedTimer>
 #include <cmath>
 #include <stdexcept>
 
 namespace {
-
-// A wait also ends after this much monotonic time beyond its length.
-constexpr qint64 ClockSlackMs = 1000;
 
 qint64 milliseconds(double seconds) {
     return static_cast<qint64>(std::llround(seconds * 1000));
@@ -23,12 +18,10 @@ qint64 milliseconds(double seconds) {
 } // namespace
 
 SerialExchange::SerialExchange(SerialControl& control, const Clock& clock)
-    : m_control(control), m_clock(clock) {
+    : m_control(control), m_clock(clock), m_wait(clock) {
     // A second handler would take the first one's error events away.
     if (m_control.hasOnComm())
         throw std::logic_error("the serial control already serves a dialogue");
-    m_wake.setSingleShot(true);
-    m_wake.setTimerType(Qt::PreciseTimer);
     m_control.setOnComm([this] { onComm(); });
 }
 
@@ -98,34 +91,32 @@ void SerialExchange::discardReceived() {
 }
 
 SerialExchange::Answer SerialExchange::waitFor(const AnswerLength& length, double seconds) {
-    const QDateTime deadline = m_clock.now().addMSecs(milliseconds(seconds));
-    const qint64 limit = milliseconds(seconds) + ClockSlackMs;
-    m_watch.start();
-    for (;;) {
-        pull();
-        if (const qsizetype n = length(m_received); n > 0) {
-            Answer answer{true, m_received.left(n)};
-            m_received.remove(0, n);
-            return answer;
-        }
-        failIfStopped();
-        if (m_clock.now() >= deadline || m_watch.elapsed() >= limit)
-            return {false, m_received};
-        yieldUntil(deadline, limit);
-    }
+    qsizetype n = 0;
+    const bool complete = m_wait.until(
+        [&] {
+            pull();
+            n = length(m_received);
+            if (n > 0)
+                return true;
+            failIfStopped();
+            return false;
+        },
+        seconds);
+    if (!complete)
+        return {false, m_received};
+    Answer answer{true, m_received.left(n)};
+    m_received.remove(0, n);
+    return answer;
 }
 
 void SerialExchange::pause(double seconds) {
-    const QDateTime end = m_clock.now().addMSecs(milliseconds(seconds));
-    const qint64 limit = milliseconds(seconds) + ClockSlackMs;
-    m_watch.start();
-    for (;;) {
-        failIfStopped();
-        if (m_clock.now() >= end || m_watch.elapsed() >= limit)
-            return;
-        yieldUntil(end, limit);
-        pull();
-    }
+    m_wait.until(
+        [this] {
+            pull();
+            failIfStopped();
+            return false;
+        },
+        seconds);
 }
 
 void SerialExchange::abort() {
@@ -165,16 +156,6 @@ void SerialExchange::pull() {
     } catch (const SerialError&) {
         // A line that cannot be read reports itself through its error event.
     }
-}
-
-void SerialExchange::yieldUntil(const QDateTime& deadline, qint64 monotonicLimitMs) {
-    const qint64 byClock = m_clock.now().msecsTo(deadline);
-    const qint64 byWatch = monotonicLimitMs - m_watch.elapsed();
-    const qint64 remaining = std::max<qint64>(0, std::min(byClock, byWatch));
-    // One millisecond late rather than early, so the moment is past on waking.
-    m_wake.start(static_cast<int>(std::min<qint64>(remaining + 1, INT_MAX)));
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    m_wake.stop();
 }
 
 void SerialExchange::failIfStopped() const {

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "ClockedWait.h"
+
 #include <QByteArray>
-#include <QDateTime>
-#include <QElapsedTimer>
 #include <QString>
-#include <QTimer>
 #include <functional>
 
 class Clock;
@@ -63,14 +62,11 @@ public:
 private:
     void onComm();
     void pull();
-    // Runs the event loop until something happened or the moment is reached.
-    void yieldUntil(const QDateTime& deadline, qint64 monotonicLimitMs);
     void failIfStopped() const;
 
     SerialControl& m_control;
     const Clock& m_clock;
-    QTimer m_wake;             // ends a wait for events at its deadline
-    QElapsedTimer m_watch;     // monotonic time since the current wait began
+    ClockedWait m_wait;        // the event loop runs while the line is waited for
     QByteArray m_received;     // came in, not taken by an answer yet
     bool m_aborted = false;    // the page was given up
     QString m_lineFailure;     // an error event's reason, while the page runs
