@@ -236,6 +236,7 @@ const CommandTable& CommandLine::commands() {
                             "of processes. A running program reads the settings when it "
                             "starts."),
                         .examples = {QStringLiteral("%1 --set tap.number 5551234"),
+                                     QStringLiteral("%1 --set port-map.COM1 /dev/ttyACM0"),
                                      QStringLiteral("%1 --set channel tap"),
                                      QStringLiteral("%1 --set sms.pin - < pin.txt")}},
              .word = QStringLiteral("VALUE"),
@@ -293,7 +294,7 @@ ProgramRole CommandLine::roleOf(const QStringList& arguments) {
 QString CommandLine::helpText() {
     return QStringLiteral(
                "Usage: %1 [COMMAND] [OPTION]... [MESSAGE]\n"
-               "Pages scheduled messages through a modem.\n"
+               "Pages scheduled messages through a modem or a paging carrier's server.\n"
                "\n"
                "Without options the program starts on the desktop and lives in the system\n"
                "tray. With one of the commands below it works on the same day files and\n"
@@ -305,8 +306,11 @@ QString CommandLine::helpText() {
                "\n"
                "MESSAGE takes capital letters, digits, the blank and $ % & - . ?; small\n"
                "letters are raised to capitals, any other character is refused. Quote a\n"
-               "message with blanks; put -- before a message that starts with -:\n"
+               "message with blanks; put -- before a message that starts with -, and\n"
+               "before a value that is --help itself (--help anywhere after a command shows\n"
+               "that command's help and does nothing else):\n"
                "                         %1 --add --time 07:00 -- \"-5 DEGREES\"\n"
+               "                         %1 --send -- --help\n"
                "\n"
                "Exit status: 0 done; 1 refused input, no such item, a file that could not\n"
                "be changed or a page that did not go through (one line on standard error\n"
@@ -331,7 +335,6 @@ int CommandLine::helpCommand(const Given& given) {
     // Beside one command, the part of the text that describes it.
     QStringList others = given.commands;
     others.removeAll(QStringLiteral("help"));
-    others.removeAll(QStringLiteral("version"));
     m_env.out(others.size() == 1 ? commands().describe(others.constFirst()).chopped(1)
                                  : helpText());
     return Success;
@@ -572,13 +575,17 @@ int CommandLine::importIcs(const QString& file, bool dryRun, bool replaceUnknown
     if (!plan.failure.isEmpty())
         return refuse(QStringLiteral("--import-ics"), file + QStringLiteral(": ") + plan.failure);
 
+    // An item added is told as --add tells it: "Added to Mondays.pdt: 08:30 CALL HOME".
+    const auto describeAddition = [](const CalendarImport::Addition& added) {
+        return added.fileName + QStringLiteral(": ") + added.time + u' ' + added.message;
+    };
     const auto listSkipped = [this, &plan](const QString& word) {
         for (const CalendarImport::Skip& skip : plan.skipped)
             m_env.out(word + CalendarImport::describe(skip));
     };
     if (dryRun) {
         for (const CalendarImport::Addition& addition : plan.additions)
-            m_env.out(QStringLiteral("Would add to ") + CalendarImport::describe(addition));
+            m_env.out(QStringLiteral("Would add to ") + describeAddition(addition));
         listSkipped(QStringLiteral("Would skip "));
         m_env.out(QStringLiteral("%1 to add, %2 to skip; nothing written")
                       .arg(plan.additions.size())
@@ -588,7 +595,7 @@ int CommandLine::importIcs(const QString& file, bool dryRun, bool replaceUnknown
     StandardFolders::ensureFolder(m_env.programFolder);
     const CalendarImport::Result result = CalendarImport::apply(plan, m_env.programFolder);
     for (const CalendarImport::Addition& addition : plan.additions.first(result.added))
-        m_env.out(QStringLiteral("Added to ") + CalendarImport::describe(addition));
+        m_env.out(QStringLiteral("Added to ") + describeAddition(addition));
     listSkipped(QStringLiteral("Skipped "));
     if (!result.failure.isEmpty())
         return refuse(QStringLiteral("--import-ics"),
@@ -644,10 +651,10 @@ int CommandLine::refuseMissing(const QStringList& missing, const QString& name) 
     if (!missing.contains(name))
         return Success;
     if (name == QStringLiteral("COMPort"))
-        return refuse(
-            name, QStringLiteral("Modem COM Port cannot be blank. (set it in the Setting dialog)"));
-    return refuse(
-        name, QStringLiteral("Paging Sequence cannot be blank. (set it in the Setting dialog)"));
+        return refuse(name, QStringLiteral("Modem COM Port cannot be blank. (set it in the "
+                                           "Setting dialog, or with --set com-port VALUE)"));
+    return refuse(name, QStringLiteral("Paging Sequence cannot be blank. (set it in the Setting "
+                                       "dialog, or with --set paging-sequence VALUE)"));
 }
 
 int CommandLine::refuseMissingForChannel(const QStringList& missing, DeliveryChannel channel) {

@@ -61,13 +61,14 @@ public:
     static QStringList withoutToolkitOptions(const QStringList& arguments);
     // The --help text.
     static QString helpText();
+    // The commands, their options and the texts --help shows of them.
+    static const CommandTable& commands();
+    // The manual page of the program, in the man macros.
+    static QString manPage();
 
 private:
     struct Item; // a date, kind, time and message checked as the New Item dialog checks them
     using Given = CommandTable::Given;
-
-    // The commands, their options and the texts --help shows of them.
-    static const CommandTable& commands();
 
     // Each command's own checks of what the table gave it, then the command.
     int helpCommand(const Given& given);

@@ -109,7 +109,54 @@ CommandTable::CommandTable(QString program, QList<Command> commands, QList<Optio
     : m_program(std::move(program)), m_commands(std::move(commands)),
       m_options(std::move(options)) {}
 
-CommandTable::Selection CommandTable::select(const QStringList& arguments) const {
+QStringList CommandTable::withValuesRead(const QStringList& arguments) const {
+    // The options taking a value, and the commands that answer whatever else
+    // is given, by every name they have.
+    QSet<QString> takingValues;
+    QSet<QString> overriding;
+    for (const Command& command : m_commands) {
+        for (const QString& name : command.option.names) {
+            if (!command.option.valueName.isEmpty())
+                takingValues.insert(dashed(name));
+            if (command.overrides)
+                overriding.insert(dashed(name));
+        }
+    }
+    for (const Option& option : m_options) {
+        for (const QString& name : option.names) {
+            if (!option.valueName.isEmpty())
+                takingValues.insert(dashed(name));
+        }
+    }
+    QStringList read;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (i > 0 && argument == QStringLiteral("--")) {
+            read.append(arguments.mid(i)); // no options after it
+            break;
+        }
+        if (i == 0 || !takingValues.contains(argument) || i + 1 == arguments.size()) {
+            read.append(argument);
+            continue;
+        }
+        const QString& next = arguments.at(i + 1);
+        if (overriding.contains(next)) {
+            // "--send --help" asks for the help of --send, and sends nothing.
+            read.append(argument + u'=');
+        } else if (next == QStringLiteral("--") && i + 2 < arguments.size()) {
+            // "--send -- --help": the word after "--" is the value, whatever it is.
+            read.append(argument + u'=' + arguments.at(i + 2));
+            i += 2;
+        } else {
+            read.append({argument, next});
+            ++i;
+        }
+    }
+    return read;
+}
+
+CommandTable::Selection CommandTable::select(const QStringList& givenArguments) const {
+    const QStringList arguments = withValuesRead(givenArguments);
     QCommandLineParser parser;
     for (const Command& command : m_commands)
         parser.addOption(parserOption(command.option));

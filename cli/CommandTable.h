@@ -74,8 +74,19 @@ public:
     // The arguments without the desktop toolkit's own options and their values.
     QStringList withoutToolkitOptions(const QStringList& arguments) const;
 
-private:
+    // Every command, in the order they are checked and described.
+    const QList<Command>& commands() const { return m_commands; }
+    // The options the commands take besides their own.
+    const QList<Option>& options() const { return m_options; }
+    // The option the commands take of that key, or nullptr.
     const Option* option(const QString& key) const;
+
+private:
+    // The arguments with each option's value read as the help describes:
+    // --help or --version where a value would stand is that command, and a
+    // value that is literally one of them, or starts with "-", may follow
+    // "--" ("--send -- --help" is "--send=--help").
+    QStringList withValuesRead(const QStringList& arguments) const;
     QStringList takers(const QString& key) const; // the commands taking an option, as "--name"
     QString entry(const Option& option, const QString& after = QString()) const;
 

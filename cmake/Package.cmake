@@ -3,18 +3,20 @@
 # AppStream metainfo, the manual page, the systemd user unit for --headless
 # and the package's copyright and changelog under /usr.
 
-set(TQ_APPSTREAM_ID org.tamselquorvane.TamselQuorvane)
+# Lower case, as AppStream asks; the metainfo lists the first packages' id
+# (org.tamselquorvane.TamselQuorvane) as one it provides.
+set(TQ_APPSTREAM_ID org.tamselquorvane.tamselquorvane)
 set(TQ_PACKAGE_VERSION ${PROJECT_VERSION}.${TQ_VERSION_REVISION})
 set(TQ_PACKAGE_MAINTAINER "Tamsel Quorvane developers <developers@tamsel-quorvane.org>")
 
-# The manual page, written from --help by the program just built.
+# The manual page, written from the command table of the program just built.
 set(man_page ${CMAKE_BINARY_DIR}/share/man/man1/${TQ_PROGRAM_FILE_NAME}.1)
 add_custom_command(OUTPUT ${man_page}.gz
-    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:tamsel-quorvane> -DVERSION=${TQ_PACKAGE_VERSION}
-            -DOUTPUT=${man_page} -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share/man/man1
+    COMMAND tq-man-page ${man_page}
     COMMAND gzip -9nf ${man_page}
-    DEPENDS tamsel-quorvane ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
-    COMMENT "Writing the manual page from --help"
+    DEPENDS tq-man-page
+    COMMENT "Writing the manual page from the command table"
     VERBATIM)
 add_custom_target(manual_page ALL DEPENDS ${man_page}.gz)
 install(FILES ${man_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -58,15 +60,18 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The first line is the synopsis; CPack indents the lines after it.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "pager scheduler that dials pages through a modem
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "pager scheduler: pages by modem, TAP, SMS, WCTP or SNPP
 Tamsel Quorvane keeps short text messages on a month calendar, each with a
 time of day and a recurrence (once, weekly, monthly or yearly). It lives as
-an icon in the system tray; when an item's time comes it turns the message
-into pager key codes and dials them through a modem on a serial port.
+an icon in the system tray and pages each item at its time: as pager key
+codes dialled through a voice modem (tone dialing), as text to the paging
+carrier's terminal dialled with a data modem (TAP), as a text message
+through a mobile modem (SMS), or over the internet to the carrier's server
+(WCTP over HTTPS, or SNPP).
 .
 Items can be imported from and exported to iCalendar files. A command line
-edits them from scripts, and a systemd user unit runs the schedule without
-a desktop.")
+edits them and every setting from scripts, and a systemd user unit runs the
+schedule without a desktop.")
 # The libraries the program links, as dpkg-shlibdeps finds them, and the Qt
 # platform plugins without which the desktop program cannot open a window.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

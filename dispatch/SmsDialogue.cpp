@@ -19,12 +19,13 @@ qsizetype answerLength(const QByteArray& received) {
 
 QList<QByteArray> SmsDialogue::plannedWrites(const DeliverySettings& settings,
                                              const QString& message) {
-    return {SmsCommands::check() + '\r',
-            SmsCommands::simState() + '\r',
-            SmsCommands::textMode() + '\r',
-            SmsCommands::characterSet() + '\r',
-            SmsCommands::sendTo(settings.smsNumber) + '\r',
-            SmsCommands::text(message)};
+    QList<QByteArray> writes = {SmsCommands::check() + '\r', SmsCommands::simState() + '\r'};
+    // The PIN the page enters when the SIM asks for it, never shown itself.
+    if (!settings.smsPin.isEmpty())
+        writes.append(SmsCommands::enterPin(QStringLiteral("***")) + '\r');
+    writes += {SmsCommands::textMode() + '\r', SmsCommands::characterSet() + '\r',
+               SmsCommands::sendTo(settings.smsNumber) + '\r', SmsCommands::text(message)};
+    return writes;
 }
 
 QString SmsDialogue::settingsProblem(const QString& message) const {
@@ -116,6 +117,10 @@ void SmsDialogue::unlockSim() {
     const AtReply entered = command(SmsCommands::enterPin(pin), CommandTimeout);
     if (entered.result != AtReply::Result::Ok) {
         m_refusedPin = pin;
+        // The modem's own code of the refusal, as for any other command.
+        if (entered.result == AtReply::Result::CmeError ||
+            entered.result == AtReply::Result::CmsError)
+            attempt().codes.append(entered.resultLine);
         throw PageFailure{
             Outcome::Rejected,
             QStringLiteral("the SIM refused the PIN set (%1)").arg(entered.resultLine)};

@@ -62,16 +62,19 @@ int HeadlessStartup::run(int argc, char** argv) {
             readiness.missing.begin(), readiness.missing.end(), [](const QString& name) {
                 return name == QStringLiteral("COMPort") || name == QStringLiteral("PageSequence");
             });
+        // Without a display the dialogs may be out of reach: the command
+        // that sets each missing value is named beside them.
         errorLine(QStringLiteral("--headless: The Program Setting is not complete: ") +
                   SettingsCheck::missingText(readiness.missing) +
-                  (dialogOnly ? QStringLiteral(" (set in the Setting dialog)")
+                  (dialogOnly ? QStringLiteral(" (set in the Setting dialog, or with ")
                               : QStringLiteral(" (set in the Setting and Delivery dialogs, or "
-                                               "with --set KEY VALUE)")));
-        return 1;
+                                               "with ")) +
+                  SettingsCheck::setCommands(readiness.missing) + u')');
+        return SettingsIncomplete;
     }
     if (!readiness.keyMapProblem.isEmpty()) {
         errorLine(QStringLiteral("--headless: KeyMap.dat: ") + readiness.keyMapProblem);
-        return 1;
+        return SettingsIncomplete;
     }
     // Every failure is told: a line on standard error keeps nobody waiting.
     settings.NoMessages = QStringLiteral("0");

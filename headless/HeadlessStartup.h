@@ -5,10 +5,16 @@
 // schedule of HeadlessSchedule and no window.
 namespace HeadlessStartup {
 
+// The exit status when the settings do not let the program page (a setting
+// blank, the key map unusable): starting again cannot help until the user
+// sets them, so a service manager is told to stop trying (78, "a
+// configuration error", as sysexits and systemd call it).
+constexpr int SettingsIncomplete = 78;
+
 // Runs the headless schedule until SIGTERM or SIGINT and gives the exit
-// status: 0 after a clean end, 1 when another copy of the program runs, the
-// settings are incomplete or the key map cannot be read (one line on
-// standard error says which).
+// status: 0 after a clean end, 1 when another copy of the program runs,
+// SettingsIncomplete when the settings are incomplete or the key map cannot
+// be read (one line on standard error says which).
 int run(int argc, char** argv);
 
 } // namespace HeadlessStartup

@@ -4,6 +4,7 @@
 #include "SettingStorage.h"
 
 #include "platform/WakeAlarm.h"
+#include "platform/serial/DeviceResolver.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -107,11 +108,11 @@ QString checkChannel(const QString& value, const Storage& storage) {
 QString checkTapNumber(const QString& value, const Storage& storage) {
     if (value.trimmed().isEmpty())
         return neededBy(QStringLiteral("tap"), value, storage);
-    // What a dial command takes, with blanks, dashes and brackets for reading.
-    if (!matches(QStringLiteral("[0-9*#,WwPpTt!@ ()-]{1,40}"), value) ||
+    // The number as the modem dials it: what the help names, no more.
+    if (!matches(QStringLiteral("[0-9*#,]{1,40}"), value) ||
         !value.contains(QRegularExpression(QStringLiteral("[0-9]"))))
-        return QStringLiteral("a number to dial: digits, * # , W P T ! @ and, for reading, "
-                              "blanks, dashes and brackets (at most 40)");
+        return QStringLiteral("a number to dial: digits, * and #, and , for a pause (at most "
+                              "40; no blanks or dashes)");
     return QString();
 }
 
@@ -242,6 +243,45 @@ QString checkWakeForNextPage(const QString& value, const Storage& storage) {
         return problem;
     const WakeAlarm alarm;
     return alarm.available() ? QString() : alarm.unavailableReason();
+}
+
+// A device behind a COM port: a whole path (a service started elsewhere
+// finds it too), one line of printable text as a hive value name holds it.
+QString checkDevicePath(const QString& value, const Storage&) {
+    if (value.isEmpty())
+        return QString();
+    if (!value.startsWith(u'/') || value.size() > 255 ||
+        value.contains(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]"))))
+        return QStringLiteral("the device is a whole path such as /dev/ttyACM0, without control "
+                              "characters (at most 255); empty for the usual device");
+    return QString();
+}
+
+// The rows of the port map, one for each COM port the Setting dialog takes,
+// after the COM port's own row.
+QList<SettingKey> withPortMap(QList<SettingKey> keys) {
+    qsizetype at = 0;
+    while (at < keys.size() && keys.at(at).name != QStringLiteral("com-port"))
+        ++at;
+    for (int port = 9; port >= 1; --port)
+        keys.insert(
+            at + 1,
+            {QStringLiteral("port-map.COM%1").arg(port),
+             QStringLiteral("The device behind COM port %1, as the machine's port map keeps it "
+                            "(a USB modem's /dev/ttyACM0, a modem simulator's link); empty "
+                            "gives the port back to %2.")
+                 .arg(port)
+                 .arg(defaultDevicePath(port)),
+             checkDevicePath,
+             [port](const SettingStorage& storage) {
+                 const QString device = storage.portDevice(port);
+                 return device.isEmpty() ? defaultDevicePath(port) : device;
+             },
+             [port](SettingStorage& storage, const QString& value) {
+                 return storage.setPortDevice(port, value);
+             },
+             SettingKey::Secret::No});
+    return keys;
 }
 
 QString readSwitch(bool on) {
@@ -478,7 +518,8 @@ const QList<SettingKey>& all() {
          },
          Secret::No},
     };
-    return keys;
+    static const QList<SettingKey> withPorts = withPortMap(keys);
+    return withPorts;
 }
 
 const SettingKey* find(const QString& name) {

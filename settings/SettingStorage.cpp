@@ -3,6 +3,7 @@
 #include "ProgramIdentity.h"
 #include "SettingsStore.h"
 #include "platform/registry/Registry.h"
+#include "platform/serial/RegistryPortMap.h"
 
 #include <array>
 
@@ -67,4 +68,16 @@ void SettingStorage::setAutoLaunch(bool on) {
         m_store.EnableAutoLaunch();
     else
         m_store.DisableAutoLaunch();
+}
+
+QString SettingStorage::portDevice(int port) const {
+    return mappedDevice(m_registry, port);
+}
+
+QString SettingStorage::setPortDevice(int port, const QString& device) {
+    if (mapDevice(m_registry, port, device))
+        return QString();
+    return QStringLiteral("the port map could not be stored in %1")
+        .arg(m_registry.hiveFolder() + u'/' + Registry::hiveName(Registry::Hive::LocalMachine) +
+             QStringLiteral(".hive"));
 }

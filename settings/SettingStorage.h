@@ -27,6 +27,11 @@ public:
     bool autoLaunch() const;
     void setAutoLaunch(bool on);
 
+    // The device the machine's port map puts behind COM port n, or empty
+    // when it names none; and the change of it (empty: the usual device).
+    QString portDevice(int port) const;
+    QString setPortDevice(int port, const QString& device);
+
     QString secret(const QString& name) const { return m_secrets.value(name); }
     QString setSecret(const QString& name, const QString& value) {
         return m_secrets.setValue(name, value);

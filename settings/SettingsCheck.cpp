@@ -127,4 +127,17 @@ QString missingText(const QStringList& missing) {
            (missing.size() == 1 ? QStringLiteral(" is blank") : QStringLiteral(" are blank"));
 }
 
+QString setCommands(const QStringList& missing) {
+    QStringList commands;
+    for (const QString& name : missing) {
+        // The two the Setting dialog keeps go by their registry names.
+        const QString key = name == QStringLiteral("COMPort") ? QStringLiteral("com-port")
+                            : name == QStringLiteral("PageSequence")
+                                ? QStringLiteral("paging-sequence")
+                                : name;
+        commands.append(QStringLiteral("--set %1 VALUE").arg(key));
+    }
+    return commands.join(QStringLiteral(" and "));
+}
+
 } // namespace SettingsCheck

@@ -28,4 +28,8 @@ QString keyMapProblem(const SettingsState& settings);
 // (Modem COM Port) and PageSequence (Paging Sequence) are blank".
 QString missingText(const QStringList& missing);
 
+// The command-line way to set what is missing, for a line that cannot open
+// a dialog: "--set com-port VALUE and --set paging-sequence VALUE".
+QString setCommands(const QStringList& missing);
+
 } // namespace SettingsCheck

@@ -152,8 +152,9 @@ TEST_F(CommandLineSendTest, ADamagedKeyMapStopsSendDialPlanAndHeadless) {
                 << mode << run.err.toStdString();
             EXPECT_EQ(run.out, QString()) << mode;
         }
+        // An unusable key map is a setting to mend: a service is not started again for it.
         const ProgramRun headless = runProgram({QStringLiteral("--headless")});
-        EXPECT_EQ(headless.exitCode, 1);
+        EXPECT_EQ(headless.exitCode, 78);
         EXPECT_TRUE(headless.err.contains(QStringLiteral("--headless: KeyMap.dat: ")))
             << headless.err.toStdString();
     }

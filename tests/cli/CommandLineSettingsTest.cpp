@@ -46,18 +46,18 @@ protected:
 
 TEST_F(CommandLineSettingsTest, SetGetAndListWorkOnTheStoredSettings) {
     succeed(args({"--set", "com-port", "2"}));
-    succeed(args({"--set", "tap.number", "555-1234"}));
+    succeed(args({"--set", "tap.number", "5551234"}));
     succeed(args({"--set", "tap.pager-id", "123"}));
     EXPECT_EQ(succeed(args({"--set", "channel", "tap"})).out, QStringLiteral("channel = tap\n"));
     // A secret from standard input, kept out of the process list and never shown.
     EXPECT_EQ(succeed(args({"--set", "tap.password", "-"}), "S3cret\n").out,
               QStringLiteral("tap.password = ***\n"));
 
-    EXPECT_EQ(succeed(args({"--get", "tap.number"})).out, QStringLiteral("555-1234\n"));
+    EXPECT_EQ(succeed(args({"--get", "tap.number"})).out, QStringLiteral("5551234\n"));
     EXPECT_EQ(succeed(args({"--get", "tap.password"})).out, QStringLiteral("***\n"));
     EXPECT_EQ(succeed(args({"--get", "tap.speed"})).out, QStringLiteral("1200\n"));
     const ProgramRun list = succeed(args({"--list-settings"}));
-    for (const char* line : {"com-port = 2", "channel = tap", "tap.number = 555-1234",
+    for (const char* line : {"com-port = 2", "channel = tap", "tap.number = 5551234",
                              "tap.password = ***", "sms.pin = ", "launch-with-window = off"})
         EXPECT_TRUE(list.outLines().contains(QString::fromLatin1(line))) << line;
     EXPECT_FALSE(list.out.contains(QStringLiteral("S3cret")));
@@ -106,7 +106,7 @@ TEST_F(CommandLineSettingsTest, RefusedValuesEndWithStatusOneAndTheReason) {
 }
 
 TEST_F(CommandLineSettingsTest, DialPlanShowsEveryWriteOfTheChosenChannel) {
-    succeed(args({"--set", "tap.number", "555-1234"}));
+    succeed(args({"--set", "tap.number", "5551234"}));
     succeed(args({"--set", "tap.pager-id", "123"}));
     succeed(args({"--set", "tap.password", "PW"}));
     succeed(args({"--set", "sms.number", "+15551234567"}));
@@ -118,6 +118,13 @@ TEST_F(CommandLineSettingsTest, DialPlanShowsEveryWriteOfTheChosenChannel) {
     EXPECT_EQ(succeed(args({"--dial-plan", "HI $5", "--channel", "sms"})).outLines(),
               (QStringList{"AT\\r", "AT+CPIN?\\r", "AT+CMGF=1\\r", "AT+CSCS=\"IRA\"\\r",
                            "AT+CMGS=\"+15551234567\",145\\r", "HI $5\\x1a"}));
+    // With a PIN set, the step that enters it when the SIM asks, the PIN as ***.
+    succeed(args({"--set", "sms.pin", "4321"}));
+    const ProgramRun withPin = succeed(args({"--dial-plan", "HI $5", "--channel", "sms"}));
+    EXPECT_EQ(withPin.outLines(),
+              (QStringList{"AT\\r", "AT+CPIN?\\r", "AT+CPIN=\"***\"\\r", "AT+CMGF=1\\r",
+                           "AT+CSCS=\"IRA\"\\r", "AT+CMGS=\"+15551234567\",145\\r", "HI $5\\x1a"}));
+    EXPECT_FALSE(withPin.out.contains(QStringLiteral("4321")));
     // The chosen channel's settings are what the plan needs; the password never shows.
     const ProgramRun tone = runProgram(args({"--dial-plan", "HI", "--channel", "tone"}));
     EXPECT_EQ(tone.exitCode, 1);
@@ -139,4 +146,54 @@ TEST_F(CommandLineSettingsTest, HelpDescribesTheChannelsAndTheSettingsCommands) 
          {"\n  --get KEY", "\n  --set KEY VALUE", "\n  --list-settings", "  --channel CHANNEL",
           "tamsel-quorvane --send \"TEST\" --channel tap", "tamsel-quorvane --set channel tap"})
         EXPECT_TRUE(help.contains(QString::fromLatin1(text))) << text;
+}
+
+// Which device stands behind a COM port is a setting like the others, kept in
+// the machine's port map in the form a user writes by hand; what the user
+// wrote there stays when the program writes the hive.
+TEST_F(CommandLineSettingsTest, PortMapIsSetLikeAnySettingAndKeepsWhatTheUserWrote) {
+    const QString hive = folders.configFolder() + QStringLiteral("/HKEY_LOCAL_MACHINE.hive");
+    const QString simulator = folders.root() + QStringLiteral("/modem");
+    const QByteArray handWritten = "value \"" + simulator.toUtf8() + "\" REG_SZ \"COM1%00\"";
+    TempFolders::writeFile(hive, "tamsel-quorvane-hive 1\n"
+                                 "key \"HARDWARE\\DEVICEMAP\\SERIALCOMM\" class \"\"\n" +
+                                     handWritten + "\nend\n");
+    EXPECT_EQ(succeed(args({"--get", "port-map.COM1"})).out, simulator + u'\n');
+    EXPECT_EQ(succeed(args({"--get", "port-map.COM2"})).out, QStringLiteral("/dev/ttyS1\n"));
+
+    // The program writes the machine's hive for its autostart key: the map stays.
+    succeed(args({"--set", "launch-with-window", "on"}));
+    EXPECT_TRUE(TempFolders::readFile(hive).contains(handWritten));
+
+    // Set as it is written by hand, beside what is there.
+    EXPECT_EQ(succeed(args({"--set", "port-map.COM3", "/dev/ttyACM0"})).out,
+              QStringLiteral("port-map.COM3 = /dev/ttyACM0\n"));
+    EXPECT_TRUE(TempFolders::readFile(hive).contains(handWritten));
+    EXPECT_TRUE(TempFolders::readFile(hive).contains("value \"/dev/ttyACM0\" REG_SZ \"COM3%00\""));
+    // Another device behind a port takes the first one's place; empty gives it back.
+    succeed(args({"--set", "port-map.COM1", "/dev/ttyUSB0"}));
+    succeed(args({"--set", "port-map.COM3", ""}));
+    EXPECT_FALSE(TempFolders::readFile(hive).contains(simulator.toUtf8()));
+    EXPECT_FALSE(TempFolders::readFile(hive).contains("COM3"));
+    const QString listed = succeed(args({"--list-settings"})).out;
+    EXPECT_TRUE(listed.contains(QStringLiteral("\nport-map.COM1 = /dev/ttyUSB0\n")));
+    EXPECT_TRUE(listed.contains(QStringLiteral("\nport-map.COM3 = /dev/ttyS2\n")));
+
+    // A page goes to the device the map names.
+    storeMixedMessageSettings(folders);
+    const ProgramRun send = runProgram(args({"--send", "HI"}));
+    EXPECT_EQ(send.exitCode, 1);
+    EXPECT_TRUE(send.err.contains(QStringLiteral("through COM1 (/dev/ttyUSB0)")))
+        << send.err.toStdString();
+
+    // Only a whole path of printable text stands behind a port.
+    for (const char* refused : {"modem", "dev/ttyS0", "/dev/tty\nS0", "/dev/tty\x1bS0"}) {
+        const ProgramRun run = runProgram(args({"--set", "port-map.COM2", refused}));
+        EXPECT_EQ(run.exitCode, 1) << refused;
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("tamsel-quorvane: port-map.COM2: the "
+                                                      "device is a whole path")))
+            << run.err.toStdString();
+    }
+    EXPECT_EQ(runProgram(args({"--set", "port-map.COM0", "/dev/ttyS0"})).exitCode, 1);
+    EXPECT_FALSE(TempFolders::readFile(hive).contains("COM2"));
 }

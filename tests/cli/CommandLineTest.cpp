@@ -373,12 +373,13 @@ TEST_F(CommandLineTest, DialPlanAndSendRefuseIncompleteSettings) {
     EXPECT_EQ(plan.exitCode, 1);
     EXPECT_TRUE(plan.err.endsWith(
         QStringLiteral("PageSequence: Paging Sequence cannot be blank. (set it in the Setting "
-                       "dialog)\n")))
+                       "dialog, or with --set paging-sequence VALUE)\n")))
         << plan.err.toStdString();
     const ProgramRun send = runProgram(args({"--send", "HI"}));
     EXPECT_EQ(send.exitCode, 1);
-    EXPECT_TRUE(send.err.endsWith(QStringLiteral(
-        "COMPort: Modem COM Port cannot be blank. (set it in the Setting dialog)\n")))
+    EXPECT_TRUE(send.err.endsWith(
+        QStringLiteral("COMPort: Modem COM Port cannot be blank. (set it in the Setting dialog, "
+                       "or with --set com-port VALUE)\n")))
         << send.err.toStdString();
 
     storeUserValues({{QStringLiteral("PageSequence"), QStringLiteral("ATDT12345")}});
@@ -407,12 +408,17 @@ TEST_F(CommandLineTest, AKeyMapThatCannotBeReadRefusesThePlan) {
 }
 
 TEST_F(CommandLineTest, ItemsGoOutAsICalendarAndComeBackInOnceThroughFilesAndStandardStreams) {
-    succeed(args(
-        {"--add", "--date", "2024-03-15", "--time", "08:30", "--kind", "weekly", "CALL HOME"}));
+    // What --add prints of each item is what the import prints of it.
+    const QString addedWeekly = succeed(args({"--add", "--date", "2024-03-15", "--time", "08:30",
+                                              "--kind", "weekly", "CALL HOME"}))
+                                    .out.trimmed();
     const QString one = QDir(folders.root()).filePath(QStringLiteral("one.ics"));
     EXPECT_EQ(succeed(args({"--export-ics"}) << one).outLines(),
               QStringList{QStringLiteral("Exported 1 item to ") + one});
-    succeed(args({"--add", "--date", "2024-02-29", "--time", "0:00", "--kind", "yearly", "LEAP"}));
+    const QString addedYearly = succeed(args({"--add", "--date", "2024-02-29", "--time", "0:00",
+                                              "--kind", "yearly", "LEAP"}))
+                                    .out.trimmed();
+    EXPECT_EQ(addedYearly, QStringLiteral("Added to 0229.pdt: 00:00 LEAP"));
     const QMap<QString, QByteArray> before = {{QStringLiteral("Fridays.pdt"), read("Fridays.pdt")},
                                               {QStringLiteral("0229.pdt"), read("0229.pdt")}};
     const QString file = QDir(folders.root()).filePath(QStringLiteral("items.ics"));
@@ -425,13 +431,14 @@ TEST_F(CommandLineTest, ItemsGoOutAsICalendarAndComeBackInOnceThroughFilesAndSta
 
     // A dry run lists and writes nothing; the import from standard input writes.
     EXPECT_EQ(succeed(args({"--import-ics"}) << file << QStringLiteral("--dry-run")).outLines(),
-              QStringList({QStringLiteral("Would add to 0229.pdt 00:00 LEAP"),
-                           QStringLiteral("Would add to Fridays.pdt 08:30 CALL HOME"),
+              QStringList({QStringLiteral("Would add to 0229.pdt: 00:00 LEAP"),
+                           QStringLiteral("Would add to Fridays.pdt: 08:30 CALL HOME"),
                            QStringLiteral("2 to add, 0 to skip; nothing written")}));
     EXPECT_TRUE(dayFiles().isEmpty());
     const ProgramRun imported = runProgram(args({"--import-ics", "-"}), 20000, exported);
     EXPECT_EQ(imported.exitCode, 0) << imported.err.toStdString();
-    EXPECT_EQ(imported.outLines().constLast(), QStringLiteral("2 added, 0 skipped"));
+    EXPECT_EQ(imported.outLines(),
+              QStringList({addedYearly, addedWeekly, QStringLiteral("2 added, 0 skipped")}));
     for (const auto& [name, bytes] : before.asKeyValueRange())
         EXPECT_EQ(TempFolders::readFile(path(name)), bytes) << name.toStdString();
 

@@ -34,9 +34,11 @@ inline QProcessEnvironment environmentWithoutDisplay() {
 
 // `input` is written to the program's standard input, which is then closed.
 inline ProgramRun runProgram(const QStringList& arguments, int timeoutMs = 20000,
-                             const QByteArray& input = {}) {
+                             const QByteArray& input = {}, const QString& workingFolder = {}) {
     QProcess process;
     process.setProcessEnvironment(environmentWithoutDisplay());
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
     process.start(QStringLiteral(TQ_CLI_PROGRAM), arguments);
     if (process.waitForStarted()) {
         process.write(input);

@@ -277,6 +277,36 @@ TEST(ChannelsOverPty, MobileModemsAnswersDecideTheOutcomeWithTheirReason) {
     }
 }
 
+// The modem's error code goes into the record's codes whichever command it
+// answered: the text's +CMS ERROR and the PIN's +CME ERROR alike.
+TEST(ChannelsOverPty, AModemErrorCodeIsKeptInTheRecordWhicheverCommandItAnswered) {
+    MobileModem::Script refusedText;
+    refusedText.cmsError = 330;
+    MobileModem::Script locked;
+    locked.simPin = QStringLiteral("4321");
+    const struct {
+        MobileModem::Script modem;
+        QString pin;
+        QString code;
+    } cases[] = {{refusedText, {}, QStringLiteral("+CMS ERROR: 330")},
+                 {locked, QStringLiteral("1111"), QStringLiteral("+CME ERROR: 16")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        SystemClock clock;
+        ModemSimulator::Script script = farSide(FarSide::MobileModem);
+        script.mobile = c.modem;
+        ChannelsOnPty pty(script, clock);
+        pty.settings.Delivery.smsPin = c.pin;
+
+        pty.sms.SendPage(QStringLiteral("HI"), PageRequest::test());
+
+        const PageAttempt record = pty.onlyRecord(DeliveryChannel::Sms);
+        EXPECT_EQ(record.outcome, Outcome::Rejected);
+        EXPECT_EQ(record.codes, QStringList{c.code});
+        EXPECT_TRUE(PageLog::toLine(record).contains(",\"codes\":[\"" + c.code.toLatin1() + "\"]"));
+    }
+}
+
 TEST(ChannelsOverPty, SettingsThatCannotCarryThePageFailBeforeTheModemIsTouched) {
     SystemClock clock;
     ChannelsOnPty pty(farSide(FarSide::MobileModem), clock);

@@ -253,3 +253,43 @@ TEST_F(PageLogTest, SeveralWritersAndTrimsKeepEveryLineWholeAndLoseNoNewRecord) 
     EXPECT_GE(writersLeft, 1);
     EXPECT_FALSE(QFile::exists(log.filePath() + QStringLiteral(".new")));
 }
+
+// The help document's page-log topic describes every field a record can
+// have (a try again's "attempt" among them) and every outcome a record can
+// end with, so the topic a user reads tells what the log holds.
+TEST(PageLog, TheHelpDocumentDescribesEveryFieldAndOutcomeOfARecord) {
+    QFile help(QStringLiteral(TQ_HELP_DOCUMENT));
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    const QString document = QString::fromUtf8(help.readAll());
+    const qsizetype topic = document.indexOf(QStringLiteral("name=\"page-log\""));
+    ASSERT_GE(topic, 0);
+    const QString pageLog =
+        document.mid(topic, document.indexOf(QStringLiteral("<h2"), topic + 1) - topic);
+
+    PageAttempt every = attempt(1, PageAttempt::Outcome::Rejected);
+    every.date = QDate(2026, 3, 16);
+    every.attempt = 2;
+    every.codes = {QStringLiteral("+CME ERROR: 16")};
+    every.trackingNumber = QStringLiteral("T1");
+    const QJsonObject record = QJsonDocument::fromJson(PageLog::toLine(every)).object();
+    ASSERT_FALSE(record.isEmpty());
+    // The first cell of each row of the topic's table names its fields.
+    QString fieldCells;
+    for (const QString& line : pageLog.split(u'\n'))
+        if (line.startsWith(QStringLiteral("<tr><td>")))
+            fieldCells += line.section(QStringLiteral("</td>"), 0, 0);
+    for (const QString& field : record.keys())
+        EXPECT_TRUE(fieldCells.contains(QStringLiteral("<code>%1</code>").arg(field)))
+            << field.toStdString() << " is not in the page log's table";
+    for (int outcome = 0; outcome <= int(PageAttempt::Outcome::BadSetting); ++outcome) {
+        const QString name =
+            QJsonDocument::fromJson(PageLog::toLine(attempt(1, PageAttempt::Outcome(outcome))))
+                .object()
+                .value(QStringLiteral("outcome"))
+                .toString();
+        EXPECT_TRUE(pageLog.contains(QStringLiteral("<code>%1</code>").arg(name)))
+            << name.toStdString() << " is not described";
+    }
+    // Retries are the schedule's: the log never says a failed page stays unsent.
+    EXPECT_FALSE(pageLog.contains(QStringLiteral("not sent again")));
+}

@@ -993,7 +993,7 @@ def scenario_channels(session):
         return records[count - 1]
 
     # A paging terminal behind COM1.
-    set_settings(("tap.number", "555-1234"), ("tap.pager-id", "123"), ("channel", "tap"))
+    set_settings(("tap.number", "5551234"), ("tap.pager-id", "123"), ("channel", "tap"))
     process, due = page_at_next_minute("E2E TAP")
     record = new_record(1)
     check(record["outcome"] == "sent" and record["channel"] == "tap"

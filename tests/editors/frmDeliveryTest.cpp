@@ -185,7 +185,7 @@ TEST(frmDelivery, TestPagesThroughTheDialogsValuesAndCancelPutsTheStoredOnesBack
     const DeliverySettings stored = world.settings.Delivery;
     frmDelivery& dialog = world.open();
     world.choose("optTap");
-    world.box("txtTapNumber")->setText(QStringLiteral("555-1234"));
+    world.box("txtTapNumber")->setText(QStringLiteral("5551234"));
     world.box("txtTapPagerId")->setText(QStringLiteral("77"));
 
     world.click("cmdTest");

@@ -180,24 +180,28 @@ TEST_F(HeadlessProgramTest, IncompleteSettingsEndItAtOnceNamingWhatIsMissing) {
         const char* comPort;
         const char* sequence;
         const char* missing;
+        const char* commands; // the command-line way beside the dialog
     };
     const Case cases[] = {
-        {"", "", "COMPort (Modem COM Port) and PageSequence (Paging Sequence) are blank"},
-        {"", "ATDT1#<M>", "COMPort (Modem COM Port) is blank"},
-        {"1", "", "PageSequence (Paging Sequence) is blank"},
+        {"", "", "COMPort (Modem COM Port) and PageSequence (Paging Sequence) are blank",
+         "--set com-port VALUE and --set paging-sequence VALUE"},
+        {"", "ATDT1#<M>", "COMPort (Modem COM Port) is blank", "--set com-port VALUE"},
+        {"1", "", "PageSequence (Paging Sequence) is blank", "--set paging-sequence VALUE"},
     };
     for (const Case& c : cases) {
         storeUserValues({{QStringLiteral("COMPort"), QString::fromLatin1(c.comPort)},
                          {QStringLiteral("PageSequence"), QString::fromLatin1(c.sequence)}});
         RunningProgram program({QStringLiteral("--headless")}, headlessEnvironment());
         ASSERT_TRUE(program.started());
-        ASSERT_TRUE(program.endsWithStatusZero(10000) || program.exitCode() == 1);
-        EXPECT_EQ(program.exitCode(), 1) << c.missing;
+        ASSERT_TRUE(program.endsWithStatusZero(10000) || program.exitCode() == 78);
+        // The status a service manager is told not to restart on.
+        EXPECT_EQ(program.exitCode(), 78) << c.missing;
         EXPECT_EQ(program.errLines(),
                   QStringList{QStringLiteral("tamsel-quorvane: --headless: The Program Setting "
                                              "is not complete: ") +
                               QString::fromLatin1(c.missing) +
-                              QStringLiteral(" (set in the Setting dialog)")});
+                              QStringLiteral(" (set in the Setting dialog, or with ") +
+                              QString::fromLatin1(c.commands) + u')'});
         EXPECT_FALSE(QFileInfo::exists(socketPath())) << "no copy runs";
     }
 }
@@ -209,13 +213,13 @@ TEST_F(HeadlessProgramTest, AChannelLackingItsOwnSettingsEndsItAtOnceNamingThem)
                      {QStringLiteral("TapNumber"), QStringLiteral("5551234")}});
     RunningProgram program({QStringLiteral("--headless")}, headlessEnvironment());
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(program.endsWithStatusZero(10000) || program.exitCode() == 1);
-    EXPECT_EQ(program.exitCode(), 1);
+    ASSERT_TRUE(program.endsWithStatusZero(10000) || program.exitCode() == 78);
+    EXPECT_EQ(program.exitCode(), 78);
     EXPECT_EQ(program.errLines(),
               QStringList{QStringLiteral("tamsel-quorvane: --headless: The Program Setting is not "
                                          "complete: tap.pager-id (Pager ID) is blank (set in the "
-                                         "Setting and Delivery dialogs, or with --set KEY "
-                                         "VALUE)")});
+                                         "Setting and Delivery dialogs, or with --set "
+                                         "tap.pager-id VALUE)")});
 }
 
 TEST_F(HeadlessProgramTest, SigtermAndSigintEndItCleanly) {

@@ -3,8 +3,9 @@
 (as `make package` does from the release build), unpacks it with dpkg -x
 into a throw-away root and checks it there: every file in its place, the
 program's --version run from it, the launcher (desktop-file-validate), the
-AppStream metainfo (appstreamcli validate), the manual page, the user unit
-(systemd-analyze verify, where systemd is installed) and the dependencies.
+AppStream metainfo (appstreamcli validate --pedantic), the texts naming the
+delivery channels, the manual page, the user unit (systemd-analyze --user
+verify, where systemd is installed) and the dependencies.
 
 Exits 77 (a skipped test) when a packaging tool is missing."""
 
@@ -84,13 +85,33 @@ def main():
         check(desktop.returncode == 0 and not desktop.stdout.strip(),
               "desktop-file-validate accepts the launcher", desktop.stdout + desktop.stderr)
         if metainfo:
-            appstream = run("appstreamcli", "validate", "--no-net", metainfo[0])
-            check(appstream.returncode == 0, "appstreamcli validate accepts the metainfo",
+            # Pedantic: a software centre's nits (an id in capitals) count too.
+            appstream = run("appstreamcli", "validate", "--pedantic", "--no-net", metainfo[0])
+            check(appstream.returncode == 0 and "P: " not in appstream.stdout
+                  and "W: " not in appstream.stdout,
+                  "appstreamcli validate --pedantic accepts the metainfo",
                   appstream.stdout + appstream.stderr)
+            with open(metainfo[0]) as f:
+                component = f.read()
+            component_id = component.split("<id>")[1].split("</id>")[0]
+            check(component_id == component_id.lower()
+                  and os.path.basename(metainfo[0]) == component_id + ".metainfo.xml"
+                  and "<id>org.tamselquorvane.TamselQuorvane</id>" in component,
+                  "the AppStream id is lower case and the first packages' id is provided",
+                  component)
+            check(all(word in component for word in ("TAP", "SMS", "WCTP", "SNPP")),
+                  "the metainfo names the delivery channels")
+        with open(os.path.join(root, f"usr/share/applications/{PROGRAM}.desktop")) as f:
+            launcher = f.read()
+        check(all(word in launcher for word in ("TAP", "SMS", "WCTP", "SNPP")),
+              "the launcher names the delivery channels", launcher)
+        description = run("dpkg-deb", "-f", package, "Description").stdout
+        check(all(word in description for word in ("TAP", "SMS", "WCTP", "SNPP")),
+              "the package description names the delivery channels", description)
 
         with gzip.open(os.path.join(root, f"usr/share/man/man1/{PROGRAM}.1.gz"), "rt") as f:
             page = f.read()
-        check(page.startswith(".TH " + PROGRAM) and "--import-ics FILE" in page,
+        check(page.startswith(".TH ") and "\\-\\-import\\-ics" in page and ".SH FILES" in page,
               "the manual page carries the command table's options")
 
         unit_path = os.path.join(root, f"usr/lib/systemd/user/{PROGRAM}-headless.service")
@@ -98,14 +119,24 @@ def main():
             unit = f.read()
         check(f"ExecStart=/usr/bin/{PROGRAM} --headless" in unit and "Restart=on-failure" in unit,
               "the user unit runs the installed program headless and restarts it on failure")
+        # Incomplete settings end --headless with 78: the unit stops rather
+        # than start again every 30 seconds for ever.
+        check("\nRestartPreventExitStatus=78\n" in unit,
+              "the user unit is not restarted for incomplete settings", unit)
         if shutil.which("systemd-analyze"):
-            # Verified where its program lies in the unpacked root (it is not installed).
+            # Verified where its program lies in the unpacked root (it is not
+            # installed), as a user unit, with a runtime folder of its own: a
+            # build machine may have no user session.
             verified = os.path.join(work, os.path.basename(unit_path))
             with open(verified, "w") as f:
                 f.write(unit.replace("ExecStart=/usr/bin/", f"ExecStart={root}/usr/bin/"))
-            result = run("systemd-analyze", "verify", "--man=no", verified)
+            runtime = os.path.join(work, "runtime")
+            os.mkdir(runtime, 0o700)
+            result = run("systemd-analyze", "--user", "verify", "--man=no", verified,
+                         env=dict(os.environ, XDG_RUNTIME_DIR=runtime))
             check(result.returncode == 0 and not result.stderr.strip(),
-                  "systemd-analyze verify accepts the user unit", result.stdout + result.stderr)
+                  "systemd-analyze --user verify accepts the user unit",
+                  result.stdout + result.stderr)
         else:
             print("not checked: systemd-analyze verify (systemd is not installed)")
 

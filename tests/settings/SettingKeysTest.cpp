@@ -60,31 +60,23 @@ TEST_F(SettingKeysTest, TheTableHoldsTheOldSettingsTheChannelsAndTheScheduleRule
         names.append(setting.name);
         EXPECT_FALSE(setting.meaning.isEmpty()) << setting.name.toStdString();
     }
-    EXPECT_EQ(names, (QStringList{"com-port",
-                                  "paging-sequence",
-                                  "launch-with-window",
-                                  "unattended",
-                                  "channel",
-                                  "tap.number",
-                                  "tap.pager-id",
-                                  "tap.password",
-                                  "tap.speed",
-                                  "sms.number",
-                                  "sms.pin",
-                                  "wctp.url",
-                                  "wctp.sender",
-                                  "wctp.recipient",
-                                  "wctp.security-code",
-                                  "wctp.ca-file",
-                                  "wctp.allow-plain-http",
-                                  "wctp.timeout",
-                                  "snpp.host",
-                                  "snpp.port",
-                                  "snpp.pager-id",
-                                  "late-limit",
-                                  "retries",
-                                  "retry-minutes",
-                                  "wake-for-next-page"}));
+    EXPECT_EQ(names, (QStringList{"com-port",        "port-map.COM1",
+                                  "port-map.COM2",   "port-map.COM3",
+                                  "port-map.COM4",   "port-map.COM5",
+                                  "port-map.COM6",   "port-map.COM7",
+                                  "port-map.COM8",   "port-map.COM9",
+                                  "paging-sequence", "launch-with-window",
+                                  "unattended",      "channel",
+                                  "tap.number",      "tap.pager-id",
+                                  "tap.password",    "tap.speed",
+                                  "sms.number",      "sms.pin",
+                                  "wctp.url",        "wctp.sender",
+                                  "wctp.recipient",  "wctp.security-code",
+                                  "wctp.ca-file",    "wctp.allow-plain-http",
+                                  "wctp.timeout",    "snpp.host",
+                                  "snpp.port",       "snpp.pager-id",
+                                  "late-limit",      "retries",
+                                  "retry-minutes",   "wake-for-next-page"}));
 }
 
 TEST_F(SettingKeysTest, ValuesAreCheckedAsTheDialogsCheckThem) {
@@ -108,10 +100,25 @@ TEST_F(SettingKeysTest, ValuesAreCheckedAsTheDialogsCheckThem) {
         {"channel", "sms", "set sms.number first"},
         {"channel", "fax", "use tone, tap, sms, wctp or snpp"},
         {"channel", "tone", {}},
-        {"tap.number", "1 (800) 555-1234,,9", {}},
+        {"tap.number", "18005551234,,9", {}},
+        {"tap.number", "*70,9,5551234#", {}},
         {"tap.number", "555;ATH",
-         "a number to dial: digits, * # , W P T ! @ and, for reading, "
-         "blanks, dashes and brackets (at most 40)"},
+         "a number to dial: digits, * and #, and , for a pause (at most 40; no blanks or "
+         "dashes)"},
+        {"tap.number", "555-1234",
+         "a number to dial: digits, * and #, and , for a pause (at most 40; no blanks or "
+         "dashes)"},
+        {"tap.number", "1 (800) 5551234",
+         "a number to dial: digits, * and #, and , for a pause (at most 40; no blanks or "
+         "dashes)"},
+        {"port-map.COM3", "/dev/ttyACM0", {}},
+        {"port-map.COM3", "", {}},
+        {"port-map.COM3", "ttyACM0",
+         "the device is a whole path such as /dev/ttyACM0, without control characters (at "
+         "most 255); empty for the usual device"},
+        {"port-map.COM3", "/dev/tty\tACM0",
+         "the device is a whole path such as /dev/ttyACM0, without control characters (at "
+         "most 255); empty for the usual device"},
         {"tap.pager-id", "A12345", {}},
         {"tap.pager-id", "12 34", "the pager ID is 1 to 16 letters and digits"},
         {"tap.password", "", {}},
