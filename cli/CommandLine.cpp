@@ -307,20 +307,24 @@ QString CommandLine::helpText() {
                "MESSAGE takes capital letters, digits, the blank and $ % & - . ?; small\n"
                "letters are raised to capitals, any other character is refused. Quote a\n"
                "message with blanks; put -- before a message that starts with -, and\n"
-               "before a value that is --help itself (--help anywhere after a command shows\n"
-               "that command's help and does nothing else):\n"
+               "before a value that is --help or -h itself (--help anywhere after a command\n"
+               "shows that command's help and does nothing else):\n"
                "                         %1 --add --time 07:00 -- \"-5 DEGREES\"\n"
                "                         %1 --send -- --help\n"
                "\n"
                "Exit status: 0 done; 1 refused input, no such item, a file that could not\n"
                "be changed or a page that did not go through (one line on standard error\n"
                "names the field and the reason); 2 a usage error (an unknown option, a\n"
-               "MESSAGE or an option's value left out, options that do not go together).\n"
+               "MESSAGE or an option's value left out, options that do not go together);\n"
+               "78 --headless with incomplete settings (a service is not started again).\n"
                "\n"
-               "Files: the day files and KeyMap.dat in $XDG_DATA_HOME/%1/ (normally\n"
-               "~/.local/share/%1/), the settings in $XDG_CONFIG_HOME/%1/ (normally\n"
-               "~/.config/%1/), the page log page-log.jsonl in $XDG_STATE_HOME/%1/\n"
-               "(normally ~/.local/state/%1/).")
+               "Files: the day files and KeyMap.dat in $XDG_DATA_HOME/%1/\n"
+               "(normally ~/.local/share/%1/), the settings in\n"
+               "$XDG_CONFIG_HOME/%1/ (normally ~/.config/%1/),\n"
+               "the page log page-log.jsonl in $XDG_STATE_HOME/%1/ (normally\n"
+               "~/.local/state/%1/).\n"
+               "\n"
+               "More in man %1, and in the help document the Help buttons open.")
                .arg(Program);
 }
 

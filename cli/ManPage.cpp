@@ -204,7 +204,8 @@ QString write(const CommandTable& table, const QString& version) {
     page += paragraph(QStringLiteral(
         "MESSAGE takes capital letters, digits, the blank and $ % & - . ?; small letters are "
         "raised to capitals, any other character is refused. Quote a message with blanks. Put -- "
-        "before a message that starts with -, and before a value that is --help itself:"));
+        "before a message that starts with -, and before a value that is --help or -h "
+        "itself:"));
     page += examples({QStringLiteral("%1 --add --time 07:00 -- \"-5 DEGREES\""),
                       QStringLiteral("%1 --send -- --help")});
     page += QStringLiteral(".SS Settings\n");
