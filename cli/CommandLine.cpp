@@ -21,6 +21,7 @@
 #include "platform/TerminalMousePointer.h"
 #include "platform/TerminalOutput.h"
 #include "platform/TimeOfDay.h"
+#include "platform/VisibleText.h"
 #include "runtime/PagingRuntime.h"
 #include "schedule/DayFileSet.h"
 #include "schedule/DayFiles.h"
@@ -60,22 +61,6 @@ std::optional<ScheduleKind> parseKind(const QString& text) {
     if (index < 0)
         return std::nullopt;
     return static_cast<ScheduleKind>(index);
-}
-
-// One write to the modem as a line: a carriage return as \r, any other
-// character outside printable ASCII as \xNN.
-QString visibleBytes(const QByteArray& bytes) {
-    QString text;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\r')
-            text += QStringLiteral("\\r");
-        else if (byte < 0x20 || byte > 0x7e)
-            text += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
-        else
-            text += QLatin1Char(c);
-    }
-    return text;
 }
 
 } // namespace
@@ -233,7 +218,8 @@ const CommandTable& CommandLine::commands() {
                             "(exit status 1 with the reason when it is refused); a channel is "
                             "chosen once its own settings are stored. A VALUE of - is read "
                             "from standard input, keeping a password or PIN out of the list "
-                            "of processes. A running program reads the settings when it "
+                            "of processes: one line, refused when more lines or a NUL "
+                            "follow. A running program reads the settings when it "
                             "starts."),
                         .examples = {QStringLiteral("%1 --set tap.number 5551234"),
                                      QStringLiteral("%1 --set port-map.COM1 /dev/ttyACM0"),
@@ -339,8 +325,10 @@ int CommandLine::helpCommand(const Given& given) {
     // Beside one command, the part of the text that describes it.
     QStringList others = given.commands;
     others.removeAll(QStringLiteral("help"));
-    m_env.out(others.size() == 1 ? commands().describe(others.constFirst()).chopped(1)
-                                 : helpText());
+    const QString text =
+        others.size() == 1 ? commands().describe(others.constFirst()).chopped(1) : helpText();
+    for (const QString& line : text.split(u'\n'))
+        m_env.out(line);
     return Success;
 }
 
@@ -491,9 +479,10 @@ int CommandLine::list(const QDate& date, bool json) {
         return Success;
     }
     for (const RowList::Row& row : dayList.rows())
+        // A record written by hand may hold control characters: shown escaped.
         m_env.write(QStringLiteral("%1  %2  %3\n")
                         .arg(kindName(static_cast<ScheduleKind>(row.icon)).leftJustified(7),
-                             row.text, row.subItem)
+                             VisibleText::of(row.text), VisibleText::of(row.subItem))
                         .toLocal8Bit());
     return Success;
 }
@@ -699,7 +688,7 @@ int CommandLine::channelPlan(const QString& message, const SettingsState& settin
     const QList<QByteArray> writes = tap ? TapDialogue::plannedWrites(settings.Delivery, message)
                                          : SmsDialogue::plannedWrites(settings.Delivery, message);
     for (const QByteArray& write : writes)
-        m_env.out(visibleBytes(write));
+        m_env.out(VisibleText::ofBytes(write));
     return Success;
 }
 
@@ -727,6 +716,8 @@ int CommandLine::dialPlan(const QString& message, std::optional<DeliveryChannel>
                       quoted(settings.PagingSequence));
     if (!keyMapFailure.isEmpty())
         return refuse(QStringLiteral("KeyMap.dat"), keyMapFailure);
+    if (const QString problem = DialCommand::pageProblem(splice); !problem.isEmpty())
+        return refuse(QStringLiteral("--dial-plan"), problem);
     for (const QString& command : DialCommands(splice))
         m_env.out(command + QStringLiteral("\\r"));
     return Success;

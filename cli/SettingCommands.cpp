@@ -4,6 +4,7 @@
 
 #include "ProgramIdentity.h"
 #include "platform/TerminalMessageBoxes.h"
+#include "platform/TerminalOutput.h"
 #include "platform/registry/Registry.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingStorage.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
-#include <string>
 
 namespace {
 
@@ -33,16 +33,42 @@ QString indented(const QString& text) {
     return result + QString(Indent, u' ') + line;
 }
 
-// One line of standard input without its line end: a value kept out of the
-// list of processes.
-QString lineFromStandardInput() {
-    std::string line;
+// A value from standard input, kept out of the list of processes: one line,
+// its line end left out, or the reason it cannot be a value. A file or a
+// pipe is read to its end (at most LongestInput bytes), so a second line is
+// refused rather than dropped; typed at a terminal, the first line is the value.
+struct InputValue {
+    QString value;
+    QString problem;
+};
+
+InputValue valueFromStandardInput() {
+    constexpr qsizetype LongestInput = 64 * 1024;
+    const bool typed = TerminalOutput::standardInputIsTerminal();
+    QByteArray bytes;
     int c = 0;
-    while ((c = std::getchar()) != EOF && c != '\n')
-        line += static_cast<char>(c);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return QString::fromLocal8Bit(line.c_str());
+    while (bytes.size() <= LongestInput && (c = std::getchar()) != EOF) {
+        bytes += static_cast<char>(c);
+        if (typed && c == '\n')
+            break;
+    }
+    if (bytes.size() > LongestInput)
+        return {{},
+                QStringLiteral("standard input holds more than %1 KiB; a value is one line")
+                    .arg(LongestInput / 1024)};
+    if (bytes.contains('\0'))
+        return {{},
+                QStringLiteral("standard input holds a NUL character; a value is one line "
+                               "of text")};
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    if (bytes.contains('\n'))
+        return {{},
+                QStringLiteral("standard input holds more than one line; a value is one "
+                               "line")};
+    return {QString::fromLocal8Bit(bytes), {}};
 }
 
 } // namespace
@@ -89,8 +115,12 @@ int CommandLine::setCommand(const Given& given) {
         return refuse(QStringLiteral("--set"),
                       QStringLiteral("no setting \"%1\" (--list-settings names them)").arg(name));
     QString value = given.positional.constFirst();
-    if (value == QStringLiteral("-"))
-        value = lineFromStandardInput();
+    if (value == QStringLiteral("-")) {
+        const InputValue input = valueFromStandardInput();
+        if (!input.problem.isEmpty())
+            return refuse(name, input.problem);
+        value = input.value;
+    }
 
     SettingAccess access(*this, SettingAccess::Access::ReadWrite);
     if (const QString problem = key->check(value, access.storage); !problem.isEmpty())
@@ -103,10 +133,10 @@ int CommandLine::setCommand(const Given& given) {
 
 int CommandLine::listSettingsCommand(const Given&) {
     SettingAccess access(*this, SettingAccess::Access::ReadOnly);
-    QStringList entries;
-    for (const SettingKey& key : SettingKeys::all())
-        entries.append(key.name + QStringLiteral(" = ") + key.shown(key.read(access.storage)) +
-                       u'\n' + indented(key.meaning));
-    m_env.out(entries.join(u'\n'));
+    for (const SettingKey& key : SettingKeys::all()) {
+        m_env.out(key.name + QStringLiteral(" = ") + key.shown(key.read(access.storage)));
+        for (const QString& line : indented(key.meaning).split(u'\n'))
+            m_env.out(line);
+    }
     return Success;
 }

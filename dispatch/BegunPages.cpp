@@ -39,8 +39,10 @@ bool BegunPages::begin(const PageAttempt& attempt) {
     interrupted.outcome = PageAttempt::Outcome::Interrupted;
     interrupted.detail = QStringLiteral("the program ended before the page did");
     const QString markPath = base + MarkSuffix;
-    if (!PlainFile::writeAfresh(markPath, PageLog::toLine(interrupted)).isEmpty())
+    if (!PlainFile::writeAfresh(markPath, PageLog::toLine(interrupted)).isEmpty()) {
+        QFile::remove(lock->path());
         return false;
+    }
     m_markPath = markPath;
     m_held = std::move(lock);
     return true;
@@ -50,7 +52,12 @@ void BegunPages::finish() {
     if (!m_markPath.isEmpty())
         QFile::remove(m_markPath);
     m_markPath.clear();
-    m_held.reset(); // unlocks; the lock file stays for the next page of this copy
+    // The lock goes with its mark: removed while still held, so a copy
+    // looking at the marks meanwhile finds no mark to take.
+    if (m_held) {
+        QFile::remove(m_held->path());
+        m_held.reset();
+    }
 }
 
 QList<PageAttempt> BegunPages::takeInterrupted() {

@@ -16,9 +16,10 @@ class FileLock;
 //
 // Each copy marks in a file of its own ("<process id>.jsonl", the record as
 // it stood when the page began) and holds a lock beside it ("<process
-// id>.lock") while the page runs. The system drops the lock when its holder
-// ends, however it ends: a mark whose lock can be taken belongs to a copy
-// that is gone; one whose lock is held is a page still running elsewhere.
+// id>.lock") while the page runs; both go when the page's record is kept.
+// The system drops the lock when its holder ends, however it ends: a mark
+// whose lock can be taken belongs to a copy that is gone; one whose lock is
+// held is a page still running elsewhere.
 class BegunPages {
 public:
     explicit BegunPages(QString folder);

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBoxes.h"
 #include "platform/MousePointer.h"
+#include "platform/VisibleText.h"
 #include "settings/SettingsState.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ PageAttempt ChannelSender::SendPage(const QString& PendingMessage, const PageReq
         record(attempt);
         return attempt;
     }
-    if (const QString problem = settingsProblem(PendingMessage); !problem.isEmpty()) {
+    if (const QString problem = pageRefusal(PendingMessage); !problem.isEmpty()) {
         attempt.outcome = PageAttempt::Outcome::BadSetting;
         attempt.detail = problem;
         record(attempt);
@@ -70,6 +71,19 @@ PageAttempt ChannelSender::SendPage(const QString& PendingMessage, const PageReq
         showStop(QStringLiteral("The page was not sent (%1):\r\n%2")
                      .arg(DeliveryChannels::title(channel()), failure->detail));
     return result;
+}
+
+QString ChannelSender::pageRefusal(const QString& message) const {
+    if (QString problem = settingsProblem(message); !problem.isEmpty())
+        return problem;
+    // A control character is framing, a line end or the end of the text to
+    // the far side: the page would go in part, or as something else.
+    if (const qsizetype at = VisibleText::firstControl(message); at >= 0)
+        return QStringLiteral("the message holds control characters, which %1 cannot carry "
+                              "(%2 at character %3)")
+            .arg(DeliveryChannels::name(channel()).toUpper(), VisibleText::of(message.at(at)))
+            .arg(at + 1);
+    return QString();
 }
 
 void ChannelSender::record(PageAttempt& attempt) {

@@ -15,7 +15,8 @@ struct SettingsState;
 // What every channel beside tone dialing shares around its conversation
 // with the far side, over the modem or over the internet: one page at a time
 // (a call meanwhile is refused as Busy, with a record of its own), settings
-// that cannot page refused before anything is reached (BadSetting), the
+// that cannot page and a message holding control characters refused before
+// anything is reached (BadSetting), the
 // record of every call (marked as begun before the far side is reached,
 // handed to the recorder once the page has ended), the busy pointer while
 // the page runs, and a stop box with the failure's reason unless unattended
@@ -56,6 +57,8 @@ protected:
     PageAttempt& attempt() { return m_attempt; }
 
 private:
+    // The channel's own settings check, then the message's control characters.
+    QString pageRefusal(const QString& message) const;
     void record(PageAttempt& attempt);
     void showStop(const QString& text);
 

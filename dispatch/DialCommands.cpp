@@ -8,3 +8,22 @@ QStringList DialCommands(const PagingSplice& splice) {
     commands.append(QStringLiteral("ATH"));
     return commands;
 }
+
+namespace DialCommand {
+
+qsizetype countOf(const PagingSplice& splice) {
+    return (splice.DialText.size() + ChunkLength - 1) / ChunkLength;
+}
+
+QString pageProblem(const PagingSplice& splice) {
+    const qsizetype count = countOf(splice);
+    if (count <= MostPerPage)
+        return QString();
+    return QStringLiteral("the page needs %1 dial commands; one page takes at most %2 (of %3 "
+                          "dial characters each)")
+        .arg(count)
+        .arg(MostPerPage)
+        .arg(ChunkLength);
+}
+
+} // namespace DialCommand

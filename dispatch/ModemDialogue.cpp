@@ -109,6 +109,17 @@ PageAttempt ModemDialogue::SendPage(const QString& PendingMessage, const PageReq
         return m_attempt;
     }
 
+    // A page longer than a page may dial would hold the line for minutes:
+    // refused as a message that does not fit, nothing reaches the modem.
+    if (const QString problem = DialCommand::pageProblem(splice); !problem.isEmpty()) {
+        noteFailure(PageAttempt::Outcome::BadSetting, problem);
+        if (m_settings.messagesShown())
+            showStop(problem);
+        m_aborted = true;
+        m_sending = false;
+        return m_attempt;
+    }
+
     m_pointer.set(MousePointer::Shape::ArrowHourglass);
     QString failure;
     bool failed = false;

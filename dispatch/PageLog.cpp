@@ -5,6 +5,7 @@
 #include "platform/FileReplace.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PlainFile.h"
+#include "platform/TerminalOutput.h"
 #include "settings/SettingsState.h"
 
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -91,11 +91,6 @@ QList<QByteArray> wholeLines(const QByteArray& bytes) {
     return lines;
 }
 
-void writeToStandardError(const QString& text) {
-    std::fputs((text + u'\n').toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-}
-
 } // namespace
 
 const QString PageLog::FileName = QStringLiteral("page-log.jsonl");
@@ -106,7 +101,7 @@ PageLog::PageLog(QString folder, const SettingsState& settings, MessageBoxes& bo
       m_errorLine(std::move(errorLine)), m_limits(limits),
       m_begun(m_folder + QStringLiteral("/pages-begun")) {
     if (!m_errorLine)
-        m_errorLine = writeToStandardError;
+        m_errorLine = &TerminalOutput::standardError;
 }
 
 PageLog::PageLog(QString folder, const SettingsState& settings, MessageBoxes& boxes,

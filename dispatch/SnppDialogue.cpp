@@ -3,10 +3,10 @@
 #include "PageFailure.h"
 #include "SecondsText.h"
 #include "SnppReplyLine.h"
+#include "platform/VisibleText.h"
 #include "settings/SettingsState.h"
 
 #include <QHostAddress>
-#include <QRegularExpression>
 #include <QTcpSocket>
 #include <algorithm>
 
@@ -53,7 +53,7 @@ void SnppDialogue::abort() {
         m_aborted = true;
 }
 
-QString SnppDialogue::settingsProblem(const QString& message) const {
+QString SnppDialogue::settingsProblem(const QString&) const {
     const DeliverySettings& delivery = settings().Delivery;
     if (delivery.snppHost.trimmed().isEmpty())
         return QStringLiteral("the carrier's SNPP server (snpp.host) is blank");
@@ -63,12 +63,9 @@ QString SnppDialogue::settingsProblem(const QString& message) const {
         return QStringLiteral("the SNPP port (snpp.port) is %1; a TCP port is 1 to 65535")
             .arg(delivery.snppPort);
     // A line end would end the command early and start another.
-    static const QRegularExpression controls(QStringLiteral("[\\x00-\\x1f\\x7f]"));
-    if (delivery.snppPagerId.trimmed().contains(controls) ||
+    if (VisibleText::firstControl(delivery.snppPagerId.trimmed()) >= 0 ||
         delivery.snppPagerId.trimmed().contains(u' '))
         return QStringLiteral("the pager ID (snpp.pager-id) holds blanks or control characters");
-    if (message.contains(controls))
-        return QStringLiteral("the message holds control characters, which SNPP cannot carry");
     return QString();
 }
 

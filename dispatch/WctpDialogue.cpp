@@ -12,7 +12,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -23,12 +22,6 @@
 namespace {
 
 using Outcome = PageAttempt::Outcome;
-
-// Characters no XML document can carry, even escaped.
-bool holdsControlCharacters(const QString& text) {
-    static const QRegularExpression controls(QStringLiteral("[\\x00-\\x08\\x0b\\x0c\\x0e-\\x1f]"));
-    return text.contains(controls);
-}
 
 WctpRequest requestFor(const DeliverySettings& settings, const QString& message,
                        const QDateTime& submitted) {
@@ -72,7 +65,7 @@ void WctpDialogue::abort() {
         m_aborted = true;
 }
 
-QString WctpDialogue::settingsProblem(const QString& message) const {
+QString WctpDialogue::settingsProblem(const QString&) const {
     const DeliverySettings& delivery = settings().Delivery;
     if (delivery.wctpUrl.trimmed().isEmpty())
         return QStringLiteral("the carrier's WCTP address (wctp.url) is blank");
@@ -88,8 +81,6 @@ QString WctpDialogue::settingsProblem(const QString& message) const {
         QSslCertificate::fromPath(delivery.wctpCaFile, QSsl::Pem).isEmpty())
         return QStringLiteral("wctp.ca-file: no certificate could be read from %1")
             .arg(delivery.wctpCaFile);
-    if (holdsControlCharacters(message))
-        return QStringLiteral("the message holds control characters, which WCTP cannot carry");
     return QString();
 }
 

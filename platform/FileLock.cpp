@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,6 +17,26 @@ FileLock::~FileLock() {
 }
 
 bool FileLock::lock(int timeoutMilliseconds, Mode mode) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const qint64 left = std::max<qint64>(0, timeoutMilliseconds - waited.elapsed());
+        if (!lockOnce(int(left), timeoutMilliseconds, mode))
+            return false;
+        // A holder may remove the lock file before it lets go; a lock then
+        // taken on the removed file guards nothing, and the file now at the
+        // path (if any) is locked instead.
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(m_fd, &held) == 0 &&
+            ::lstat(QFile::encodeName(m_path).constData(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            return true;
+        unlock();
+    }
+}
+
+bool FileLock::lockOnce(int timeoutMilliseconds, int shownTimeout, Mode mode) {
     unlock();
     m_error.clear();
     const QByteArray encoded = QFile::encodeName(m_path);
@@ -46,7 +67,7 @@ bool FileLock::lock(int timeoutMilliseconds, Mode mode) {
                           ? QStringLiteral("%1: locked by another copy of the program for "
                                            "more than %2 seconds")
                                 .arg(m_path)
-                                .arg(timeoutMilliseconds / 1000.0)
+                                .arg(shownTimeout / 1000.0)
                           : QStringLiteral("%1: %2").arg(m_path, qt_error_string(errno));
             ::close(fd);
             return false;

@@ -9,8 +9,9 @@
 // process that was killed.
 //
 // The lock file is created when missing and never followed when it is a
-// symbolic link; it holds nothing. Locks of one process do not nest: a
-// second FileLock on the same file waits like any other process would.
+// symbolic link; it holds nothing. Its holder may remove it before letting
+// go: a waiter then locks the file at the path afresh, never the removed one. Locks of one process
+// do not nest: a second FileLock on the same file waits like any other process would.
 class FileLock {
 public:
     explicit FileLock(QString path);
@@ -33,6 +34,10 @@ public:
     static constexpr int EditTimeoutMilliseconds = 5000;
 
 private:
+    // One open and wait, on whatever file stands at the path; a failure
+    // names `shownTimeout`, the wait the caller asked for.
+    bool lockOnce(int timeoutMilliseconds, int shownTimeout, Mode mode);
+
     QString m_path;
     int m_fd = -1; // the open lock file while the lock is held
     QString m_error;

@@ -48,8 +48,19 @@ QString refusal(const QString& path) {
 }
 
 QString append(const QString& path, const QByteArray& bytes, const QByteArray& lineEnd) {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const QByteArray encoded = QFile::encodeName(path);
+    // Opened as it is, or created by this call: a file this call created
+    // goes again when the bytes cannot be written, so a failed append leaves
+    // no empty file behind.
+    bool created = false;
+    int fd = ::open(encoded.constData(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(encoded.constData(),
+                    O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        created = fd >= 0;
+        if (fd < 0 && errno == EEXIST) // made by another writer meanwhile
+            fd = ::open(encoded.constData(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    }
     if (fd < 0)
         return errno == ELOOP ? QStringLiteral("%1 is a symbolic link").arg(path) : failure(path);
     struct stat status {};
@@ -68,7 +79,9 @@ QString append(const QString& path, const QByteArray& bytes, const QByteArray& l
     // write or flush is cut back off, so no half record stays behind.
     if (!writeAll(fd, record) || ::fdatasync(fd) != 0) {
         const QString reason = failure(path);
-        if (::ftruncate(fd, status.st_size) == 0)
+        if (created)
+            ::unlink(encoded.constData());
+        else if (::ftruncate(fd, status.st_size) == 0)
             ::fdatasync(fd);
         ::close(fd);
         return reason;
@@ -92,9 +105,13 @@ QString writeAfresh(const QString& path, const QByteArray& bytes) {
     if (fd < 0)
         return failure(path);
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const QString reason = written ? QString() : failure(path);
+    QString reason = written ? QString() : failure(path);
     if (::close(fd) != 0 && written)
-        return failure(path);
+        reason = failure(path);
+    // A file that could not be written whole is no file at all: nothing
+    // empty or half written stays behind.
+    if (!reason.isEmpty())
+        ::unlink(encoded.constData());
     return reason;
 }
 

@@ -17,12 +17,14 @@ QString refusal(const QString& path);
 // missing) in one write, flushed to disk. `lineEnd` is put in front when the
 // file is not empty and does not end with a line end, so the bytes start a
 // line of their own. A write that fails or falls short is taken back: the
-// file keeps its old length, never a part of the bytes.
+// file keeps its old length, never a part of the bytes, and a file the call
+// created is removed again.
 QString append(const QString& path, const QByteArray& bytes, const QByteArray& lineEnd);
 
 // Writes `bytes` to a new file at `path`: whatever stood there (a stale
 // file, a link) is removed first, never written through, and the file is
-// created afresh and flushed to disk.
+// created afresh and flushed to disk. When the bytes cannot be written
+// whole, the new file is removed: no empty or half file stays behind.
 QString writeAfresh(const QString& path, const QByteArray& bytes);
 
 // Writes `bytes` as the file at `path` that only its owner may read or write

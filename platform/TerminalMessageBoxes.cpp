@@ -22,6 +22,8 @@ MessageBoxes::Answer TerminalMessageBoxes::show(const QString& text, Icon, Butto
 }
 
 QString TerminalMessageBoxes::oneLine(const QString& text) {
-    static const QRegularExpression lineBreaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+    // The boxes' own line breaks; any other control character is the text's
+    // and is shown escaped where the line is written.
+    static const QRegularExpression lineBreaks(QStringLiteral("[ \\t]*(?:\\r\\n)+[ \\t]*"));
     return text.trimmed().replace(lineBreaks, QStringLiteral(" "));
 }

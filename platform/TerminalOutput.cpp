@@ -1,11 +1,14 @@
 #include "platform/TerminalOutput.h"
 
+#include "platform/VisibleText.h"
+
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
 void writeLine(std::FILE* stream, const QString& line) {
-    std::fputs((line + u'\n').toLocal8Bit().constData(), stream);
+    std::fputs((VisibleText::of(line) + u'\n').toLocal8Bit().constData(), stream);
     std::fflush(stream);
 }
 
@@ -17,4 +20,8 @@ void TerminalOutput::standardOutput(const QString& line) {
 
 void TerminalOutput::standardError(const QString& line) {
     writeLine(stderr, line);
+}
+
+bool TerminalOutput::standardInputIsTerminal() {
+    return ::isatty(STDIN_FILENO) == 1;
 }

@@ -3,6 +3,7 @@
 #include "DeliverySettings.h"
 #include "SettingStorage.h"
 
+#include "platform/VisibleText.h"
 #include "platform/WakeAlarm.h"
 #include "platform/serial/DeviceResolver.h"
 
@@ -52,6 +53,13 @@ QString checkPagingSequence(const QString& value, const Storage&) {
         return QStringLiteral("Paging Sequence cannot be blank.");
     if (value.size() > 255)
         return QStringLiteral("the paging sequence holds at most 255 characters");
+    // A carriage return would end the modem's command early, an escape
+    // reach the modem as a command of its own.
+    if (const qsizetype at = VisibleText::firstControl(value); at >= 0)
+        return QStringLiteral("the paging sequence holds a control character (%1 at character "
+                              "%2); a modem command is one line of printable characters")
+            .arg(VisibleText::of(value.at(at)))
+            .arg(at + 1);
     // Only an upper-case "<M>" passes, as in the Setting dialog.
     if (!value.contains(QStringLiteral("<M>")))
         return QStringLiteral("Invalid Paging Sequence. Please enter again. (it needs \"<M>\" "

@@ -75,10 +75,17 @@ QStringList missing(const SettingsState& settings) {
 
 QString keyMapProblem(const SettingsState& settings) {
     QStringList problems;
-    if (!dialable(settings.keyMapRow(SettingsState::LetterModeRow).Code))
-        problems.append(QStringLiteral("the letter mode (row 1)"));
-    if (!dialable(settings.keyMapRow(SettingsState::DigitModeRow).Code))
-        problems.append(QStringLiteral("the digit mode (row 2)"));
+    QStringList tooLong; // dialable codes longer than one dial command carries
+    const auto check = [&](const QString& code, const QString& name) {
+        if (!dialable(code))
+            problems.append(name);
+        else if (code.size() > LongestCode)
+            tooLong.append(QStringLiteral("%1 (%2)").arg(name).arg(code.size()));
+    };
+    check(settings.keyMapRow(SettingsState::LetterModeRow).Code,
+          QStringLiteral("the letter mode (row 1)"));
+    check(settings.keyMapRow(SettingsState::DigitModeRow).Code,
+          QStringLiteral("the digit mode (row 2)"));
 
     for (const QChar character : alphabetInOrder()) {
         // The first row of the character is the one a message is keyed through.
@@ -88,13 +95,18 @@ QString keyMapProblem(const SettingsState& settings) {
              ++row)
             if (settings.keyMapRow(row).Character == text)
                 found = &settings.keyMapRow(row);
-        if (!found || !dialable(found->Code))
-            problems.append(shown(text));
+        check(found ? found->Code : QString(), shown(text));
     }
-    if (problems.isEmpty())
-        return {};
-    return QStringLiteral("KeyMap.dat has no dialable code for ") +
-           problems.join(QStringLiteral(", ")) + u'.';
+    QStringList sentences;
+    if (!problems.isEmpty())
+        sentences.append(QStringLiteral("KeyMap.dat has no dialable code for ") +
+                         problems.join(QStringLiteral(", ")) + u'.');
+    if (!tooLong.isEmpty())
+        sentences.append(QStringLiteral("KeyMap.dat has codes longer than one dial command "
+                                        "carries (%1 characters) for ")
+                             .arg(LongestCode) +
+                         tooLong.join(QStringLiteral(", ")) + u'.');
+    return sentences.join(u' ');
 }
 
 QString missingText(const QStringList& missing) {

@@ -17,11 +17,16 @@ namespace SettingsCheck {
 // and "snpp.pager-id".
 QStringList missing(const SettingsState& settings);
 
+// The longest code a key map row may hold: what one dial command carries of
+// the dial text, so no single character needs more than one command.
+inline constexpr int LongestCode = 30;
+
 // What keeps the key map from turning every character a message may hold
 // into codes the modem can dial (the two mode codes, and a code for each of
 // "A" to "Z", "0" to "9", the blank, "$", "%", "&", "-", "." and "?", made of
-// the digits, "*", "#" and "A" to "D" alone); empty when nothing does. A
-// damaged KeyMap.dat (cut short, empty, or not a key map at all) shows here.
+// the digits, "*", "#" and "A" to "D" alone, at most LongestCode of them);
+// empty when nothing does. A damaged KeyMap.dat (cut short, empty, or not a
+// key map at all) shows here.
 QString keyMapProblem(const SettingsState& settings);
 
 // What the settings are missing in words, for a line or a box: "COMPort

@@ -190,3 +190,24 @@ TEST_F(CommandLineNetworkTest, PlainHttpIsTakenOnlyOnceTheUserAllowedIt) {
         EXPECT_EQ(run.err, step.error);
     }
 }
+
+// The server's words are outside text: a line feed or an escape in them is
+// shown escaped, so they cannot print a line that looks like the program's.
+TEST_F(CommandLineNetworkTest, ControlCharactersInTheServersReplyAreShownEscaped) {
+    LocalWctpServer::Script script;
+    script.answer = LocalWctpServer::Answer::Failure;
+    script.errorCode = QStringLiteral("402");
+    script.errorText = QStringLiteral("no\ntamsel-quorvane: Page sent\rOK");
+    LocalWctpServer wctp(script);
+    setUpWctp(wctp);
+    set("channel", QStringLiteral("wctp"));
+
+    const ProgramRun run = runProgram({QStringLiteral("--send"), QStringLiteral("HI")});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+              QStringLiteral("tamsel-quorvane: The page was not sent (Carrier's server over HTTPS "
+                             "(WCTP)): WCTP 402: no\\x0atamsel-quorvane: Page sent\\rOK\n"
+                             "tamsel-quorvane: --send: the page by WCTP did not go to %1\n")
+                  .arg(wctp.url()));
+}

@@ -161,3 +161,80 @@ TEST_F(CommandLineSendTest, ADamagedKeyMapStopsSendDialPlanAndHeadless) {
     EXPECT_TRUE(modem->receivedBytes().isEmpty());
     EXPECT_TRUE(PageLog(folders.stateFolder(), SettingsState(), boxes).records().isEmpty());
 }
+
+namespace {
+
+// KeyMap.dat as the mixed-message settings have it, with the code of the
+// row of `character` replaced.
+void replaceCode(const TempFolders& folders, const char* character, const QString& code) {
+    const QString path = folders.programFolder() + QStringLiteral("/KeyMap.dat");
+    QByteArray keyMap = TempFolders::readFile(path);
+    const QByteArray start = QByteArray("\"") + character + "\",\"";
+    const qsizetype at = keyMap.indexOf(start);
+    ASSERT_GE(at, 0) << character;
+    const qsizetype codeAt = at + start.size();
+    keyMap.replace(codeAt, keyMap.indexOf('"', codeAt) - codeAt, code.toLatin1());
+    TempFolders::writeFile(path, keyMap);
+}
+
+} // namespace
+
+// 3,000 digits for one character dial as 100 commands and more: such a key
+// map is refused as a damaged one is, before anything reaches the modem.
+TEST_F(CommandLineSendTest, AKeyMapCodeLongerThanOneDialCommandIsRefusedBeforeDialling) {
+    startModem();
+    replaceCode(folders, "h", QString(3000, u'4'));
+    for (const char* mode : {"--send", "--dial-plan"}) {
+        const ProgramRun run = runProgram({QString::fromLatin1(mode), QStringLiteral("HI")});
+        EXPECT_EQ(run.exitCode, 1) << mode;
+        EXPECT_EQ(run.errLines(),
+                  QStringList{QStringLiteral("tamsel-quorvane: KeyMap.dat: KeyMap.dat has codes "
+                                             "longer than one dial command carries (30 "
+                                             "characters) for H (3000).")})
+            << mode;
+        EXPECT_EQ(run.out, QString()) << mode;
+    }
+    const ProgramRun headless = runProgram({QStringLiteral("--headless")});
+    EXPECT_EQ(headless.exitCode, 1);
+    EXPECT_TRUE(headless.err.contains(QStringLiteral("--headless: KeyMap.dat: ")))
+        << headless.err.toStdString();
+
+    // A code of exactly one dial command's 30 characters is a code like any other.
+    replaceCode(folders, "h", QString(30, u'4'));
+    const ProgramRun plan = runProgram({QStringLiteral("--dial-plan"), QStringLiteral("H")});
+    EXPECT_EQ(plan.exitCode, 0) << plan.err.toStdString();
+    EXPECT_EQ(plan.outLines().size(), 4) << plan.out.toStdString(); // AT, two dial commands, ATH
+    EXPECT_TRUE(modem->receivedBytes().isEmpty());
+    EXPECT_TRUE(PageLog(folders.stateFolder(), SettingsState(), boxes).records().isEmpty());
+}
+
+// With codes of 30 digits a page of 19 letters needs 20 dial commands, the
+// most a page may take; one letter more is refused, nothing dialled.
+TEST_F(CommandLineSendTest, APageOfMoreThanTwentyDialCommandsIsRefusedBeforeDialling) {
+    startModem();
+    replaceCode(folders, "h", QString(30, u'4'));
+    const ProgramRun most = runProgram({QStringLiteral("--dial-plan"), QString(19, u'H')});
+    EXPECT_EQ(most.exitCode, 0) << most.err.toStdString();
+    EXPECT_EQ(most.outLines().size(), 22); // AT, 20 dial commands, ATH
+
+    const ProgramRun plan = runProgram({QStringLiteral("--dial-plan"), QString(20, u'H')});
+    EXPECT_EQ(plan.exitCode, 1);
+    EXPECT_EQ(plan.err, QStringLiteral("tamsel-quorvane: --dial-plan: the page needs 21 dial "
+                                       "commands; one page takes at most 20 (of 30 dial "
+                                       "characters each)\n"));
+    EXPECT_EQ(plan.out, QString());
+
+    const ProgramRun send = runProgram({QStringLiteral("--send"), QString(20, u'H')});
+    EXPECT_EQ(send.exitCode, 1);
+    EXPECT_EQ(send.errLines(),
+              (QStringList{QStringLiteral("tamsel-quorvane: the page needs 21 dial commands; one "
+                                          "page takes at most 20 (of 30 dial characters each)"),
+                           QStringLiteral("tamsel-quorvane: --send: the page did not go through "
+                                          "COM1 (no device)")}));
+    EXPECT_TRUE(modem->receivedBytes().isEmpty());
+    const QList<PageAttempt> log = PageLog(folders.stateFolder(), SettingsState(), boxes).records();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log.at(0).outcome, PageAttempt::Outcome::BadSetting);
+    EXPECT_EQ(log.at(0).detail, QStringLiteral("the page needs 21 dial commands; one page takes "
+                                               "at most 20 (of 30 dial characters each)"));
+}

@@ -197,3 +197,82 @@ TEST_F(CommandLineSettingsTest, PortMapIsSetLikeAnySettingAndKeepsWhatTheUserWro
     EXPECT_EQ(runProgram(args({"--set", "port-map.COM0", "/dev/ttyS0"})).exitCode, 1);
     EXPECT_FALSE(TempFolders::readFile(hive).contains("COM2"));
 }
+
+// A value from standard input is one line: more lines or a NUL are refused
+// with the reason, never cut down to what comes first; one line end is fine.
+TEST_F(CommandLineSettingsTest, ValueFromStandardInputIsOneLineOrRefused) {
+    const struct {
+        const char* what;
+        QByteArray input;
+        QString error; // empty: stored as "SECRET"
+    } cases[] = {
+        {"one line", "SECRET\n", {}},
+        {"no line end", "SECRET", {}},
+        {"CR LF", "SECRET\r\n", {}},
+        {"two lines", "SECRET\nOTHER\n",
+         "tamsel-quorvane: tap.password: standard input holds more than one line; a value is one "
+         "line\n"},
+        {"an empty second line", "SECRET\n\n",
+         "tamsel-quorvane: tap.password: standard input holds more than one line; a value is one "
+         "line\n"},
+        {"a NUL", QByteArray("SEC\0RET\n", 8),
+         "tamsel-quorvane: tap.password: standard input holds a NUL character; a value is one "
+         "line of text\n"},
+        {"endless", QByteArray(100 * 1024, 'A'),
+         "tamsel-quorvane: tap.password: standard input holds more than 64 KiB; a value is one "
+         "line\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        succeed(args({"--set", "tap.password", ""}));
+        const ProgramRun run = withInput(args({"--set", "tap.password", "-"}), c.input);
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(run.out, QStringLiteral("tap.password = ***\n"));
+            EXPECT_TRUE(
+                TempFolders::readFile(folders.configFolder() + "/secrets").contains("=SECRET\n"));
+        } else {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, c.error);
+            EXPECT_EQ(run.out, QString());
+            EXPECT_EQ(succeed(args({"--get", "tap.password"})).out, QStringLiteral("\n"));
+        }
+    }
+}
+
+// A paging sequence goes to the modem as one command line: a carriage return
+// or an escape in it is refused, and nothing raw is ever printed back.
+TEST_F(CommandLineSettingsTest, APagingSequenceWithControlCharactersIsRefused) {
+    const struct {
+        QString value;
+        QString shown;
+        int at;
+    } cases[] = {
+        {QStringLiteral("ATDT1<M>\rATZ"), QStringLiteral("\\r"), 9},
+        {QStringLiteral("AT\x1b[2JDT1<M>"), QStringLiteral("\\x1b"), 3},
+        {QStringLiteral("ATDT1<M>\n"), QStringLiteral("\\x0a"), 9},
+        {QStringLiteral("ATDT\t1<M>"), QStringLiteral("\\x09"), 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        for (const bool fromInput : {false, true}) {
+            if (fromInput && c.value.endsWith(u'\n'))
+                continue; // one line end of standard input is no part of the value
+            const ProgramRun run =
+                fromInput ? withInput(args({"--set", "paging-sequence", "-"}), c.value.toLatin1())
+                          : runProgram(QStringList{QStringLiteral("--set"),
+                                                   QStringLiteral("paging-sequence"), c.value});
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, QStringLiteral("tamsel-quorvane: paging-sequence: the paging "
+                                              "sequence holds a control character (%1 at "
+                                              "character %2); a modem command is one line of "
+                                              "printable characters\n")
+                                   .arg(c.shown)
+                                   .arg(c.at));
+            EXPECT_EQ(run.out, QString());
+            EXPECT_FALSE(run.err.contains(u'\x1b') || run.err.contains(u'\r'));
+        }
+    }
+    EXPECT_EQ(succeed(args({"--set", "paging-sequence", "ATDT1<M>"})).out,
+              QStringLiteral("paging-sequence = ATDT1<M>\n"));
+}

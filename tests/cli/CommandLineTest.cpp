@@ -450,3 +450,13 @@ TEST_F(CommandLineTest, ItemsGoOutAsICalendarAndComeBackInOnceThroughFilesAndSta
                                           "Fridays.pdt"),
                            QStringLiteral("0 added, 2 skipped")}));
 }
+
+// A day file written by hand may hold anything in a message: the listing
+// shows each item on one line, its control characters escaped.
+TEST_F(CommandLineTest, ListShowsControlCharactersOfHandMadeRecordsEscaped) {
+    TempFolders::writeFile(folders.programFolder() + QStringLiteral("/20240315.pdt"),
+                           "\"12:00\",\"HI\x03\x1b[2J\x08\x85"
+                           "END\"\r\n");
+    const ProgramRun run = succeed(args({"--list", "2024-03-15"}));
+    EXPECT_EQ(run.out, QStringLiteral("once     12:00  HI\\x03\\x1b[2J\\x08\\x85END\n"));
+}

@@ -35,6 +35,9 @@ TEST(FullDiskTest, AddAndRemoveFailWithTheReasonAndLeaveTheFileAsItWas) {
         "$TQ" --remove --date 2024-03-15 --time 09:00 "$LAST" 2>"$OUT/remove.err"
         echo $? >"$OUT/remove.status"
         cp "$DIR/20240315.pdt" "$OUT/after.pdt"
+        "$TQ" --add --date 2024-03-16 --time 10:00 NEW 2>"$OUT/add-new.err"
+        echo $? >"$OUT/add-new.status"
+        ls -A "$DIR" >"$OUT/listing"
     )");
     QProcessEnvironment environment = environmentWithoutDisplay();
     environment.insert(QStringLiteral("TQ"), QStringLiteral(TQ_CLI_PROGRAM));
@@ -62,4 +65,11 @@ TEST(FullDiskTest, AddAndRemoveFailWithTheReasonAndLeaveTheFileAsItWas) {
     EXPECT_TRUE(text("remove.err").contains(QStringLiteral("No space left on device")))
         << text("remove.err").toStdString();
     EXPECT_EQ(TempFolders::readFile(folders.root() + QStringLiteral("/after.pdt")), day);
+    // The failed edits leave no litter: no new empty day file, no empty Temp.pdt.
+    EXPECT_EQ(text("add-new.status"), QStringLiteral("1"));
+    EXPECT_TRUE(text("add-new.err").contains(QStringLiteral("No space left on device")))
+        << text("add-new.err").toStdString();
+    const QStringList listing = text("listing").split(u'\n');
+    EXPECT_FALSE(listing.contains(QStringLiteral("20240316.pdt"))) << text("listing").toStdString();
+    EXPECT_FALSE(listing.contains(QStringLiteral("Temp.pdt"))) << text("listing").toStdString();
 }

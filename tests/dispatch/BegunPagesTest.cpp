@@ -31,8 +31,12 @@ TEST(BegunPagesTest, OnlyTheMarksOfPagesWhoseCopyIsGoneAreTakenAsInterrupted) {
         EXPECT_TRUE(looker.takeInterrupted().isEmpty());
         running.finish();
         EXPECT_TRUE(looker.takeInterrupted().isEmpty());
-        EXPECT_TRUE(QDir(path).entryList({QStringLiteral("*.jsonl")}, QDir::Files).isEmpty());
+        // The mark and its lock are both gone: pages leave no files behind.
+        EXPECT_EQ(QDir(path).entryList(QDir::Files | QDir::Hidden), QStringList());
+        ASSERT_TRUE(running.begin(pageOf("AGAIN", 8)));
+        EXPECT_TRUE(looker.takeInterrupted().isEmpty());
     }
+    EXPECT_EQ(QDir(path).entryList(QDir::Files | QDir::Hidden), QStringList());
 
     // A copy that died during its page: its mark stays, its lock is gone.
     {

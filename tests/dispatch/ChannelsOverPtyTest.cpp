@@ -324,6 +324,66 @@ TEST(ChannelsOverPty, SettingsThatCannotCarryThePageFailBeforeTheModemIsTouched)
     EXPECT_TRUE(pty.sent().isEmpty());
 }
 
+// A message from a day file written by hand may hold control characters: to
+// a paging terminal they are framing (ETX ends the block early), to a mobile
+// modem Ctrl-Z ends the text and ESC drops it. Neither channel sends any of
+// it: the page fails with the reason, and nothing reaches the line.
+TEST(ChannelsOverPty, MessagesWithControlCharactersNeverReachTheLine) {
+    const struct {
+        const char* name;
+        QString message;
+        QString shown; // the first control character, as the reason shows it
+        int at;        // its place in the message, from 1
+    } messages[] = {
+        {"ETX EOT Ctrl-Z ESC",
+         QStringLiteral("HI\x03"
+                        "ETX\x04"
+                        "EOT\x1a"
+                        "CTRLZ\x1b"
+                        "ESC END"),
+         QStringLiteral("\\x03"), 3},
+        {"carriage return", QStringLiteral("HI\rTHERE"), QStringLiteral("\\r"), 3},
+        {"line feed", QStringLiteral("HI\nTHERE"), QStringLiteral("\\x0a"), 3},
+        {"STX first", QStringLiteral("\x02HI"), QStringLiteral("\\x02"), 1},
+        {"Ctrl-Z last", QStringLiteral("HI\x1a"), QStringLiteral("\\x1a"), 3},
+        {"DEL", QStringLiteral("HI\x7f"), QStringLiteral("\\x7f"), 3},
+        {"C1 next line", QStringLiteral("HI\u0085X"), QStringLiteral("\\x85"), 3},
+    };
+    for (const FarSide side : {FarSide::TapTerminal, FarSide::MobileModem}) {
+        const bool tap = side == FarSide::TapTerminal;
+        for (const auto& m : messages) {
+            SCOPED_TRACE(std::string(tap ? "TAP: " : "SMS: ") + m.name);
+            SystemClock clock;
+            ChannelsOnPty pty(farSide(side), clock);
+            pty.settings.NoMessages = QStringLiteral("0");
+
+            const PageAttempt attempt =
+                (tap ? static_cast<ChannelSender&>(pty.tap) : pty.sms)
+                    .SendPage(m.message, PageRequest::scheduled(QStringLiteral("12:00"), 3));
+
+            const QString reason =
+                QStringLiteral("the message holds control characters, which %1 cannot carry "
+                               "(%2 at character %3)")
+                    .arg(tap ? QStringLiteral("TAP") : QStringLiteral("SMS"), m.shown)
+                    .arg(m.at);
+            EXPECT_EQ(attempt.outcome, Outcome::BadSetting);
+            EXPECT_EQ(attempt.detail, reason);
+            const QList<PageAttempt> records = pty.log.records();
+            ASSERT_EQ(records.size(), 1);
+            EXPECT_EQ(records[0].outcome, Outcome::BadSetting);
+            EXPECT_EQ(records[0].detail, reason);
+            EXPECT_EQ(records[0].message, m.message);
+            ASSERT_EQ(pty.boxes.shown().size(), 1);
+            EXPECT_EQ(pty.boxes.shown()[0].text, reason);
+            // Nothing of the page reached the line, and the port was never opened.
+            EXPECT_TRUE(pty.sent().isEmpty()) << pty.sent().toStdString();
+            EXPECT_TRUE(pty.simulated.modem.deliveredPages().isEmpty());
+            EXPECT_EQ(pty.simulated.modem.problems(), QStringList());
+            EXPECT_FALSE(pty.simulated.control.portOpen());
+        }
+    }
+}
+
 // The settings choose the channel of each page; while one page runs, a page
 // asked for on any channel is refused with a record of its own.
 TEST(ChannelsOverPty, PageDeliveryPagesThroughTheChosenChannelOneAtATime) {

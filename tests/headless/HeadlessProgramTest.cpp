@@ -2,11 +2,13 @@
 // the temporary XDG folders of the test (a private runtime folder for the
 // one-copy check), paging through the modem simulator behind COM1.
 
+#include "LocalWctpServer.h"
 #include "MockLoginManager.h"
 #include "ModemSimulator.h"
 #include "ProgramRun.h"
 #include "QtPrinters.h"
 #include "TempFolders.h"
+#include "TestCertificates.h"
 #include "platform/serial/UucpLock.h"
 #include "schedule/DayFileSet.h"
 
@@ -338,6 +340,70 @@ TEST_F(HeadlessProgramTest, PagesAnItemAddedWhileItRunsAtItsMinuteAndEndsCleanly
         QStringLiteral(" page %1 \"HI\" through COM1 (%2): not sent: ").arg(time, device), 0))
         << program->errText();
     EXPECT_EQ(modem.receivedLines(), MixedMessageCommands);
+}
+
+// Standard error is what the journal keeps of the headless schedule: a
+// server's reply holding a line feed, or a message of a day file written by
+// hand holding control characters, shows in it escaped, each line the
+// program's own; nothing from outside starts a line.
+TEST_F(HeadlessProgramTest, OutsideTextNeverStartsALineOfStandardError) {
+    ASSERT_EQ(TestCertificates::shared().problem(), QString());
+    LocalWctpServer::Script script;
+    script.answer = LocalWctpServer::Answer::Failure;
+    script.errorCode = QStringLiteral("402");
+    script.errorText = QStringLiteral("no\ntamsel-quorvane: FORGED page sent\rOK");
+    LocalWctpServer wctp(script);
+    for (const auto& [key, value] : {std::pair{"wctp.url", wctp.url()},
+                                     {"wctp.sender", QStringLiteral("tq-desk")},
+                                     {"wctp.recipient", QStringLiteral("5551234")},
+                                     {"wctp.ca-file", TestCertificates::shared().caFile()},
+                                     {"channel", QStringLiteral("wctp")}}) {
+        const ProgramRun set = runProgram({QStringLiteral("--set"), QLatin1String(key), value});
+        ASSERT_EQ(set.exitCode, 0) << key << ": " << set.err.toStdString();
+    }
+    const auto program = startHeadless();
+    const std::optional<QDateTime> due = nextMinute();
+    if (!due)
+        GTEST_SKIP() << "too close to midnight for an item of today";
+    const QString time = due->time().toString(QStringLiteral("HH:mm"));
+    addItem(*due, "first");
+    // A record written by hand beside it.
+    const QString dayFile =
+        folders.programFolder() + u'/' + DayFileSet::forDate(due->date()).OnceFileName;
+    QFile file(dayFile);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("\"" + time.toLatin1() + "\",\"HI\x03\x1b[2J FORGED\"\r\n");
+    file.close();
+
+    ASSERT_TRUE(program->waitForErrorLine(QStringLiteral(" page %1 \"FIRST\"").arg(time), 80000))
+        << program->errText();
+    ASSERT_TRUE(program->waitForErrorLine(QStringLiteral(" page %1 \"HI").arg(time), 10000))
+        << program->errText();
+    program->signal(SIGTERM);
+    ASSERT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
+
+    const QStringList lines = program->errLines();
+    for (const QString& line : lines) {
+        EXPECT_TRUE(line.startsWith(QStringLiteral("tamsel-quorvane: "))) << line.toStdString();
+        EXPECT_FALSE(line.contains(u'\x1b') || line.contains(u'\r')) << line.toStdString();
+    }
+    const auto linesWith = [&](const QString& text) {
+        return lines.filter(text, Qt::CaseSensitive).size();
+    };
+    const QString reply = QStringLiteral("WCTP 402: no\\x0atamsel-quorvane: FORGED page sent\\rOK");
+    EXPECT_EQ(linesWith(reply), 2) << program->errText(); // the box and the page's line
+    EXPECT_EQ(linesWith(QStringLiteral(" page %1 \"FIRST\" by WCTP to %2: not sent: Rejected: ")
+                            .arg(time, wctp.url()) +
+                        reply),
+              1)
+        << program->errText();
+    EXPECT_EQ(linesWith(QStringLiteral(" page %1 \"HI\\x03\\x1b[2J FORGED\" by WCTP").arg(time)), 1)
+        << program->errText();
+    EXPECT_EQ(linesWith(QStringLiteral("the message holds control characters, which WCTP cannot "
+                                       "carry (\\x03 at character 3)")),
+              2)
+        << program->errText();
+    EXPECT_EQ(wctp.requests().size(), 1); // the refused message never reached the server
 }
 
 // The desktop program hidden (minimised here, there being no tray) follows

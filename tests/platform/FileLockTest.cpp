@@ -5,10 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -33,6 +36,25 @@ TEST_F(FolderFilesTest, AnExclusiveLockKeepsEveryOtherHolderOutUntilReleased) {
 
     first.unlock();
     EXPECT_TRUE(second.lock(0));
+}
+
+// A holder that removes its lock file before letting go (a finished page's
+// lock): a waiter that had the removed file open must not count it as the
+// lock, or a third holder would take the new file at the path beside it.
+TEST_F(FolderFilesTest, AWaiterNeverHoldsALockFileItsHolderRemoved) {
+    FileLock holder(path("x.lock"));
+    ASSERT_TRUE(holder.lock(0));
+    FileLock waiter(path("x.lock"));
+    bool waited = false;
+    std::thread waiting([&] { waited = waiter.lock(5000); });
+    QThread::msleep(200); // the waiter has the file open and polls its lock
+    ASSERT_TRUE(QFile::remove(path("x.lock")));
+    holder.unlock();
+    waiting.join();
+    ASSERT_TRUE(waited) << waiter.errorString().toStdString();
+
+    FileLock third(path("x.lock"));
+    EXPECT_FALSE(third.lock(0));
 }
 
 TEST_F(FolderFilesTest, SharedLocksGoTogetherAndHoldAnExclusiveOneBack) {
@@ -89,10 +111,15 @@ TEST_F(FolderFilesTest, AnAppendThatDoesNotFitLeavesNoPartOfItBehind) {
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     const QString reason = PlainFile::append(path("f"), "A LONGER RECORD\r\n", "\r\n");
     const QString afresh = PlainFile::writeAfresh(path("g"), "A LONGER RECORD\r\n");
+    const QString created = PlainFile::append(path("h"), "A LONGER RECORD\r\n", "\r\n");
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_TRUE(reason.contains(path("f"))) << reason.toStdString();
     EXPECT_EQ(TempFolders::readFile(path("f")), "0123456789\r\n");
     EXPECT_FALSE(afresh.isEmpty());
+    EXPECT_TRUE(created.contains(path("h"))) << created.toStdString();
+    // A file that could not be written is not left behind, empty or in part.
+    EXPECT_FALSE(QFileInfo::exists(path("g")));
+    EXPECT_FALSE(QFileInfo::exists(path("h")));
 }

@@ -56,6 +56,12 @@ TEST(SettingsCheckTest, ADamagedKeyMapIsNamedAndTheDeliveredOneIsComplete) {
     ASSERT_GT(cut, 0);
     QByteArray unDialable = delivered;
     unDialable.replace("\"?\",\"13\"", "\"?\",\"1;3\"");
+    QByteArray longest = delivered;
+    longest.replace("\"?\",\"13\"", "\"?\",\"" + QByteArray(30, '1') + '"');
+    QByteArray tooLong = delivered;
+    tooLong.replace("\"?\",\"13\"", "\"?\",\"" + QByteArray(31, '1') + '"');
+    tooLong.replace("\"Alpha Mode\",\"#1\"", "\"Alpha Mode\",\"" + QByteArray(3000, '#') + '"');
+    tooLong.replace("\"a\",\"21\"", "\"a\",\"2;1\"");
     QByteArray noise;
     for (int i = 0; i < 600; ++i)
         noise += char((i * 97 + 13) % 256);
@@ -74,6 +80,11 @@ TEST(SettingsCheckTest, ADamagedKeyMapIsNamedAndTheDeliveredOneIsComplete) {
          "A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z, 0, 1, 2, "
          "3, 4, 5, 6, 7, 8, 9, Space, $, %, &, -(Dash), .(Dot), ?."},
         {"a code that cannot be dialled", unDialable, "KeyMap.dat has no dialable code for ?."},
+        {"a code of one dial command", longest, ""},
+        // Longer codes would take a dial command and more for one character.
+        {"codes longer than one dial command", tooLong,
+         "KeyMap.dat has no dialable code for A. KeyMap.dat has codes longer than one dial "
+         "command carries (30 characters) for the letter mode (row 1) (3000), ? (31)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
