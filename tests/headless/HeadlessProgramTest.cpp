@@ -628,12 +628,12 @@ TEST_F(HeadlessProgramTest, APageCutShortByAKillIsRecordedAsInterruptedAtTheNext
     const QString log = folders.stateFolder() + QStringLiteral("/page-log.jsonl");
     EXPECT_FALSE(QFileInfo::exists(log)) << "the killed page left a record of its own";
 
+    // Told before the start's own line, ahead of what the start catches up.
     const auto program = startHeadless();
-    EXPECT_TRUE(program->waitForErrorLine(
+    EXPECT_TRUE(program->errLines().join(u'\n').contains(
         QStringLiteral(" page \"HI\" through COM1 (%1): not sent: Interrupted: the program "
                        "ended before the page did")
-            .arg(device),
-        5000))
+            .arg(device)))
         << program->errText();
     program->signal(SIGTERM);
     ASSERT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
