@@ -747,8 +747,9 @@ TEST_F(HeadlessProgramTest, SighupDuringAPageEndsItAsSigtermDoes) {
     MovedClock clock(folders.root(), headlessEnvironment());
     const QDateTime due(QDate(2026, 3, 10), QTime(10, 1), Qt::UTC);
     addItem(due, "hi");
-    clock.set(due.addSecs(-3));
+    clock.set(due.addSecs(-30)); // a slow start still finds the item ahead
     auto program = clock.start();
+    clock.set(due.addSecs(-2));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !pageMarks(folders).isEmpty(); }, 15000))
         << program->errText();
@@ -793,8 +794,9 @@ TEST_F(HeadlessProgramTest, AScheduledPageCutShortByAKillGetsOneRecordInterrupte
     MovedClock clock(folders.root(), headlessEnvironment());
     const QDateTime due(QDate(2026, 3, 10), QTime(10, 1), Qt::UTC);
     addItem(due, "hi");
-    clock.set(due.addSecs(-3));
+    clock.set(due.addSecs(-30)); // a slow start still finds the item ahead
     auto program = clock.start();
+    clock.set(due.addSecs(-2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !pageMarks(folders).isEmpty(); }, 15000))
         << program->errText();
     QThread::msleep(500); // into the wait for "OK"
@@ -852,8 +854,9 @@ TEST_F(HeadlessProgramTest, EqualItemsOfTwoFilesAreEachTriedAgainAtMostTheSetTim
         ASSERT_TRUE(QFileInfo::exists(folders.programFolder() + QString::fromLatin1(file)));
 
     MovedClock clock(folders.root(), headlessEnvironment());
-    clock.set(due.addSecs(-3));
+    clock.set(due.addSecs(-30)); // a slow start still finds the items ahead
     const auto program = clock.start();
+    clock.set(due.addSecs(-2));
     const QString notSent =
         QStringLiteral(" page 12:00 \"TWIN\" by SNPP to 127.0.0.1:%1: not sent: ")
             .arg(server.port());
