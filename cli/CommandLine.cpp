@@ -242,7 +242,8 @@ const CommandTable& CommandLine::commands() {
                             "program does hidden: page each item at its time through the stored "
                             "settings, go on to the next day at midnight, and write one line a "
                             "page with its outcome to standard error. Follows changes other "
-                            "programs make to today's items. Ends cleanly on SIGTERM or SIGINT; "
+                            "programs make to today's items. Ends cleanly on SIGTERM, SIGINT, "
+                            "SIGHUP, SIGQUIT or SIGUSR1; "
                             "refused while another copy of the program runs."),
                         .examples = {QStringLiteral("%1 --headless 2>>pages.log")}},
              .parse = &CommandLine::headlessCommand},

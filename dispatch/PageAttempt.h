@@ -30,7 +30,8 @@ struct PageAttempt {
         Missed,          // an item's time passed with no page: nothing was sent
         // Beside tone dialing:
         NoConnection, // the modem's call did not connect (BUSY, NO CARRIER, NO DIALTONE, ...),
-                      // or the carrier's server could not be reached or proven genuine
+                      // or the carrier's server could not be reached or proven genuine,
+                      // or said it cannot take the page now (SNPP 4xx)
         Rejected,     // the far side refused the page: the terminal's, network's or server's reason
         BadSetting,   // a setting the channel needs is blank, or the message does not fit
     };

@@ -26,6 +26,14 @@ QByteArray messCommand(const QString& message) {
     return "MESS " + message.toUtf8();
 }
 
+// Reply codes of SNPP: 4xx a failure that may pass, 5xx a final one.
+bool snppReplyMayPass(int code) {
+    return code >= 400 && code <= 499;
+}
+bool snppReplyIsFinal(int code) {
+    return code >= 500 && code <= 599;
+}
+
 } // namespace
 
 SnppDialogue::SnppDialogue(const SettingsState& settings, const Clock& clock, MessageBoxes& boxes,
@@ -82,7 +90,7 @@ void SnppDialogue::deliver(const QString& message, const PageRequest&) {
     const Reply greeting = awaitReply(QStringLiteral("greeting"), settings().Delivery.wctpTimeout);
     if (greeting.code != 220)
         throw PageFailure{
-            Outcome::NoConnection,
+            snppReplyIsFinal(greeting.code) ? Outcome::Rejected : Outcome::NoConnection,
             QStringLiteral("the server did not take the session: %1").arg(greeting.line)};
     m_inSession = true;
     const struct {
@@ -96,9 +104,11 @@ void SnppDialogue::deliver(const QString& message, const PageRequest&) {
     try {
         for (const auto& step : steps) {
             const Reply reply = exchange(step.command, step.step, settings().Delivery.wctpTimeout);
+            // A 4xx reply is the server's "not now" (busy, in maintenance):
+            // the page may go later, as when no connection could be made.
             if (reply.code != 250)
                 throw PageFailure{
-                    Outcome::Rejected,
+                    snppReplyMayPass(reply.code) ? Outcome::NoConnection : Outcome::Rejected,
                     QStringLiteral("the server refused %1: %2").arg(step.step, reply.line)};
         }
     } catch (const PageFailure&) {

@@ -94,8 +94,9 @@ int HeadlessStartup::run(int argc, char** argv) {
                                  "schedules without a window"));
     });
 
-    // SIGTERM and SIGINT end the run from the event loop: a page being sent
-    // stops at once, its port is closed and its lock removed on the way out.
+    // SIGTERM, SIGINT, SIGHUP, SIGQUIT and SIGUSR1 end the run from the
+    // event loop: a page being sent stops at once, its port is closed and
+    // its lock removed on the way out.
     TerminationSignals termination;
     QObject::connect(
         &termination, &TerminationSignals::received, &schedule, [&schedule](int signalNumber) {
@@ -106,10 +107,10 @@ int HeadlessStartup::run(int argc, char** argv) {
 
     if (!sleep.available())
         errorLine(sleep.unavailableNotice());
-    schedule.start();
     // A page cut short by the end of an earlier run gets its record now,
-    // and its device's lock goes.
+    // before the items caught up at the start, and its device's lock goes.
     runtime.pageLog().recordInterrupted();
     runtime.removeStaleLock();
+    schedule.start();
     return app.exec();
 }

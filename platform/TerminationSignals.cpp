@@ -9,7 +9,12 @@
 
 namespace {
 
-constexpr std::array<int, 2> kSignals = {SIGTERM, SIGINT};
+// The signals that ask a program to end. SIGHUP (the terminal closed, or a
+// service manager's reload) ends it too: the settings are read only at the
+// start, so a clean end and a new start is what takes up changed ones.
+// SIGQUIT and SIGUSR1 would otherwise end it at once, leaving the port's
+// lock and the mark of a page under way behind.
+constexpr std::array<int, 5> kSignals = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1};
 
 // The pipe's ends; the handler sees only the write end. A signal handler
 // can reach nothing but such a process-wide value.
@@ -70,6 +75,12 @@ QString TerminationSignals::name(int signalNumber) {
         return QStringLiteral("SIGTERM");
     case SIGINT:
         return QStringLiteral("SIGINT");
+    case SIGHUP:
+        return QStringLiteral("SIGHUP");
+    case SIGQUIT:
+        return QStringLiteral("SIGQUIT");
+    case SIGUSR1:
+        return QStringLiteral("SIGUSR1");
     default:
         return QStringLiteral("signal %1").arg(signalNumber);
     }

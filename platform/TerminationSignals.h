@@ -5,12 +5,12 @@
 
 class QSocketNotifier;
 
-// SIGTERM and SIGINT delivered as a Qt signal on the event loop's thread, so
-// a program without a window can end cleanly (ports closed, locks removed)
-// when the system or the user stops it. The POSIX handler only writes the
+// SIGTERM, SIGINT, SIGHUP, SIGQUIT and SIGUSR1 delivered as a Qt signal on
+// the event loop's thread, so a program can end cleanly (ports closed, locks
+// removed) when the system or the user stops it. The POSIX handler only writes the
 // signal's number into a pipe (the one thing safe to do there); the event
 // loop reads it back and emits received(). While an object of this class
-// lives it owns the two signals' handling; its destructor puts back what
+// lives it owns these signals' handling; its destructor puts back what
 // was there before. One object at a time.
 class TerminationSignals : public QObject {
     Q_OBJECT
@@ -24,7 +24,7 @@ public:
     // Whether the handlers are in place (false when the pipe could not be made).
     bool installed() const { return m_installed; }
 
-    // "SIGTERM", "SIGINT", or "signal N".
+    // "SIGTERM", "SIGINT", "SIGHUP", "SIGQUIT", "SIGUSR1", or "signal N".
     static QString name(int signalNumber);
 
 Q_SIGNALS:

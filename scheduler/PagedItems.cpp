@@ -25,6 +25,7 @@ QString PagedItems::filePath() const {
 
 void PagedItems::load(const QDate& today) {
     m_rows.clear();
+    m_begun = -1;
     if (m_folder.isEmpty())
         return;
     QFile file(filePath());
@@ -49,6 +50,8 @@ void PagedItems::load(const QDate& today) {
         if (row.retryAt.isValid())
             row.retry = std::max(0, object.value(QStringLiteral("retry")).toInt());
         row.retryAt = row.retry > 0 ? row.retryAt.toLocalTime() : QDateTime();
+        // The mark of a page under way: the run that wrote it ended during the page.
+        row.interrupted = object.value(QStringLiteral("sending")).toBool();
         m_rows.append(row);
     }
     forgetDaysFarFrom(today);
@@ -68,6 +71,24 @@ void PagedItems::add(const Row& row) {
     keep();
 }
 
+void PagedItems::begin(const Row& row) {
+    m_rows.append(row);
+    m_begun = m_rows.size() - 1;
+    forgetDaysFarFrom(row.date);
+    keep();
+}
+
+void PagedItems::end(const std::optional<Row>& row) {
+    if (m_begun < 0)
+        return;
+    if (row)
+        m_rows[m_begun] = *row;
+    else
+        m_rows.removeAt(m_begun);
+    m_begun = -1;
+    keep();
+}
+
 std::optional<PagedItems::Row> PagedItems::retryDue(const QDateTime& now) const {
     std::optional<Row> next = nextRetry();
     return next && next->retryAt <= now ? next : std::nullopt;
@@ -82,14 +103,48 @@ std::optional<PagedItems::Row> PagedItems::nextRetry() const {
 }
 
 void PagedItems::setRetry(const Row& row, int retry, const QDateTime& at) {
-    for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it) {
-        if (it->date == row.date && it->time == row.time && it->message == row.message) {
-            it->retry = retry;
-            it->retryAt = retry > 0 ? at : QDateTime();
-            keep();
-            return;
+    const qsizetype index = indexOf(row);
+    if (index < 0)
+        return;
+    m_rows[index].retry = retry;
+    m_rows[index].retryAt = retry > 0 ? at : QDateTime();
+    keep();
+}
+
+bool PagedItems::holdRetriesTo(int retries) {
+    bool held = false;
+    for (Row& row : m_rows) {
+        // Try 1 is the page itself; `retries` further tries end with try retries + 1.
+        if (row.retry > 0 && (retries <= 0 || row.retry > retries + 1)) {
+            row.retry = 0;
+            row.retryAt = QDateTime();
+            held = true;
         }
     }
+    if (held)
+        keep();
+    return held;
+}
+
+void PagedItems::settleInterrupted(const Row& row, bool forget) {
+    const qsizetype index = indexOf(row);
+    if (index < 0 || !row.interrupted)
+        return;
+    if (forget)
+        m_rows.removeAt(index);
+    else
+        m_rows[index].interrupted = false;
+    if (m_begun > index)
+        --m_begun;
+    keep();
+}
+
+// Equal rows are interchangeable; nextRetry gives the first of them too.
+qsizetype PagedItems::indexOf(const Row& row) const {
+    for (qsizetype index = 0; index < m_rows.size(); ++index)
+        if (index != m_begun && m_rows.at(index) == row)
+            return index;
+    return -1;
 }
 
 void PagedItems::keep() {
@@ -101,7 +156,15 @@ void PagedItems::keep() {
 }
 
 void PagedItems::forgetDaysFarFrom(const QDate& date) {
-    m_rows.removeIf([&](const Row& row) { return std::abs(row.date.daysTo(date)) > KeepDays; });
+    for (qsizetype index = m_rows.size() - 1; index >= 0; --index) {
+        if (std::abs(m_rows.at(index).date.daysTo(date)) <= KeepDays)
+            continue;
+        m_rows.removeAt(index);
+        if (m_begun == index)
+            m_begun = -1;
+        else if (m_begun > index)
+            --m_begun;
+    }
 }
 
 // The whole record to a scratch file beside it, renamed into place in one
@@ -110,7 +173,8 @@ QString PagedItems::write() const {
     if (!StandardFolders::ensureFolder(m_folder))
         return QStringLiteral("%1: the folder cannot be made").arg(m_folder);
     QByteArray content;
-    for (const Row& row : m_rows) {
+    for (qsizetype index = 0; index < m_rows.size(); ++index) {
+        const Row& row = m_rows.at(index);
         QJsonObject object{{QStringLiteral("date"), row.date.toString(Qt::ISODate)},
                            {QStringLiteral("time"), row.time},
                            {QStringLiteral("message"), row.message}};
@@ -119,6 +183,8 @@ QString PagedItems::write() const {
             object.insert(QStringLiteral("retryAt"),
                           row.retryAt.toUTC().toString(Qt::ISODateWithMs));
         }
+        if (row.interrupted || index == m_begun)
+            object.insert(QStringLiteral("sending"), true);
         content += QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
     }
     const QString temporary = filePath() + QStringLiteral(".new");

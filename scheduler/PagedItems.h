@@ -15,7 +15,14 @@
 //
 // A page that failed for a reason that may pass keeps, while it is to be
 // tried again, which try comes next and when ("retry", "retryAt"), so the
-// tries outlive a restart.
+// tries outlive a restart. Each row is one page of one item: two equal
+// items (the same time and message in two day files of the date) have a
+// row each, and each row's retries are its own.
+//
+// A page is kept from the moment it begins, marked as under way
+// ("sending":true) until its outcome replaces the mark: a run that ends
+// during the page leaves the mark, which the next start reads as a page
+// cut short (interrupted). It counts as paged like any other.
 //
 // Kept in the state folder ("paged-items.jsonl", one JSON object a line:
 // {"date":"2026-10-25","time":"02:45","message":"HI"}), rewritten whole and
@@ -32,6 +39,9 @@ public:
         QString message;
         int retry = 0;          // the try a retry will make (2 = the first retry); 0 none
         QDateTime retryAt = {}; // when that try is due
+        // A page that was under way when an earlier run ended (read from its
+        // mark), until the schedule has dealt with it.
+        bool interrupted = false;
         bool operator==(const Row&) const = default;
     };
 
@@ -50,13 +60,26 @@ public:
     QList<Row> pagedOn(const QDate& date) const;
     // A page of the date's item; the record is rewritten with it.
     void add(const Row& row);
+    // A page of the row's item begins: kept at once with the mark of a page
+    // under way. One page at a time.
+    void begin(const Row& row);
+    // The page begun last has ended: its row becomes `row` (the outcome's
+    // retry with it), or goes when the page never began (nothing).
+    void end(const std::optional<Row>& row);
     // The row waiting longest for its retry among those due by `now`, if any.
     std::optional<Row> retryDue(const QDateTime& now) const;
     // The row whose retry is due first, if any.
     std::optional<Row> nextRetry() const;
-    // The row's retry (matched by date, time and message) is moved to
-    // another try and moment, or ended (retry 0); the record is rewritten.
+    // The row's retry is moved to another try and moment, or ended (retry
+    // 0); the record is rewritten. `row` is a row as retryDue or nextRetry
+    // gave it: that one row changes, never an equal item's.
     void setRetry(const Row& row, int retry, const QDateTime& at = {});
+    // Holds every row to the settings: a retry beyond the try `retries`
+    // further tries allow (all of them when 0) is ended. Whether any was.
+    bool holdRetriesTo(int retries);
+    // A row read as interrupted (as pagedOn gave it) is dealt with: settled
+    // as an ordinary page, or forgotten (it is to be paged again).
+    void settleInterrupted(const Row& row, bool forget);
 
     // Whether a failure has been reported in this run.
     bool failureReported() const { return m_reported; }
@@ -69,6 +92,10 @@ private:
 
     QString m_folder;
     std::function<void(const QString&)> m_report;
+    // The row that changes: the first one equal to `row`, if any.
+    qsizetype indexOf(const Row& row) const;
+
     QList<Row> m_rows;       // oldest page first
+    qsizetype m_begun = -1;  // the row of the page under way in this run; -1 none
     bool m_reported = false; // the one report of this run was given
 };

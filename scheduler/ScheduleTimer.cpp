@@ -111,16 +111,22 @@ bool ScheduleTimer::pagePendingRow() {
         // Should the program end during the page, its next start finds the
         // item not looked at yet and catches it up.
         lookedAt(momentOf(date, *time).addMSecs(-1), true);
+        // Kept as under way meanwhile: should the program end during the
+        // page, its next start knows the page was cut short.
+        const QString pendingTime = m_cursor.PendingTime;
+        const QString pendingMessage = m_cursor.PendingMessage;
+        m_paged.begin({date, pendingTime, pendingMessage});
         // How late against the item's time of day, for the page log: a page
         // that waited behind another one, or for a computer that slept.
-        const PageAttempt::Outcome outcome =
-            send(m_cursor.PendingTime, m_cursor.PendingMessage, now - *time, 1);
+        const PageAttempt::Outcome outcome = send(pendingTime, pendingMessage, now - *time, 1);
         // A page refused because another one was being sent never reached
         // the modem: the row stays pending and is paged at a later tick.
-        if (outcome == PageAttempt::Outcome::Busy)
+        if (outcome == PageAttempt::Outcome::Busy) {
+            m_paged.end(std::nullopt);
             return true;
+        }
         // Done with, whatever the outcome: no placing of the cursor pages it again.
-        m_paged.add(keptRow(date, m_cursor.PendingTime, m_cursor.PendingMessage, outcome, 1));
+        m_paged.end(keptRow(date, pendingTime, pendingMessage, outcome, 1));
         lookedAt(m_clock.now());
     }
     advance();
@@ -132,6 +138,12 @@ void ScheduleTimer::pageRetry() {
     const std::optional<PagedItems::Row> row = m_paged.retryDue(now);
     if (!row)
         return;
+    // A row that asks for more tries than the settings allow (a record
+    // written under other settings, or by hand) is held to them.
+    if (m_retries <= 0 || row->retry > m_retries + 1) {
+        m_paged.setRetry(*row, 0);
+        return;
+    }
     const std::optional<int> time = timeOfDay(row->time);
     const QDateTime due = momentOf(row->date, time.value_or(0));
     const int late = int(due.secsTo(now));
@@ -271,13 +283,23 @@ void ScheduleTimer::catchUp(const QDateTime& after, const QDateTime& until) {
         const auto page = std::find_if(paged.begin(), paged.end(), [&](const PagedItems::Row& p) {
             return timeOfDay(p.time) == timeOfDay(item.time) && p.message == item.message;
         });
+        const int late = int(item.due.secsTo(now));
         if (page != paged.end()) {
+            const PagedItems::Row row = *page;
             paged.erase(page);
+            // A page cut short when the program ended has its record
+            // (interrupted) and is missed no more: paged again within the
+            // late limit, else done with.
+            if (row.interrupted) {
+                const bool again = m_lateLimit > 0 && late <= m_lateLimit;
+                m_paged.settleInterrupted(row, again);
+                if (again && !m_overdue.contains(item))
+                    m_overdue.append(item);
+            }
             continue;
         }
         if (m_overdue.contains(item))
             continue;
-        const int late = int(item.due.secsTo(now));
         if (m_lateLimit > 0 && late <= m_lateLimit)
             m_overdue.append(item);
         else
@@ -296,11 +318,14 @@ bool ScheduleTimer::pageOverdue() {
         reportMissed({{item, late, true}});
         return true;
     }
+    m_paged.begin({item.date(), item.time, item.message});
     const PageAttempt::Outcome outcome = send(item.time, item.message, late, 1);
-    if (outcome == PageAttempt::Outcome::Busy)
+    if (outcome == PageAttempt::Outcome::Busy) {
+        m_paged.end(std::nullopt);
         return false; // stays first in the queue
+    }
     m_overdue.removeFirst();
-    m_paged.add(keptRow(item.date(), item.time, item.message, outcome, 1));
+    m_paged.end(keptRow(item.date(), item.time, item.message, outcome, 1));
     lookedAt(m_clock.now());
     return true;
 }

@@ -49,8 +49,14 @@ struct PendingCursor;
 // With retries set, a page that fails for a reason that may pass is tried
 // again that many times, the set minutes apart; a retry goes only when no
 // item is due (one page at a time on one modem), and its time and try are
-// kept with what was paged, so a restart keeps them. The late limit holds
-// for retries too.
+// kept with what was paged, so a restart keeps them. Each page of each item
+// has its own retries (two equal items in two day files are two items), and
+// what is kept never asks for more tries than the settings allow. The late
+// limit holds for retries too.
+//
+// A page cut short because the program ended during it (its record says
+// "interrupted") is not found missed at the next start: it is paged again
+// when the late limit lets it, and otherwise done with.
 class ScheduleTimer {
 public:
     // An item whose time passed with no page.
@@ -150,9 +156,11 @@ public:
     void setLateLimit(int seconds) { m_lateLimit = seconds; }
     int lateLimit() const { return m_lateLimit; }
     // A failed page is tried again up to `count` times, `minutes` apart; 0: never.
+    // Retries already kept that ask for more tries are ended.
     void setRetries(int count, int minutes) {
         m_retries = count;
         m_retryMinutes = minutes;
+        m_paged.holdRetriesTo(count);
     }
     // When the schedule pages next as it stands: now for an item caught up,
     // a retry's moment, or the pending row's time; invalid when none of them.

@@ -124,7 +124,8 @@ int DesktopStartup::run(int argc, char** argv) {
     });
     QObject::connect(&instance, &SingleInstance::showRequested, &window,
                      &frmDesktop::showRequested);
-    // SIGTERM and SIGINT (a logout, a service manager, Ctrl+C) end the run as
+    // SIGTERM, SIGINT, SIGHUP, SIGQUIT and SIGUSR1 (a logout, a service
+    // manager, Ctrl+C, a closed terminal) end the run as
     // Exit does: a page being sent stops at once, the tray icon goes, and on
     // the way out the port is closed, its lock and the one-copy socket removed.
     TerminationSignals termination;

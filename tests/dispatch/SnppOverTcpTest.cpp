@@ -49,6 +49,11 @@ TEST(SnppOverTcp, TheServersRepliesSilenceAndDroppedConnectionDecideTheOutcome) 
         script.replies.insert(command, reply);
         return script;
     };
+    const auto greeting = [](const QByteArray& line) {
+        LocalSnppServer::Script script;
+        script.greeting = line;
+        return script;
+    };
     LocalSnppServer::Script dropAfterMess;
     dropAfterMess.dropAt = "MESS";
     LocalSnppServer::Script silentAtSend;
@@ -89,6 +94,24 @@ TEST(SnppOverTcp, TheServersRepliesSilenceAndDroppedConnectionDecideTheOutcome) 
          "no answer to SEND from %1 within 1 second",
          {"PAGE 5551234", "MESS HELLO", "SEND"},
          {"220", "250", "250"}},
+        {"421 on PAGE: busy for now, a failure that may pass",
+         replying("PAGE", "421 Too busy, try later"),
+         Outcome::NoConnection,
+         "the server refused PAGE: 421 Too busy, try later",
+         {"PAGE 5551234", "QUIT"},
+         {"220", "421", "221"}},
+        {"450 on SEND",
+         replying("SEND", "450 Queue full"),
+         Outcome::NoConnection,
+         "the server refused SEND: 450 Queue full",
+         {"PAGE 5551234", "MESS HELLO", "SEND", "QUIT"},
+         {"220", "250", "250", "450", "221"}},
+        {"a greeting of 5xx: the server refuses for good",
+         greeting("554 No SNPP service here"),
+         Outcome::Rejected,
+         "the server did not take the session: 554 No SNPP service here",
+         {},
+         {"554"}},
         {"a server that takes no session now",
          busy,
          Outcome::NoConnection,

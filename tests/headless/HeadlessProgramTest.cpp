@@ -2,6 +2,7 @@
 // the temporary XDG folders of the test (a private runtime folder for the
 // one-copy check), paging through the modem simulator behind COM1.
 
+#include "LocalSnppServer.h"
 #include "LocalWctpServer.h"
 #include "MockLoginManager.h"
 #include "ModemSimulator.h"
@@ -15,6 +16,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -224,9 +227,20 @@ TEST_F(HeadlessProgramTest, AChannelLackingItsOwnSettingsEndsItAtOnceNamingThem)
                                          "tap.pager-id VALUE)")});
 }
 
-TEST_F(HeadlessProgramTest, SigtermAndSigintEndItCleanly) {
+// Every signal that asks a program to end ends it cleanly, SIGHUP (a closed
+// terminal), SIGQUIT and SIGUSR1 as SIGTERM and SIGINT do.
+TEST_F(HeadlessProgramTest, EachSignalThatAsksItToEndEndsItCleanly) {
     storeMixedMessageSettings(folders);
-    for (const int signalNumber : {SIGTERM, SIGINT}) {
+    const struct {
+        int number;
+        const char* name;
+    } endings[] = {{SIGTERM, "SIGTERM"},
+                   {SIGINT, "SIGINT"},
+                   {SIGHUP, "SIGHUP"},
+                   {SIGQUIT, "SIGQUIT"},
+                   {SIGUSR1, "SIGUSR1"}};
+    for (const auto& [signalNumber, name] : endings) {
+        SCOPED_TRACE(name);
         const auto program = startHeadless();
         // After a line on the login manager, where the machine has none.
         const QStringList starts =
@@ -239,9 +253,7 @@ TEST_F(HeadlessProgramTest, SigtermAndSigintEndItCleanly) {
         program->signal(signalNumber);
         ASSERT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
         EXPECT_EQ(program->errLines().constLast(),
-                  QStringLiteral("tamsel-quorvane: ended by ") + (signalNumber == SIGTERM
-                                                                      ? QStringLiteral("SIGTERM")
-                                                                      : QStringLiteral("SIGINT")));
+                  QStringLiteral("tamsel-quorvane: ended by ") + QString::fromLatin1(name));
         EXPECT_FALSE(QFileInfo::exists(socketPath())) << "the one-copy socket is gone";
     }
 }
@@ -686,12 +698,12 @@ TEST_F(HeadlessProgramTest, APageCutShortByAKillIsRecordedAsInterruptedAtTheNext
     const QString log = folders.stateFolder() + QStringLiteral("/page-log.jsonl");
     EXPECT_FALSE(QFileInfo::exists(log)) << "the killed page left a record of its own";
 
+    // Told before the start's own line, ahead of what the start catches up.
     const auto program = startHeadless();
-    EXPECT_TRUE(program->waitForErrorLine(
+    EXPECT_TRUE(program->errLines().join(u'\n').contains(
         QStringLiteral(" page \"HI\" through COM1 (%1): not sent: Interrupted: the program "
                        "ended before the page did")
-            .arg(device),
-        5000))
+            .arg(device)))
         << program->errText();
     program->signal(SIGTERM);
     ASSERT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
@@ -767,4 +779,181 @@ TEST_F(HeadlessProgramTest, TheDesktopProgramEndsOnSigtermWhileItsFirstStartWarn
     program.signal(SIGTERM);
     EXPECT_TRUE(program.endsWithStatusZero(10000)) << program.errText();
     EXPECT_FALSE(QFileInfo::exists(socketPath())) << "the one-copy socket is gone";
+}
+
+namespace {
+
+// The records of the page log in the state folder, one object a line.
+QList<QJsonObject> pageLogRecords(const TempFolders& folders) {
+    QList<QJsonObject> records;
+    for (const QByteArray& line :
+         TempFolders::readFile(folders.stateFolder() + QStringLiteral("/page-log.jsonl"))
+             .split('\n'))
+        if (!line.isEmpty())
+            records.append(QJsonDocument::fromJson(line).object());
+    return records;
+}
+
+// The marks of pages under way that the state folder holds.
+QStringList pageMarks(const TempFolders& folders) {
+    return QDir(folders.stateFolder() + QStringLiteral("/pages-begun"))
+        .entryList({QStringLiteral("*.jsonl")}, QDir::Files);
+}
+
+} // namespace
+
+// SIGHUP in the middle of a scheduled page (the modem never answers) ends
+// the program as SIGTERM does: status 0, the port's lock, the page's mark and
+// the one-copy socket gone, and the page has its one record, which the next
+// start does not add to.
+TEST_F(HeadlessProgramTest, SighupDuringAPageEndsItAsSigtermDoes) {
+    if (!MovedClock::available())
+        GTEST_SKIP() << MovedClock::Missing;
+    ModemSimulator modem;
+    modem.start();
+    modem.setReading(false);
+    storeMixedMessageSettings(folders);
+    mapPort(modem.devicePath(), 1);
+    MovedClock clock(folders.root(), headlessEnvironment());
+    const QDateTime due(QDate(2026, 3, 10), QTime(10, 1), Qt::UTC);
+    addItem(due, "hi");
+    clock.set(due.addSecs(-30)); // a slow start still finds the item ahead
+    auto program = clock.start();
+    clock.set(due.addSecs(-2));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pageMarks(folders).isEmpty(); }, 15000))
+        << program->errText();
+    const QString lockFolder = UucpLock::defaultFolder();
+    const QString lock = lockFolder + u'/' +
+                         UucpLock::lockFileName(QFileInfo(modem.devicePath()).canonicalFilePath());
+    if (lockFolder.isEmpty())
+        QThread::msleep(1500);
+    else
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(lock); }, 5000));
+    program->signal(SIGHUP);
+    ASSERT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
+    EXPECT_TRUE(program->errLines().contains(QStringLiteral("tamsel-quorvane: ended by SIGHUP")))
+        << program->errText();
+    if (!lockFolder.isEmpty()) {
+        EXPECT_FALSE(QFileInfo::exists(lock)) << "the port's lock is removed";
+    }
+    EXPECT_EQ(pageMarks(folders), QStringList()) << "the page's mark is gone";
+    EXPECT_FALSE(QFileInfo::exists(socketPath())) << "the one-copy socket is gone";
+    ASSERT_EQ(pageLogRecords(folders).size(), 1);
+    EXPECT_EQ(pageLogRecords(folders).constFirst().value(u"message").toString(),
+              QStringLiteral("HI"));
+
+    clock.set(due.addSecs(120));
+    program = clock.start();
+    program->signal(SIGTERM);
+    ASSERT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
+    EXPECT_EQ(pageLogRecords(folders).size(), 1) << "nothing more of that page";
+}
+
+// A scheduled page cut short by SIGKILL (the modem never answers) gets
+// exactly one record at the next start, two minutes later: interrupted, not
+// also missed as if no schedule had run at its time.
+TEST_F(HeadlessProgramTest, AScheduledPageCutShortByAKillGetsOneRecordInterrupted) {
+    if (!MovedClock::available())
+        GTEST_SKIP() << MovedClock::Missing;
+    ModemSimulator modem;
+    modem.start();
+    modem.setReading(false);
+    storeMixedMessageSettings(folders);
+    mapPort(modem.devicePath(), 1);
+    MovedClock clock(folders.root(), headlessEnvironment());
+    const QDateTime due(QDate(2026, 3, 10), QTime(10, 1), Qt::UTC);
+    addItem(due, "hi");
+    clock.set(due.addSecs(-30)); // a slow start still finds the item ahead
+    auto program = clock.start();
+    clock.set(due.addSecs(-2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pageMarks(folders).isEmpty(); }, 15000))
+        << program->errText();
+    QThread::msleep(500); // into the wait for "OK"
+    program->signal(SIGKILL);
+    ASSERT_TRUE(program->endsWithin(5000));
+
+    clock.set(due.addSecs(120));
+    program = clock.start();
+    EXPECT_TRUE(program->errLines().join(u'\n').contains(
+        QStringLiteral(" page 10:01 \"HI\" through COM1 (%1): not sent: Interrupted: the program "
+                       "ended before the page did")
+            .arg(modem.devicePath())))
+        << program->errText();
+    program->signal(SIGTERM);
+    ASSERT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
+    EXPECT_FALSE(program->errLines().join(u'\n').contains(QStringLiteral(" missed ")))
+        << program->errText();
+    const QList<QJsonObject> records = pageLogRecords(folders);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records.constFirst().value(u"outcome").toString(), QStringLiteral("interrupted"));
+    EXPECT_EQ(records.constFirst().value(u"time").toString(), QStringLiteral("10:01"));
+}
+
+// The same item in the date's file and in its weekday's file is two items.
+// The carrier's SNPP server busy (421 to PAGE) at their time and at the first
+// retry, and taking pages again at the second: each item is tried three
+// times, five minutes apart, and no more once it went.
+TEST_F(HeadlessProgramTest, EqualItemsOfTwoFilesAreEachTriedAgainAtMostTheSetTimes) {
+    if (!MovedClock::available())
+        GTEST_SKIP() << MovedClock::Missing;
+    LocalSnppServer::Script busy;
+    busy.replies.insert("PAGE", "421 Too busy, try later");
+    LocalSnppServer server(busy);
+    ASSERT_EQ(server.problem(), QString());
+    storeMixedMessageSettings(folders);
+    const QList<QStringList> settings = {{"snpp.host", "127.0.0.1"},
+                                         {"snpp.port", QString::number(server.port())},
+                                         {"snpp.pager-id", "5551234"},
+                                         {"channel", "snpp"},
+                                         {"retries", "2"},
+                                         {"retry-minutes", "5"}};
+    for (const QStringList& setting : settings) {
+        const ProgramRun set = runProgram(QStringList{QStringLiteral("--set")} + setting);
+        ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    }
+    const QDateTime due(QDate(2026, 12, 18), QTime(12, 0), Qt::UTC); // a Friday
+    for (const char* kind : {"once", "weekly"}) {
+        const ProgramRun add = runProgram({QStringLiteral("--add"), QStringLiteral("--date"),
+                                           QStringLiteral("2026-12-18"), QStringLiteral("--time"),
+                                           QStringLiteral("12:00"), QStringLiteral("--kind"),
+                                           QString::fromLatin1(kind), QStringLiteral("twin")});
+        ASSERT_EQ(add.exitCode, 0) << add.err.toStdString();
+    }
+    for (const char* file : {"/20261218.pdt", "/Fridays.pdt"})
+        ASSERT_TRUE(QFileInfo::exists(folders.programFolder() + QString::fromLatin1(file)));
+
+    MovedClock clock(folders.root(), headlessEnvironment());
+    clock.set(due.addSecs(-30)); // a slow start still finds the items ahead
+    const auto program = clock.start();
+    clock.set(due.addSecs(-2));
+    const QString notSent =
+        QStringLiteral(" page 12:00 \"TWIN\" by SNPP to 127.0.0.1:%1: not sent: ")
+            .arg(server.port());
+    const QString sent =
+        QStringLiteral(" page 12:00 \"TWIN\" by SNPP to 127.0.0.1:%1: sent").arg(server.port());
+    for (int page = 0; page < 2; ++page)
+        ASSERT_TRUE(program->waitForErrorLine(notSent, 15000)) << program->errText();
+    clock.set(due.addSecs(5 * 60 - 2));
+    for (int page = 0; page < 2; ++page)
+        ASSERT_TRUE(program->waitForErrorLine(notSent, 15000)) << program->errText();
+    server.setScript({});
+    clock.set(due.addSecs(10 * 60 - 2));
+    for (int page = 0; page < 2; ++page)
+        ASSERT_TRUE(program->waitForErrorLine(sent, 15000)) << program->errText();
+    clock.set(due.addSecs(15 * 60 - 2));
+    QThread::msleep(5000); // a further try would have gone by now
+    program->signal(SIGTERM);
+    ASSERT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
+
+    EXPECT_EQ(server.lines().count("PAGE 5551234"), 6) << server.received().constData();
+    QList<int> attempts;
+    QStringList outcomes;
+    for (const QJsonObject& record : pageLogRecords(folders)) {
+        EXPECT_EQ(record.value(u"message").toString(), QStringLiteral("TWIN"));
+        attempts.append(record.value(u"attempt").toInt(1));
+        outcomes.append(record.value(u"outcome").toString());
+    }
+    EXPECT_EQ(attempts, (QList<int>{1, 1, 2, 2, 3, 3}));
+    EXPECT_EQ(outcomes.count(QStringLiteral("sent")), 2) << outcomes.join(u' ').toStdString();
 }

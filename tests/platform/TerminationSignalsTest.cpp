@@ -27,13 +27,16 @@ QList<int> receivedWithin(TerminationSignals& termination, int milliseconds) {
 
 } // namespace
 
+// Each of the signals that ask a program to end (SIGHUP, SIGQUIT and
+// SIGUSR1 among them, which would otherwise end it at once) reaches the
+// event loop instead.
 TEST(TerminationSignalsTest, EachSignalReachesTheEventLoopOnceAndTheProgramLivesOn) {
     TerminationSignals termination;
     ASSERT_TRUE(termination.installed());
-    std::raise(SIGTERM);
-    std::raise(SIGINT);
-    std::raise(SIGTERM);
-    EXPECT_EQ(receivedWithin(termination, 200), (QList<int>{SIGTERM, SIGINT, SIGTERM}));
+    const QList<int> sent{SIGTERM, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1};
+    for (const int signalNumber : sent)
+        std::raise(signalNumber);
+    EXPECT_EQ(receivedWithin(termination, 200), sent);
 }
 
 TEST(TerminationSignalsTest, TheEarlierHandlingIsBackOnceTheObjectIsGone) {
@@ -60,5 +63,8 @@ TEST(TerminationSignalsTest, TheEarlierHandlingIsBackOnceTheObjectIsGone) {
 TEST(TerminationSignalsTest, NamesTheSignals) {
     EXPECT_EQ(TerminationSignals::name(SIGTERM), QStringLiteral("SIGTERM"));
     EXPECT_EQ(TerminationSignals::name(SIGINT), QStringLiteral("SIGINT"));
-    EXPECT_EQ(TerminationSignals::name(SIGHUP), QStringLiteral("signal %1").arg(SIGHUP));
+    EXPECT_EQ(TerminationSignals::name(SIGHUP), QStringLiteral("SIGHUP"));
+    EXPECT_EQ(TerminationSignals::name(SIGQUIT), QStringLiteral("SIGQUIT"));
+    EXPECT_EQ(TerminationSignals::name(SIGUSR1), QStringLiteral("SIGUSR1"));
+    EXPECT_EQ(TerminationSignals::name(SIGUSR2), QStringLiteral("signal %1").arg(SIGUSR2));
 }

@@ -2,6 +2,12 @@
 // The record of what the schedule paged, by date, in a real folder.
 #include "scheduler/PagedItems.h"
 
+#include "FakeClock.h"
+#include "FakeTimer.h"
+#include "schedule/RowList.h"
+#include "scheduler/PendingCursor.h"
+#include "scheduler/ScheduleTimer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,7 +16,9 @@
 // Found by gtest beside the row's type.
 static void PrintTo(const PagedItems::Row& row, std::ostream* out) {
     *out << row.date.toString(Qt::ISODate).toStdString() << ' ' << row.time.toStdString() << ' '
-         << row.message.toStdString();
+         << row.message.toStdString() << " retry " << row.retry << " at "
+         << row.retryAt.toString(Qt::ISODate).toStdString()
+         << (row.interrupted ? " interrupted" : "");
 }
 
 namespace {
@@ -93,6 +101,123 @@ TEST(PagedItems, ARecordThatCannotBeWrittenIsKeptInMemoryAndReportedOnce) {
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].contains(blocker)) << reports[0].toStdString();
     EXPECT_TRUE(paged.failureReported());
+}
+
+// Two equal pages (the same item in two day files of the date), both to be
+// tried again at the same moment: each retry changes its own row, so after
+// one try of each neither is due any more.
+TEST(PagedItems, EachOfTwoEqualRowsKeepsItsOwnRetry) {
+    QTemporaryDir folder;
+    const QDateTime noon(Tenth, QTime(12, 5));
+    const PagedItems::Row twin{Tenth, "12:00", "TWIN", 2, noon};
+    PagedItems paged(folder.path());
+    paged.add(twin);
+    paged.add(twin);
+    for (int tried = 0; tried < 2; ++tried) {
+        const std::optional<PagedItems::Row> due = paged.retryDue(noon);
+        ASSERT_EQ(due, twin) << "try " << tried;
+        paged.setRetry(*due, 3, noon.addSecs(300));
+    }
+    EXPECT_EQ(paged.retryDue(noon), std::nullopt);
+
+    PagedItems again(folder.path());
+    again.load(Tenth);
+    const PagedItems::Row third{Tenth, "12:00", "TWIN", 3, noon.addSecs(300)};
+    EXPECT_EQ(again.pagedOn(Tenth), (QList<PagedItems::Row>{third, third}));
+}
+
+// A page is kept from its start with a mark that it is under way: a run
+// that ends during it (nothing ends the page) leaves the mark, and the next
+// start reads the page as interrupted. The page's end puts its outcome in
+// place of the mark, or takes the mark away for a page that never began.
+TEST(PagedItems, APageUnderWayIsKeptWithItsMarkUntilItEnds) {
+    QTemporaryDir folder;
+    const PagedItems::Row row{Tenth, "09:00", "HI"};
+    {
+        PagedItems paged(folder.path());
+        paged.begin(row);
+        paged.end(std::nullopt); // refused at once: busy
+        EXPECT_TRUE(paged.pagedOn(Tenth).isEmpty());
+        const PagedItems::Row failed{Tenth, "09:00", "HI", 2, QDateTime(Tenth, QTime(9, 5))};
+        paged.begin(row);
+        paged.end(failed);
+        EXPECT_EQ(paged.pagedOn(Tenth), QList<PagedItems::Row>{failed});
+        paged.begin({Tenth, "10:00", "CUT SHORT"}); // the program ends here
+    }
+    const QByteArray record = [&] {
+        QFile file(QDir(folder.path()).filePath(PagedItems::FileName));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    EXPECT_EQ(record.count("\"sending\":true"), 1) << record.constData();
+
+    PagedItems again(folder.path());
+    again.load(Tenth);
+    PagedItems::Row cut{Tenth, "10:00", "CUT SHORT"};
+    cut.interrupted = true;
+    ASSERT_EQ(again.pagedOn(Tenth).size(), 2);
+    EXPECT_EQ(again.pagedOn(Tenth).at(1), cut);
+    again.settleInterrupted(cut, false);
+    cut.interrupted = false;
+    EXPECT_EQ(again.pagedOn(Tenth).at(1), cut);
+
+    PagedItems third(folder.path());
+    third.load(Tenth);
+    EXPECT_EQ(third.pagedOn(Tenth).at(1), cut) << "settled for good";
+    third.settleInterrupted(cut, true); // not interrupted: nothing to forget
+    EXPECT_EQ(third.pagedOn(Tenth).size(), 2);
+}
+
+// A record written by hand (or under other settings) that asks for more
+// tries than the settings allow is held to them: a try beyond the last the
+// settings give is never made, none at all with retries off, and three
+// equal rows are three pages, each with no more tries than one page has.
+TEST(PagedItems, RetriesKeptAreHeldToTheSettings) {
+    const QDateTime nine(Tenth, QTime(9, 0));
+    QByteArray record;
+    for (int copy = 0; copy < 3; ++copy)
+        record += "{\"date\":\"2026-03-10\",\"time\":\"08:00\",\"message\":\"TWIN\","
+                  "\"retry\":2,\"retryAt\":\"2026-03-10T08:05:00.000Z\"}\n";
+    record += "{\"date\":\"2026-03-10\",\"time\":\"08:30\",\"message\":\"GREEDY\","
+              "\"retry\":999999,\"retryAt\":\"2026-03-10T08:35:00.000Z\"}\n";
+    for (const int retries : {0, 2}) {
+        SCOPED_TRACE(retries);
+        QTemporaryDir folder;
+        {
+            QFile file(QDir(folder.path()).filePath(PagedItems::FileName));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(record);
+        }
+        PagedItems paged(folder.path());
+        paged.load(Tenth);
+        FakeClock clock(Tenth, 9 * 3600);
+        FakeTimer Timer1;
+        RowList dayList;
+        PendingCursor cursor;
+        QStringList pages;
+        ScheduleTimer schedule(
+            cursor, dayList, clock, Timer1,
+            ScheduleTimer::Window{
+                [] { return Tenth; }, [](const QDate&) {},
+                [&](const QString& message, const PageRequest& request) {
+                    pages.append(
+                        message + u' ' + QString::number(request.attempt) + u' ' +
+                        QTime(0, 0).addSecs(clock.timeOfDaySeconds()).toString(u"hh:mm:ss"));
+                    return PageAttempt::Outcome::NoAnswer;
+                }},
+            &paged);
+        schedule.setRetries(retries, 5);
+        schedule.start();
+        for (int second = 0; second < 3600; ++second) {
+            clock.advance(1);
+            Timer1.tick();
+        }
+        const QStringList expected =
+            retries == 0 ? QStringList{}
+                         : QStringList{"TWIN 2 09:00:01", "TWIN 2 09:00:02", "TWIN 2 09:00:03",
+                                       "TWIN 3 09:05:01", "TWIN 3 09:05:02", "TWIN 3 09:05:03"};
+        EXPECT_EQ(pages, expected);
+        EXPECT_EQ(paged.nextRetry(), std::nullopt);
+    }
 }
 
 } // namespace

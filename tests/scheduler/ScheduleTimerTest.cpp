@@ -581,3 +581,46 @@ TEST_F(ScheduleTimerTest, FailedPagesAreTriedAgainOnlyForReasonsThatMayPass) {
         day = day.addDays(1);
     }
 }
+
+// Two equal items of one date (the same time and message in the date's file
+// and its weekday's file) are two items: each page that fails is tried again
+// on its own, at most the set number of times and minutes apart, and no try
+// stays due once it was made.
+TEST_F(ScheduleTimerTest, EqualItemsOfTwoFilesAreEachTriedAgainOnTheirOwn) {
+    using Outcome = PageAttempt::Outcome;
+    schedule.setRetries(2, 5);
+    struct Case {
+        const char* what;
+        QList<Outcome> outcomes;
+        QList<QTime> began;
+        QList<int> attempts;
+    };
+    const Case cases[] = {
+        {"the server down all along: three tries each, five minutes apart",
+         QList<Outcome>(8, Outcome::NoConnection),
+         {QTime(12, 0), QTime(12, 0, 1), QTime(12, 5), QTime(12, 5, 1), QTime(12, 10),
+          QTime(12, 10, 1)},
+         {1, 1, 2, 2, 3, 3}},
+        {"the server back for the first retries: one retry each",
+         {Outcome::NoConnection, Outcome::NoConnection},
+         {QTime(12, 0), QTime(12, 0, 1), QTime(12, 5), QTime(12, 5, 1)},
+         {1, 1, 2, 2}},
+    };
+    QDate day = Monday;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        items[day] = {{"12:00", "TWIN"}, {"12:00", "TWIN"}};
+        pages.clear();
+        attempts.clear();
+        outcomes = c.outcomes;
+        clock.set(day, 0);
+        minimiseAt(QTime(11, 59));
+        runUntil(QTime(13, 0));
+        QList<Page> expected;
+        for (const QTime& began : c.began)
+            expected.append(page("TWIN", day, began));
+        EXPECT_EQ(pages, expected);
+        EXPECT_EQ(attempts, c.attempts);
+        day = day.addDays(1);
+    }
+}

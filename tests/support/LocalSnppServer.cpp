@@ -32,22 +32,22 @@ private:
         while (QTcpSocket* socket = m_server->nextPendingConnection()) {
             socket->setParent(this);
             auto pending = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket, pending] {
+            auto script = std::make_shared<const Script>(m_owner.script());
+            QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket, pending, script] {
                 const QByteArray bytes = socket->readAll();
                 {
                     const std::lock_guard lock(m_owner.m_mutex);
                     m_owner.m_received += bytes;
                 }
                 *pending += bytes;
-                answer(socket, *pending);
+                answer(socket, *pending, *script);
             });
-            socket->write(m_owner.m_script.greeting + "\r\n");
+            socket->write(script->greeting + "\r\n");
         }
     }
 
     // Answers every whole line that came in.
-    void answer(QTcpSocket* socket, QByteArray& pending) {
-        const Script& script = m_owner.m_script;
+    void answer(QTcpSocket* socket, QByteArray& pending, const Script& script) {
         for (qsizetype end = pending.indexOf("\r\n"); end >= 0; end = pending.indexOf("\r\n")) {
             const QByteArray line = pending.left(end);
             pending.remove(0, end + 2);
@@ -87,6 +87,16 @@ LocalSnppServer::~LocalSnppServer() {
     m_thread.quit();
     m_thread.wait();
     delete m_worker;
+}
+
+void LocalSnppServer::setScript(Script script) {
+    const std::lock_guard lock(m_mutex);
+    m_script = std::move(script);
+}
+
+LocalSnppServer::Script LocalSnppServer::script() const {
+    const std::lock_guard lock(m_mutex);
+    return m_script;
 }
 
 QByteArray LocalSnppServer::received() const {

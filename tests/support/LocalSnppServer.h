@@ -40,13 +40,19 @@ public:
     // the caller's event loop.
     bool waitForLines(int count, int timeoutMs) const;
 
+    // Later connections follow `script` (a server that was busy takes pages
+    // again); one under way goes on as it began.
+    void setScript(Script script);
+
     // The reply a level 1 server gives a command word.
     static QByteArray usualReply(const QByteArray& command);
 
 private:
     class Worker;
 
-    Script m_script;
+    Script script() const;
+
+    Script m_script; // under m_mutex
     QThread m_thread;
     Worker* m_worker = nullptr; // lives in m_thread while it runs
     quint16 m_port = 0;
