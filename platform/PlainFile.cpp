@@ -49,7 +49,7 @@ QString refusal(const QString& path) {
 
 QString append(const QString& path, const QByteArray& bytes, const QByteArray& lineEnd) {
     const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+                          O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno == ELOOP ? QStringLiteral("%1 is a symbolic link").arg(path) : failure(path);
     struct stat status {};
@@ -88,7 +88,7 @@ QString writeAfresh(const QString& path, const QByteArray& bytes) {
             return failure(path);
     }
     const int fd =
-        ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return failure(path);
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
