@@ -214,8 +214,10 @@ const CommandTable& CommandLine::commands() {
                             "items, their times in local time, and print each item added and "
                             "each event skipped with the reason: rules the day files cannot hold "
                             "(every 2 weeks, several days, an end, left-out dates, all-day "
-                            "events), characters outside the pager alphabet, items already "
-                            "there. Importing a file twice adds nothing twice."),
+                            "events), characters outside the pager alphabet, a summary longer "
+                            "than 160 characters (what a text message carries), items already "
+                            "there, an event that cannot be read. Importing a file twice, or an "
+                            "event written twice under one UID, adds nothing twice."),
                         .examples = {QStringLiteral("%1 --import-ics rota.ics")}},
              .options = {QStringLiteral("dry-run"), QStringLiteral("replace-unknown")},
              .parse = &CommandLine::importIcsCommand},
@@ -565,10 +567,15 @@ int CommandLine::importIcs(const QString& file, bool dryRun, bool replaceUnknown
         if (!in.open(QIODevice::ReadOnly))
             return refuse(QStringLiteral("--import-ics"),
                           file + QStringLiteral(": ") + in.errorString());
-        text = in.readAll();
+        if (in.size() > CalendarImport::LongestFile)
+            return refuse(QStringLiteral("--import-ics"),
+                          file + QStringLiteral(": larger than %1 MiB, more than any calendar "
+                                                "of pages")
+                                     .arg(CalendarImport::LongestFile / (1024 * 1024)));
+        text = in.read(CalendarImport::LongestFile);
     }
-    const CalendarImport::Plan plan =
-        CalendarImport::plan(text, m_env.programFolder, {.replaceUnknown = replaceUnknown});
+    const CalendarImport::Plan plan = CalendarImport::plan(std::move(text), m_env.programFolder,
+                                                           {.replaceUnknown = replaceUnknown});
     if (!plan.failure.isEmpty())
         return refuse(QStringLiteral("--import-ics"), file + QStringLiteral(": ") + plan.failure);
 

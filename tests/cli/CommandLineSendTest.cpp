@@ -10,7 +10,10 @@
 
 #include <QCoreApplication>
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -159,4 +162,32 @@ TEST_F(CommandLineSendTest, ADamagedKeyMapStopsSendDialPlanAndHeadless) {
     }
     EXPECT_TRUE(modem->receivedBytes().isEmpty());
     EXPECT_TRUE(PageLog(folders.stateFolder(), SettingsState(), boxes).records().isEmpty());
+}
+
+// Under the umask most desktops run with (022), what the program creates is
+// the user's alone: the data and state folders 0700, the day file, the
+// folder's lock, the page log and the record of pages 0600.
+TEST_F(CommandLineSendTest, UnderACommonUmaskWhatTheProgramCreatesIsTheUsersAlone) {
+    const mode_t saved = ::umask(022);
+    const auto modeOf = [](const QString& path) {
+        struct stat status {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+        return status.st_mode & 07777;
+    };
+    ASSERT_TRUE(QDir(folders.programFolder()).removeRecursively());
+    const ProgramRun added =
+        runProgram({QStringLiteral("--add"), QStringLiteral("--date"), QStringLiteral("2026-12-18"),
+                    QStringLiteral("--time"), QStringLiteral("12:00"), QStringLiteral("HI")});
+    EXPECT_EQ(added.exitCode, 0) << added.err.toStdString();
+    EXPECT_EQ(modeOf(folders.programFolder()), 0700u);
+    EXPECT_EQ(modeOf(folders.programFolder() + QStringLiteral("/20261218.pdt")), 0600u);
+    EXPECT_EQ(modeOf(folders.programFolder() + QStringLiteral("/DayFiles.lock")), 0600u);
+
+    storeMixedMessageSettings(folders);
+    mapPort(QStringLiteral("/nonexistent/modem"), 1);
+    const ProgramRun sent = runProgram({QStringLiteral("--send"), QStringLiteral("HI")});
+    EXPECT_EQ(sent.exitCode, 1);
+    EXPECT_EQ(modeOf(folders.stateFolder()), 0700u);
+    EXPECT_EQ(modeOf(folders.stateFolder() + QStringLiteral("/page-log.jsonl")), 0600u);
+    ::umask(saved);
 }
