@@ -744,6 +744,9 @@ int CommandLine::send(const QString& message, std::optional<DeliveryChannel> cha
     // Only tone dialing keys the message through the key map.
     if (tone && !keyMapFailure.isEmpty())
         return refuse(QStringLiteral("KeyMap.dat"), keyMapFailure);
+    // Stored settings the channel cannot trust (the page would be refused).
+    if (!tone && !settings.Delivery.storedProblem.isEmpty())
+        return refuse(QStringLiteral("--send"), settings.Delivery.storedProblem);
     // On a terminal every failure is told: nothing there waits for a box to close.
     settings.NoMessages = QStringLiteral("0");
 
