@@ -101,10 +101,12 @@ void TodaySchedule::reportRecordFailure(const QString& text) {
 }
 
 // A damaged record found at start is told as missed items are (the tray's
-// notice, or a line), each file once, apart from failures to write.
+// notice, or a line), each file once, apart from failures to write. The
+// front end's notice waits for the event loop: the schedule is read while
+// the front end is still being built.
 void TodaySchedule::reportDamagedRecord(const QString& text) {
     if (m_announce)
-        m_announce(text);
+        QTimer::singleShot(0, &m_wakeRefresh, [this, text] { m_announce(text); });
     else if (m_services.reportRecordFailure)
         m_services.reportRecordFailure(text);
 }
