@@ -219,8 +219,7 @@ TEST_F(CalendarImportTest, EventsThatCannotBeReadAreSkippedAloneWithTheirReason)
         const QStringList given = reasons.value(summary);
         ASSERT_FALSE(given.isEmpty()) << summary.toStdString();
         for (const QString& one : given)
-            EXPECT_TRUE(one.contains(reason))
-                << summary.toStdString() << ": " << one.toStdString();
+            EXPECT_TRUE(one.contains(reason)) << summary.toStdString() << ": " << one.toStdString();
     }
     EXPECT_EQ(reasons.value(QStringLiteral("TWIN")).size(), 2);
     EXPECT_EQ(plan.skipped.size(), 8);
