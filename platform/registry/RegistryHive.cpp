@@ -54,7 +54,8 @@ void RegistryHive::reload() {
     QFile file(m_filePath);
     if (!file.exists())
         return; // no hive yet: empty
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A hive larger than the program ever writes is not read into memory.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > LongestFile) {
         m_damaged = m_damageSeen = true;
         return;
     }

@@ -27,6 +27,10 @@ public:
 
     explicit RegistryHive(const QString& filePath, const QString& hiveName);
 
+    // Far more than the settings' few keys of values of at most 256 bytes:
+    // a larger file is damaged and is not read.
+    static constexpr qint64 LongestFile = 4 * 1024 * 1024;
+
     // Reads the hive file again, replacing what is in memory.
     void reload();
 

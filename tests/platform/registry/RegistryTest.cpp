@@ -236,6 +236,9 @@ TEST_F(RegistryTest, DamagedHiveReadsEmptyAndIsKeptBeforeTheFirstWrite) {
         QByteArray("tamsel-quorvane-hive 1\nkey \"Software\" class \"Q\"\nvalue \"a\" REG_SZ "
                    "\"bad escape %G1\"\nend\n"),
         QByteArray("\x00\x01\x02garbage", 10),
+        // a sound heading, then more than a hive ever holds
+        QByteArray("tamsel-quorvane-hive 1\n; ") + QByteArray(RegistryHive::LongestFile, 'x') +
+            "\nend\n",
     };
     for (const QByteArray& bytes : damaged) {
         SCOPED_TRACE(bytes.toHex().toStdString());
