@@ -704,6 +704,9 @@ int CommandLine::dialPlan(const QString& message, std::optional<DeliveryChannel>
     Paging paging(*this, Paging::Access::ReadOnly);
     SettingsState& settings = paging.settings;
     const QString keyMapFailure = loadSettings(paging);
+    // A damaged settings hive is named rather than its settings called blank.
+    if (const QString damaged = paging.runtime.readiness().damagedSettings; !damaged.isEmpty())
+        return refuse(QStringLiteral("--dial-plan"), damaged);
     if (channel)
         settings.Delivery.channel = *channel;
     if (settings.Delivery.channel != DeliveryChannel::Tone)
@@ -732,6 +735,8 @@ int CommandLine::send(const QString& message, std::optional<DeliveryChannel> cha
     Paging paging(*this);
     SettingsState& settings = paging.settings;
     const QString keyMapFailure = loadSettings(paging);
+    if (const QString damaged = paging.runtime.readiness().damagedSettings; !damaged.isEmpty())
+        return refuse(QStringLiteral("--send"), damaged);
     if (channel)
         settings.Delivery.channel = *channel;
     const bool tone = settings.Delivery.channel == DeliveryChannel::Tone;

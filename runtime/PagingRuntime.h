@@ -53,7 +53,7 @@ public:
         QStringList missing;   // blank settings by their stored names ("COMPort", ...)
         QString keyMapProblem; // a key map that cannot be read or lacks codes
         // The user's settings hive was damaged: what it held cannot be
-        // known, so nothing is called blank (missing stays empty).
+        // known, so a front end tells this before calling anything blank.
         QString damagedSettings;
         bool ready() const {
             return missing.isEmpty() && keyMapProblem.isEmpty() && damagedSettings.isEmpty();

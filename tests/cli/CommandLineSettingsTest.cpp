@@ -185,3 +185,18 @@ TEST_F(CommandLineSettingsTest, StoredValuesThatCannotBeTrustedAreRefusedWithThe
     EXPECT_TRUE(run.err.contains(secrets + QStringLiteral(" may be read by other users")))
         << run.err.toStdString();
 }
+
+// A damaged settings hive is named by the commands that page, never taken
+// for settings left blank.
+TEST_F(CommandLineSettingsTest, ADamagedHiveIsNamedByTheCommandsThatPage) {
+    succeed(args({"--set", "com-port", "1"}));
+    const QString hive = folders.configFolder() + QStringLiteral("/HKEY_CURRENT_USER.hive");
+    TempFolders::writeFile(hive, "\x01 not a hive\n");
+    for (const char* command : {"--dial-plan", "--send"}) {
+        const ProgramRun run = runProgram(args({command, "HI"}));
+        EXPECT_EQ(run.exitCode, 1) << command;
+        EXPECT_TRUE(run.err.contains(hive + QStringLiteral(" is damaged")))
+            << command << ": " << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("blank"))) << run.err.toStdString();
+    }
+}
