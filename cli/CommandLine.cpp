@@ -199,8 +199,10 @@ const CommandTable& CommandLine::commands() {
                             "items, their times in local time, and print each item added and "
                             "each event skipped with the reason: rules the day files cannot hold "
                             "(every 2 weeks, several days, an end, left-out dates, all-day "
-                            "events), characters outside the pager alphabet, items already "
-                            "there. Importing a file twice adds nothing twice."),
+                            "events), characters outside the pager alphabet, a summary longer "
+                            "than 160 characters (what a text message carries), items already "
+                            "there, an event that cannot be read. Importing a file twice, or an "
+                            "event written twice under one UID, adds nothing twice."),
                         .examples = {QStringLiteral("%1 --import-ics rota.ics")}},
              .options = {QStringLiteral("dry-run"), QStringLiteral("replace-unknown")},
              .parse = &CommandLine::importIcsCommand},
@@ -562,10 +564,15 @@ int CommandLine::importIcs(const QString& file, bool dryRun, bool replaceUnknown
         if (!in.open(QIODevice::ReadOnly))
             return refuse(QStringLiteral("--import-ics"),
                           file + QStringLiteral(": ") + in.errorString());
-        text = in.readAll();
+        if (in.size() > CalendarImport::LongestFile)
+            return refuse(QStringLiteral("--import-ics"),
+                          file + QStringLiteral(": larger than %1 MiB, more than any calendar "
+                                                "of pages")
+                                     .arg(CalendarImport::LongestFile / (1024 * 1024)));
+        text = in.read(CalendarImport::LongestFile);
     }
-    const CalendarImport::Plan plan =
-        CalendarImport::plan(text, m_env.programFolder, {.replaceUnknown = replaceUnknown});
+    const CalendarImport::Plan plan = CalendarImport::plan(std::move(text), m_env.programFolder,
+                                                           {.replaceUnknown = replaceUnknown});
     if (!plan.failure.isEmpty())
         return refuse(QStringLiteral("--import-ics"), file + QStringLiteral(": ") + plan.failure);
 
@@ -698,6 +705,9 @@ int CommandLine::dialPlan(const QString& message, std::optional<DeliveryChannel>
     Paging paging(*this, Paging::Access::ReadOnly);
     SettingsState& settings = paging.settings;
     const QString keyMapFailure = loadSettings(paging);
+    // A damaged settings hive is named rather than its settings called blank.
+    if (const QString damaged = paging.runtime.readiness().damagedSettings; !damaged.isEmpty())
+        return refuse(QStringLiteral("--dial-plan"), damaged);
     if (channel)
         settings.Delivery.channel = *channel;
     if (settings.Delivery.channel != DeliveryChannel::Tone)
@@ -728,6 +738,8 @@ int CommandLine::send(const QString& message, std::optional<DeliveryChannel> cha
     Paging paging(*this);
     SettingsState& settings = paging.settings;
     const QString keyMapFailure = loadSettings(paging);
+    if (const QString damaged = paging.runtime.readiness().damagedSettings; !damaged.isEmpty())
+        return refuse(QStringLiteral("--send"), damaged);
     if (channel)
         settings.Delivery.channel = *channel;
     const bool tone = settings.Delivery.channel == DeliveryChannel::Tone;
@@ -740,6 +752,9 @@ int CommandLine::send(const QString& message, std::optional<DeliveryChannel> cha
     // Only tone dialing keys the message through the key map.
     if (tone && !keyMapFailure.isEmpty())
         return refuse(QStringLiteral("KeyMap.dat"), keyMapFailure);
+    // Stored settings the channel cannot trust (the page would be refused).
+    if (!tone && !settings.Delivery.storedProblem.isEmpty())
+        return refuse(QStringLiteral("--send"), settings.Delivery.storedProblem);
     // On a terminal every failure is told: nothing there waits for a box to close.
     settings.NoMessages = QStringLiteral("0");
 

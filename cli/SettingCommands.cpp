@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -104,7 +105,17 @@ int CommandLine::getCommand(const Given& given) {
         return refuse(QStringLiteral("--get"),
                       QStringLiteral("no setting \"%1\" (--list-settings names them)").arg(name));
     SettingAccess access(*this, SettingAccess::Access::ReadOnly);
-    m_env.out(key->shown(key->read(access.storage)));
+    const QString value = key->read(access.storage);
+    // A value stored as a number or other bytes (a hand-made change) reads
+    // as raw bytes: refused rather than written to the terminal.
+    const bool text = std::none_of(value.begin(), value.end(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter;
+    });
+    if (!text)
+        return refuse(name, QStringLiteral("the stored value is not text (store it again with "
+                                           "--set %1 VALUE)")
+                                .arg(name));
+    m_env.out(key->shown(value));
     return Success;
 }
 

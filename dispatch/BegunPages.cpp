@@ -3,6 +3,7 @@
 #include "PageLog.h"
 #include "platform/FileLock.h"
 #include "platform/PlainFile.h"
+#include "platform/StandardFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +29,7 @@ BegunPages::~BegunPages() {
 
 bool BegunPages::begin(const PageAttempt& attempt) {
     finish();
-    if (!QDir().mkpath(m_folder))
+    if (!StandardFolders::ensureFolder(m_folder))
         return false;
     const QString base =
         QDir(m_folder).filePath(QString::number(QCoreApplication::applicationPid()));

@@ -32,7 +32,17 @@ PageAttempt PageDelivery::SendPage(const QString& PendingMessage, const PageRequ
         return refused(PendingMessage, request, PageAttempt::Outcome::BadSetting,
                        QStringLiteral("the channel %1 cannot page here")
                            .arg(DeliveryChannels::name(m_settings.Delivery.channel)));
+    if (wantedChannelRefused())
+        return refused(PendingMessage, request, PageAttempt::Outcome::BadSetting,
+                       m_settings.Delivery.storedProblem);
     return channel->SendPage(PendingMessage, request);
+}
+
+// Tone dialing keeps its own settings; the other channels page only with
+// stored settings that could be read as they were meant.
+bool PageDelivery::wantedChannelRefused() const {
+    return m_settings.Delivery.channel != DeliveryChannel::Tone &&
+           !m_settings.Delivery.storedProblem.isEmpty();
 }
 
 PageAttempt PageDelivery::refused(const QString& PendingMessage, const PageRequest& request,

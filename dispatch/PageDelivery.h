@@ -35,6 +35,7 @@ public:
     PageSender* chosen();
 
 private:
+    bool wantedChannelRefused() const;
     PageAttempt refused(const QString& PendingMessage, const PageRequest& request,
                         PageAttempt::Outcome outcome, const QString& detail);
 

@@ -5,6 +5,7 @@
 #include "platform/FileReplace.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PlainFile.h"
+#include "platform/StandardFolders.h"
 #include "platform/TerminalOutput.h"
 #include "settings/SettingsState.h"
 
@@ -281,7 +282,7 @@ QList<PageAttempt> PageLog::records() const {
 }
 
 bool PageLog::append(const QByteArray& line, QString* error) {
-    if (!QDir().mkpath(m_folder)) {
+    if (!StandardFolders::ensureFolder(m_folder)) {
         *error = QStringLiteral("%1: the folder cannot be created").arg(m_folder);
         return false;
     }

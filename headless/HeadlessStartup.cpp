@@ -57,6 +57,12 @@ int HeadlessStartup::run(int argc, char** argv) {
     runtime.loadSettings();
 
     const PagingRuntime::Readiness readiness = runtime.readiness();
+    if (!readiness.damagedSettings.isEmpty()) {
+        errorLine(QStringLiteral("--headless: ") + readiness.damagedSettings +
+                  QStringLiteral(" (set them again in the Setting and Delivery dialogs, or with "
+                                 "--set KEY VALUE)"));
+        return 1;
+    }
     if (!readiness.missing.isEmpty()) {
         const bool dialogOnly = std::all_of(
             readiness.missing.begin(), readiness.missing.end(), [](const QString& name) {

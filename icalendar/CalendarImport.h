@@ -16,7 +16,11 @@
 //
 // An item the day file already holds is skipped, so importing the same file
 // twice adds nothing the second time; a file holding the same record n times
-// takes n events of it before the next is skipped.
+// takes n events of it before the next is skipped. An event written again
+// (the same UID) adds nothing more. An event that cannot be read (bytes that
+// are not UTF-8, a line past LongestLine, a property libical cannot parse)
+// or that stands inside a component other than VCALENDAR is skipped with its
+// reason, and the others are imported.
 namespace CalendarImport {
 
 struct Options {
@@ -45,7 +49,15 @@ struct Plan {
     QString failure; // why the text could not be read at all; then the lists are empty
 };
 
-Plan plan(const QByteArray& text, const QString& folder, const Options& options = {});
+// An event with an unfolded line longer than this is skipped unread: no
+// item holds so much (see ImportedMessage::LongestMessage).
+inline constexpr qsizetype LongestLine = 64 * 1024;
+// A file larger than this is not read: no calendar of pages is so large.
+inline constexpr qint64 LongestFile = 64 * 1024 * 1024;
+
+// Takes the text by value: events it skips unread are taken out in place,
+// so a text moved in is never held twice.
+Plan plan(QByteArray text, const QString& folder, const Options& options = {});
 
 struct Result {
     int added = 0;   // items appended, in the plan's order

@@ -77,6 +77,9 @@ std::variant<Rule, Refused> ruleOf(const icalrecurrencetype& r, const QDate& sta
         return Refused{QStringLiteral("repeats within a day (FREQ=%1)")
                            .arg(QLatin1String(icalrecur_freq_to_string(r.freq)))};
     }
+    if (r.interval < 1)
+        return Refused{QStringLiteral("repeats at an interval no day file can hold (INTERVAL=%1)")
+                           .arg(r.interval)};
     if (r.interval > 1)
         return Refused{QStringLiteral("repeats every %1 %2 (INTERVAL=%1)")
                            .arg(r.interval)
@@ -234,6 +237,13 @@ std::variant<Item, Refused> of(icalcomponent* event) {
         return Refused{QStringLiteral("no start (DTSTART)")};
     if (dtstart.is_date)
         return Refused{QStringLiteral("an all-day event (no time of day)")};
+    // libical keeps the fields as written: "T250000" is no time of day.
+    if (dtstart.hour < 0 || dtstart.hour > 23 || dtstart.minute < 0 || dtstart.minute > 59 ||
+        dtstart.second < 0 || dtstart.second > 60)
+        return Refused{QStringLiteral("an impossible time of day (%1:%2:%3)")
+                           .arg(dtstart.hour, 2, 10, QLatin1Char('0'))
+                           .arg(dtstart.minute, 2, 10, QLatin1Char('0'))
+                           .arg(dtstart.second, 2, 10, QLatin1Char('0'))};
     if (const char* tzid = icalproperty_get_parameter_as_string(start, "TZID");
         tzid && !dtstart.zone)
         return Refused{

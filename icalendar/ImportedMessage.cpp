@@ -29,6 +29,11 @@ std::variant<QString, Refused> fromSummary(const QString& summary, bool replaceU
     }
     if (text.isEmpty())
         return Refused{QStringLiteral("no message (the SUMMARY is empty)")};
+    if (text.size() > LongestMessage)
+        return Refused{QStringLiteral("a message of %1 characters, longer than the %2 a text "
+                                      "message carries")
+                           .arg(text.size())
+                           .arg(LongestMessage)};
     int refusedAt = 0;
     const auto message = MessageAlphabet::normalise(text, &refusedAt);
     if (!message) {

@@ -40,7 +40,7 @@ bool FileLock::lockOnce(int timeoutMilliseconds, int shownTimeout, Mode mode) {
     unlock();
     m_error.clear();
     const QByteArray encoded = QFile::encodeName(m_path);
-    const int fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         m_error = errno == ELOOP ? QStringLiteral("%1 is a symbolic link").arg(m_path)
                                  : QStringLiteral("%1: %2").arg(m_path, qt_error_string(errno));

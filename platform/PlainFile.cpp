@@ -56,7 +56,7 @@ QString append(const QString& path, const QByteArray& bytes, const QByteArray& l
     int fd = ::open(encoded.constData(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
         fd = ::open(encoded.constData(),
-                    O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                    O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         created = fd >= 0;
         if (fd < 0 && errno == EEXIST) // made by another writer meanwhile
             fd = ::open(encoded.constData(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
@@ -101,7 +101,7 @@ QString writeAfresh(const QString& path, const QByteArray& bytes) {
             return failure(path);
     }
     const int fd =
-        ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return failure(path);
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;

@@ -5,8 +5,9 @@
 
 // Writing the program's own files without being led elsewhere: a symbolic
 // link or anything but a regular file standing at a file's name is never
-// written through. Each function returns an empty text when it succeeded,
-// otherwise the reason, naming the file.
+// written through. A file they create is open to the user alone (mode 0600
+// before the umask), as the schedule and the page log are nobody else's. Each function returns an
+// empty text when it succeeded, otherwise the reason, naming the file.
 namespace PlainFile {
 
 // Empty when nothing stands at `path` or a regular file does; otherwise why

@@ -41,15 +41,21 @@ QString autostartFolder() {
 }
 
 bool ensureFolder(const QString& path) {
-    return QDir().mkpath(path);
-}
-
-bool ensurePrivateFolder(const QString& path) {
     const QFileInfo folder(path);
     if (folder.isDir())
         return true;
-    return QDir().mkpath(folder.absolutePath()) &&
-           QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Parents first, each made open to the user alone as the base directory
+    // rules ask; a folder made meanwhile by another copy is as good.
+    const QString parent = folder.absolutePath();
+    if (parent != folder.absoluteFilePath() && !ensureFolder(parent))
+        return false;
+    return QDir().mkdir(folder.absoluteFilePath(),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+           QFileInfo(path).isDir();
+}
+
+bool ensurePrivateFolder(const QString& path) {
+    return ensureFolder(path);
 }
 
 } // namespace StandardFolders

@@ -15,10 +15,11 @@ QString configFolder();
 QString stateFolder();
 // Where freedesktop autostart entries live.
 QString autostartFolder();
-// Creates the folder (and its parents) when missing; true when it exists afterwards.
+// Creates the folder (and its parents) when missing; true when it exists
+// afterwards. Every folder it creates is open to the user alone (mode 0700,
+// whatever the umask); an existing one keeps the mode the user gave it.
 bool ensureFolder(const QString& path);
-// The same for a folder that holds settings: a folder it creates is open to
-// the user alone (an existing one keeps its mode).
+// The same, named for the folders that hold settings and secrets.
 bool ensurePrivateFolder(const QString& path);
 
 } // namespace StandardFolders

@@ -67,6 +67,7 @@ void PagingRuntime::loadSettings() {
 
 PagingRuntime::Readiness PagingRuntime::readiness() const {
     Readiness readiness;
+    readiness.damagedSettings = m_registry.damage(Registry::Hive::CurrentUser);
     readiness.missing = SettingsCheck::missing(m_settings);
     // Only tone dialing keys a message through the key map.
     if (m_settings.Delivery.channel != DeliveryChannel::Tone)

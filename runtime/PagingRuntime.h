@@ -52,7 +52,12 @@ public:
     struct Readiness {
         QStringList missing;   // blank settings by their stored names ("COMPort", ...)
         QString keyMapProblem; // a key map that cannot be read or lacks codes
-        bool ready() const { return missing.isEmpty() && keyMapProblem.isEmpty(); }
+        // The user's settings hive was damaged: what it held cannot be
+        // known, so a front end tells this before calling anything blank.
+        QString damagedSettings;
+        bool ready() const {
+            return missing.isEmpty() && keyMapProblem.isEmpty() && damagedSettings.isEmpty();
+        }
     };
 
     PagingRuntime(SettingsState& settings, QString programFolder, Services services);

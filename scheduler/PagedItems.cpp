@@ -3,19 +3,22 @@
 #include "platform/FileReplace.h"
 #include "platform/PlainFile.h"
 #include "platform/StandardFolders.h"
+#include "platform/StateFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdlib>
 
 const QString PagedItems::FileName = QStringLiteral("paged-items.jsonl");
 
-PagedItems::PagedItems(QString folder, std::function<void(const QString&)> report)
-    : m_folder(std::move(folder)), m_report(std::move(report)) {}
+PagedItems::PagedItems(QString folder, std::function<void(const QString&)> report,
+                       std::function<void(const QString&)> damaged)
+    : m_folder(std::move(folder)), m_report(std::move(report)), m_damaged(std::move(damaged)) {}
 
 QString PagedItems::filePath() const {
     if (m_folder.isEmpty())
@@ -28,33 +31,95 @@ void PagedItems::load(const QDate& today) {
     m_begun = -1;
     if (m_folder.isEmpty())
         return;
-    QFile file(filePath());
-    if (!file.exists())
+    const StateFile::Lines read = StateFile::readLines(filePath(), LongestLine);
+    if (read.missing)
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        reportFailure(QStringLiteral("%1: %2").arg(filePath(), file.errorString()));
+    if (!read.error.isEmpty()) {
+        reportFailure(read.error);
         return;
     }
-    // Lines that are not a row (a hand-made change) are passed over.
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QJsonObject object = QJsonDocument::fromJson(line).object();
-        const QDate date =
-            QDate::fromString(object.value(QStringLiteral("date")).toString(), Qt::ISODate);
-        const QJsonValue time = object.value(QStringLiteral("time"));
-        const QJsonValue message = object.value(QStringLiteral("message"));
-        if (!date.isValid() || !time.isString() || !message.isString())
-            continue;
-        Row row{date, time.toString(), message.toString()};
-        row.retryAt = QDateTime::fromString(object.value(QStringLiteral("retryAt")).toString(),
-                                            Qt::ISODateWithMs);
-        if (row.retryAt.isValid())
-            row.retry = std::max(0, object.value(QStringLiteral("retry")).toInt());
-        row.retryAt = row.retry > 0 ? row.retryAt.toLocalTime() : QDateTime();
-        // The mark of a page under way: the run that wrote it ended during the page.
-        row.interrupted = object.value(QStringLiteral("sending")).toBool();
-        m_rows.append(row);
+    // Every row the file holds is kept, also those after a damaged line: a
+    // row read is an item paged, and paging it again is what must not happen.
+    QStringList damage;
+    if (read.size == 0)
+        damage.append(QStringLiteral("it is empty"));
+    if (read.overlong > 0)
+        damage.append(
+            QStringLiteral("%1 lines longer than %2 bytes").arg(read.overlong).arg(LongestLine));
+    int unreadable = 0;
+    bool lastCut = false; // the last line, without its line end, is no row: a write cut off
+    int retriesRefused = 0;
+    for (qsizetype i = 0; i < read.lines.size(); ++i) {
+        if (const std::optional<Row> row = rowOf(read.lines.at(i), &retriesRefused))
+            m_rows.append(*row);
+        else if (read.cut && i == read.lines.size() - 1)
+            lastCut = true;
+        else
+            ++unreadable;
     }
+    if (lastCut)
+        damage.append(QStringLiteral("its last line is cut off"));
+    if (unreadable > 0)
+        damage.append(QStringLiteral("%1 lines are no record of a page").arg(unreadable));
+    if (retriesRefused > 0)
+        damage.append(QStringLiteral("%1 rows ask for a try beyond the %2 retries the settings "
+                                     "allow at most (not tried again)")
+                          .arg(retriesRefused)
+                          .arg(MostRetries));
     forgetDaysFarFrom(today);
+    if (!damage.isEmpty())
+        putDamagedAside(damage.join(QStringLiteral("; ")));
+}
+
+// One line of the record as a row; nothing when the line is no row. A retry
+// beyond what the settings can ask for is dropped (the row stays: the item
+// was paged) and counted in `refused`.
+std::optional<PagedItems::Row> PagedItems::rowOf(const QByteArray& line, int* refused) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    const QDate date =
+        QDate::fromString(object.value(QStringLiteral("date")).toString(), Qt::ISODate);
+    const QJsonValue time = object.value(QStringLiteral("time"));
+    const QJsonValue message = object.value(QStringLiteral("message"));
+    if (!date.isValid() || !time.isString() || !message.isString())
+        return std::nullopt;
+    Row row{date, time.toString(), message.toString()};
+    // The mark of a page under way: the run that wrote it ended during the page.
+    row.interrupted = object.value(QStringLiteral("sending")).toBool();
+    const QJsonValue retry = object.value(QStringLiteral("retry"));
+    const QJsonValue retryAt = object.value(QStringLiteral("retryAt"));
+    if (retry.isUndefined() && retryAt.isUndefined())
+        return row;
+    const QDateTime at = QDateTime::fromString(retryAt.toString(), Qt::ISODateWithMs);
+    const double tryNumber = retry.toDouble(-1);
+    if (at.isValid() && tryNumber >= 2 && tryNumber <= MostRetries + 1 &&
+        tryNumber == double(int(tryNumber))) {
+        row.retry = int(tryNumber);
+        row.retryAt = at.toLocalTime();
+    } else if (refused) {
+        ++*refused;
+    }
+    return row;
+}
+
+// The damaged record is kept aside for the user under one name, told once,
+// and the rows read from it are written afresh, so the next start finds a
+// sound record and says nothing more.
+void PagedItems::putDamagedAside(const QString& damage) {
+    const QString aside = StateFile::setAside(filePath());
+    const QString kept =
+        aside.isEmpty() ? QStringLiteral("it was kept as %1").arg(StateFile::asideName(filePath()))
+                        : aside;
+    if (m_damaged)
+        m_damaged(QStringLiteral("%1 is damaged (%2); %3. The schedule goes on from the %4 "
+                                 "pages it could read.")
+                      .arg(filePath(), damage, kept)
+                      .arg(m_rows.size()));
+    if (aside.isEmpty())
+        keep();
 }
 
 QList<PagedItems::Row> PagedItems::pagedOn(const QDate& date) const {
@@ -172,6 +237,12 @@ void PagedItems::forgetDaysFarFrom(const QDate& date) {
 QString PagedItems::write() const {
     if (!StandardFolders::ensureFolder(m_folder))
         return QStringLiteral("%1: the folder cannot be made").arg(m_folder);
+    // No rows, no file: an empty file is then always a damaged one.
+    if (m_rows.isEmpty()) {
+        if (QFile::exists(filePath()) && !QFile::remove(filePath()))
+            return QStringLiteral("%1: cannot be removed").arg(filePath());
+        return {};
+    }
     QByteArray content;
     for (qsizetype index = 0; index < m_rows.size(); ++index) {
         const Row& row = m_rows.at(index);

@@ -29,8 +29,8 @@
 // put in place in one atomic step after each page, holding only the days
 // within KeepDays of the clock's date. A record that cannot be written
 // leaves the rows in memory, so this run still pages nothing twice; the
-// failure is reported once per run. Without a folder the rows live in
-// memory only.
+// failure is reported once per run. A record without rows is no file, so an
+// empty file is a damaged one. Without a folder the rows live in memory only.
 class PagedItems {
 public:
     struct Row {
@@ -45,16 +45,27 @@ public:
         bool operator==(const Row&) const = default;
     };
 
-    // `report` receives the one report of a record that cannot be read or written.
-    explicit PagedItems(QString folder = {}, std::function<void(const QString&)> report = {});
+    // `report` receives the one report of a record that cannot be read or
+    // written; `damaged` the one notice of a damaged record found at load.
+    explicit PagedItems(QString folder = {}, std::function<void(const QString&)> report = {},
+                        std::function<void(const QString&)> damaged = {});
 
     static const QString FileName;     // "paged-items.jsonl"
     static constexpr int KeepDays = 7; // days either side of the clock's date that are kept
+    // The most retries the settings allow: a row asking for a later try is
+    // not the program's and is not tried again.
+    static constexpr int MostRetries = 10;
+    // Longer than any row the program writes: a longer line is passed over
+    // unread (a message of a day file this long is no page of any channel).
+    static constexpr qsizetype LongestLine = 1024 * 1024;
     // Empty when the rows live in memory only.
     QString filePath() const;
 
     // Reads the record of the folder (a missing file is an empty record),
-    // keeping the days within KeepDays of `today`.
+    // keeping the days within KeepDays of `today`. A damaged record (empty,
+    // lines that are no row, a line cut off or longer than LongestLine, a
+    // retry beyond MostRetries) is moved aside to "<file>.damaged" and
+    // told; the rows read from it are kept and written afresh.
     void load(const QDate& today);
     // The rows paged for the date, in the order they were paged.
     QList<Row> pagedOn(const QDate& date) const;
@@ -85,6 +96,10 @@ public:
     bool failureReported() const { return m_reported; }
 
 private:
+    static std::optional<Row> rowOf(const QByteArray& line, int* refused);
+    void putDamagedAside(const QString& damage);
+    // The row that changes: the first one equal to `row`, if any.
+    qsizetype indexOf(const Row& row) const;
     void forgetDaysFarFrom(const QDate& date);
     void keep();
     QString write() const;
@@ -92,9 +107,7 @@ private:
 
     QString m_folder;
     std::function<void(const QString&)> m_report;
-    // The row that changes: the first one equal to `row`, if any.
-    qsizetype indexOf(const Row& row) const;
-
+    std::function<void(const QString&)> m_damaged;
     QList<Row> m_rows;       // oldest page first
     qsizetype m_begun = -1;  // the row of the page under way in this run; -1 none
     bool m_reported = false; // the one report of this run was given

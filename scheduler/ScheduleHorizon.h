@@ -11,13 +11,20 @@
 // once per run and lives on in memory. Without a folder it lives in memory.
 class ScheduleHorizon {
 public:
-    explicit ScheduleHorizon(QString folder = {}, std::function<void(const QString&)> report = {});
+    // `damaged` receives the one notice of a damaged file found at load.
+    explicit ScheduleHorizon(QString folder = {}, std::function<void(const QString&)> report = {},
+                             std::function<void(const QString&)> damaged = {});
 
-    static const QString FileName; // "schedule-horizon"
+    static const QString FileName;               // "schedule-horizon"
+    static constexpr qsizetype LongestLine = 64; // longer than any moment written
     QString filePath() const;
 
     // The moment kept by an earlier run (or this one); invalid when none.
-    QDateTime load();
+    // A damaged file (empty, not one moment, a moment more than
+    // PagedItems::KeepDays days after `now`) is moved aside to
+    // "<file>.damaged" and told; the moment it was last written stands in,
+    // no earlier than KeepDays days before `now`.
+    QDateTime load(const QDateTime& now = {});
     QDateTime lookedUntil() const { return m_lookedUntil; }
     // The schedule has looked up to `moment`. Written when it lies in
     // another minute than the moment last written (or `now` is true), so a
@@ -27,6 +34,7 @@ public:
 private:
     QString m_folder;
     std::function<void(const QString&)> m_report;
+    std::function<void(const QString&)> m_damaged;
     QDateTime m_lookedUntil;
     QDateTime m_written;     // the moment last written
     bool m_reported = false; // the one report of this run was given

@@ -13,8 +13,12 @@
 TodaySchedule::TodaySchedule(PendingCursor& cursor, RowList& dayList, Services services,
                              Front front)
     : m_services(std::move(services)), m_dayList(dayList),
-      m_paged(m_services.stateFolder, [this](const QString& text) { reportRecordFailure(text); }),
-      m_horizon(m_services.stateFolder, [this](const QString& text) { reportRecordFailure(text); }),
+      m_paged(
+          m_services.stateFolder, [this](const QString& text) { reportRecordFailure(text); },
+          [this](const QString& text) { reportDamagedRecord(text); }),
+      m_horizon(
+          m_services.stateFolder, [this](const QString& text) { reportRecordFailure(text); },
+          [this](const QString& text) { reportDamagedRecord(text); }),
       m_announce(std::move(front.announce)),
       m_timer(cursor, dayList, m_services.clock, m_services.Timer1,
               ScheduleTimer::Window{
@@ -35,7 +39,7 @@ TodaySchedule::TodaySchedule(PendingCursor& cursor, RowList& dayList, Services s
       m_watcher(m_services.programFolder, m_services.clock, m_timer, std::move(front.sending),
                 std::move(front.unseen), m_services.settleTimer) {
     m_paged.load(m_services.clock.today());
-    m_horizon.load();
+    m_horizon.load(m_services.clock.now());
     m_wakeRefresh.setInterval(60 * 1000);
     QObject::connect(&m_wakeRefresh, &QTimer::timeout, [this] { armWakeAlarm(); });
     // Woken up: what fell due during the sleep is looked at now, not a
@@ -94,6 +98,17 @@ void TodaySchedule::reportRecordFailure(const QString& text) {
         return;
     m_recordFailureReported = true;
     m_services.reportRecordFailure(text);
+}
+
+// A damaged record found at start is told as missed items are (the tray's
+// notice, or a line), each file once, apart from failures to write. The
+// front end's notice waits for the event loop: the schedule is read while
+// the front end is still being built.
+void TodaySchedule::reportDamagedRecord(const QString& text) {
+    if (m_announce)
+        QTimer::singleShot(0, &m_wakeRefresh, [this, text] { m_announce(text); });
+    else if (m_services.reportRecordFailure)
+        m_services.reportRecordFailure(text);
 }
 
 void TodaySchedule::recordMissed(const QList<ScheduleTimer::Missed>& missed) {

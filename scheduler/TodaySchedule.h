@@ -94,6 +94,7 @@ public:
 private:
     void recordMissed(const QList<ScheduleTimer::Missed>& missed);
     void reportRecordFailure(const QString& text);
+    void reportDamagedRecord(const QString& text);
 
     Services m_services;
     bool m_recordFailureReported = false;

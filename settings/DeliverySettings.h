@@ -51,6 +51,10 @@ struct DeliverySettings {
     QString snppHost;               // the carrier's SNPP server: a host name or address
     int snppPort = DefaultSnppPort; // its TCP port
     QString snppPagerId;            // the pager's ID at the server
+    // Why the chosen channel's stored settings cannot page (a stored number
+    // out of range, a secrets file others may read or that is damaged);
+    // such a page is refused with it. Empty when they can.
+    QString storedProblem;
 
     bool operator==(const DeliverySettings&) const = default;
 };

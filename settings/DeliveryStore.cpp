@@ -4,6 +4,7 @@
 #include "SettingStorage.h"
 
 #include <QList>
+#include <QStringList>
 #include <utility>
 
 namespace {
@@ -12,9 +13,18 @@ QString read(const SettingStorage& storage, const QString& name) {
     return SettingKeys::find(name)->read(storage);
 }
 
-int readNumber(const SettingStorage& storage, const QString& name, int fallback) {
+// A stored number the setting's own check refuses (not a number, out of
+// range) is told in `problems`, never replaced by the default unseen.
+int readNumber(const SettingStorage& storage, const QString& name, int fallback,
+               QStringList* problems) {
+    const SettingKey* key = SettingKeys::find(name);
+    const QString text = key->read(storage);
+    if (const QString problem = key->check(text, storage); !text.isEmpty() && !problem.isEmpty()) {
+        problems->append(QStringLiteral("%1: the stored value is refused (%2)").arg(name, problem));
+        return fallback;
+    }
     bool ok = false;
-    const int number = read(storage, name).toInt(&ok);
+    const int number = text.toInt(&ok);
     return ok ? number : fallback;
 }
 
@@ -24,13 +34,14 @@ namespace DeliveryStore {
 
 DeliverySettings load(const SettingStorage& storage) {
     DeliverySettings settings;
+    QStringList tapProblems, wctpProblems, snppProblems;
     settings.channel = DeliveryChannels::fromName(read(storage, QStringLiteral("channel")))
                            .value_or(DeliveryChannel::Tone);
     settings.tapNumber = read(storage, QStringLiteral("tap.number"));
     settings.tapPagerId = read(storage, QStringLiteral("tap.pager-id"));
     settings.tapPassword = read(storage, QStringLiteral("tap.password"));
-    settings.tapSpeed =
-        readNumber(storage, QStringLiteral("tap.speed"), DeliverySettings::DefaultTapSpeed);
+    settings.tapSpeed = readNumber(storage, QStringLiteral("tap.speed"),
+                                   DeliverySettings::DefaultTapSpeed, &tapProblems);
     settings.smsNumber = read(storage, QStringLiteral("sms.number"));
     settings.smsPin = read(storage, QStringLiteral("sms.pin"));
     settings.wctpUrl = read(storage, QStringLiteral("wctp.url"));
@@ -40,12 +51,30 @@ DeliverySettings load(const SettingStorage& storage) {
     settings.wctpCaFile = read(storage, QStringLiteral("wctp.ca-file"));
     settings.wctpAllowPlainHttp =
         read(storage, QStringLiteral("wctp.allow-plain-http")) == QStringLiteral("on");
-    settings.wctpTimeout =
-        readNumber(storage, QStringLiteral("wctp.timeout"), DeliverySettings::DefaultWctpTimeout);
+    settings.wctpTimeout = readNumber(storage, QStringLiteral("wctp.timeout"),
+                                      DeliverySettings::DefaultWctpTimeout, &wctpProblems);
     settings.snppHost = read(storage, QStringLiteral("snpp.host"));
-    settings.snppPort =
-        readNumber(storage, QStringLiteral("snpp.port"), DeliverySettings::DefaultSnppPort);
+    settings.snppPort = readNumber(storage, QStringLiteral("snpp.port"),
+                                   DeliverySettings::DefaultSnppPort, &snppProblems);
     settings.snppPagerId = read(storage, QStringLiteral("snpp.pager-id"));
+    // The waits of SNPP are WCTP's.
+    snppProblems.append(wctpProblems);
+    // The channels that log in with a secret do not page with one read from
+    // a file others may read or that is damaged.
+    const QString secrets = storage.secretsProblem();
+    if (!secrets.isEmpty())
+        for (QStringList* problems : {&tapProblems, &wctpProblems})
+            problems->prepend(secrets);
+    QStringList smsProblems;
+    if (!secrets.isEmpty())
+        smsProblems.append(secrets);
+    const QStringList none;
+    const QStringList& chosen = settings.channel == DeliveryChannel::Tap    ? tapProblems
+                                : settings.channel == DeliveryChannel::Sms  ? smsProblems
+                                : settings.channel == DeliveryChannel::Wctp ? wctpProblems
+                                : settings.channel == DeliveryChannel::Snpp ? snppProblems
+                                                                            : none;
+    settings.storedProblem = chosen.join(QStringLiteral("; "));
     return settings;
 }
 

@@ -27,9 +27,11 @@ bool seedKeyMap(const QString& programFolder, const QStringList& dataFolders) {
         if (source.error() != QFileDevice::NoError)
             continue;
         // Written whole or not at all, so a half copy never passes for a key map.
+        // The user's own copy is open to the user alone, as the folder is.
         QSaveFile copy(target);
-        return copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size() &&
-               copy.commit();
+        return copy.open(QIODevice::WriteOnly) &&
+               copy.setPermissions(QFile::ReadOwner | QFile::WriteOwner) &&
+               copy.write(bytes) == bytes.size() && copy.commit();
     }
     return false;
 }

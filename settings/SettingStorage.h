@@ -37,6 +37,9 @@ public:
         return m_secrets.setValue(name, value);
     }
     QString secretsPath() const { return m_secrets.path(); }
+    // Why the secrets must not be used to page (others may read the file,
+    // or it is damaged); empty when they may.
+    QString secretsProblem() const { return m_secrets.problem(); }
 
 private:
     Registry& m_registry;

@@ -197,8 +197,12 @@ void SettingsStore::SaveSettings(const QString& pageSequence, const QString& com
 
     // The new key map replaces the old file only once it is complete, so a
     // failure leaves the previous KeyMap.dat whole.
+    // A new KeyMap.dat is open to the user alone; an existing one keeps its mode.
+    const bool existed = QFileInfo::exists(keyMapPath());
     QSaveFile file(keyMapPath());
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (file.open(QIODevice::WriteOnly) && !existed)
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (!file.isOpen()) {
         const Failure failure = openFailureOf(file);
         reportFailure(failure.number, QString::fromLatin1(failure.description), QString());
         return;

@@ -42,7 +42,14 @@ void CalendarFileCommands::mnuImport_Click(QWidget* owner) {
         fail(QStringLiteral("%1 could not be read:\n%2").arg(path, file.errorString()));
         return;
     }
-    const QByteArray text = file.readAll();
+    if (file.size() > CalendarImport::LongestFile) {
+        fail(QStringLiteral("%1 could not be imported:\nlarger than %2 MiB, more than any "
+                            "calendar of pages")
+                 .arg(path)
+                 .arg(CalendarImport::LongestFile / (1024 * 1024)));
+        return;
+    }
+    const QByteArray text = file.read(CalendarImport::LongestFile);
     const QString folder = m_services.programFolder;
     const auto planned = [text, folder](const CalendarImport::Options& options) {
         return CalendarImport::plan(text, folder, options);

@@ -80,6 +80,11 @@ int DesktopStartup::run(int argc, char** argv) {
     // dialog's test page both page through it) and the page log; the main
     // window's load reads the settings.
     PagingRuntime runtime(G.Settings, programFolder, {clock, boxes, pointer});
+    // A damaged settings hive is named: settings the window finds blank may
+    // have been lost with it rather than never set.
+    if (const QString damaged = runtime.readiness().damagedSettings; !damaged.isEmpty())
+        TerminalOutput::standardError(ProgramIdentity::ExecutableName + QStringLiteral(": ") +
+                                      damaged);
     QtTimer Timer1(1000);
     Timer1.qTimer().setObjectName(QStringLiteral("Timer1"));
     SystemTray tray;

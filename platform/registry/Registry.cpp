@@ -53,6 +53,17 @@ QString Registry::hiveName(Hive hive) {
                                      : QStringLiteral("HKEY_LOCAL_MACHINE");
 }
 
+QString Registry::damage(Hive which) const {
+    const RegistryHive& store = which == Hive::CurrentUser ? m_currentUser : m_localMachine;
+    if (!store.wasFoundDamaged())
+        return {};
+    const QString text =
+        QStringLiteral("%1 is damaged: the settings in it cannot be read").arg(store.filePath());
+    return store.damagedCopy().isEmpty()
+               ? text
+               : text + QStringLiteral("; it was kept as %1").arg(store.damagedCopy());
+}
+
 RegistryHive& Registry::hive(Hive which) {
     return which == Hive::CurrentUser ? m_currentUser : m_localMachine;
 }

@@ -95,6 +95,11 @@ public:
 
     static QString hiveName(Hive hive);
 
+    // Why the settings of the hive cannot be known: its file was found
+    // damaged in this run ("… cannot be read; it was kept as ….damaged");
+    // empty when it was sound.
+    QString damage(Hive which) const;
+
 private:
     struct OpenKey {
         Hive hive;

@@ -2,6 +2,7 @@
 
 #include "HiveTextFormat.h"
 #include "platform/StandardFolders.h"
+#include "platform/StateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,18 +54,19 @@ void RegistryHive::reload() {
     QFile file(m_filePath);
     if (!file.exists())
         return; // no hive yet: empty
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_damaged = true;
+    // A hive larger than the program ever writes is not read into memory.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > LongestFile) {
+        m_damaged = m_damageSeen = true;
         return;
     }
     const QByteArray text = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        m_damaged = true;
+        m_damaged = m_damageSeen = true;
         return;
     }
     const auto keys = HiveTextFormat::read(text);
     if (!keys) {
-        m_damaged = true;
+        m_damaged = m_damageSeen = true;
         return;
     }
     m_keys = *keys;
@@ -159,9 +161,14 @@ bool RegistryHive::store(const QList<KeyEntry>& keys) {
     return true;
 }
 
+// One copy under one name: a later damage replaces the earlier copy, so
+// copies never pile up start after start.
 bool RegistryHive::preserveDamagedFile() {
-    QString copy = m_filePath + QStringLiteral(".damaged");
-    for (int n = 2; QFileInfo::exists(copy); ++n)
-        copy = m_filePath + QStringLiteral(".damaged-") + QString::number(n);
-    return QFile::copy(m_filePath, copy);
+    const QString copy = StateFile::asideName(m_filePath);
+    if (QFileInfo::exists(copy) && !QFile::remove(copy))
+        return false;
+    if (!QFile::copy(m_filePath, copy))
+        return false;
+    m_damagedCopy = copy;
+    return true;
 }

@@ -9,8 +9,8 @@
 //
 // A hive file that cannot be read or understood reads as an empty hive and
 // is never overwritten as it is: before the first change is stored, the
-// damaged file is copied beside itself ("<file>.damaged", numbered when
-// that exists). When even the copy cannot be made, no change is stored.
+// damaged file is copied beside itself ("<file>.damaged", replacing an
+// older copy). When even the copy cannot be made, no change is stored.
 // Key paths and value names are matched without regard to case.
 class RegistryHive {
 public:
@@ -26,6 +26,10 @@ public:
     };
 
     explicit RegistryHive(const QString& filePath, const QString& hiveName);
+
+    // Far more than the settings' few keys of values of at most 256 bytes:
+    // a larger file is damaged and is not read.
+    static constexpr qint64 LongestFile = 4 * 1024 * 1024;
 
     // Reads the hive file again, replacing what is in memory.
     void reload();
@@ -46,6 +50,10 @@ public:
     void keepChangesInMemory() { m_inMemoryOnly = true; }
     // True while the hive file is damaged and has not been replaced yet.
     bool isDamaged() const { return m_damaged; }
+    // Whether the file was found damaged at any read of this run (also once
+    // a change has replaced it), and where it was copied aside (empty when not).
+    bool wasFoundDamaged() const { return m_damageSeen; }
+    QString damagedCopy() const { return m_damagedCopy; }
 
 private:
     bool store(const QList<KeyEntry>& keys);
@@ -57,4 +65,6 @@ private:
     bool m_damaged = false;         // the file on disk could not be read or understood
     bool m_damagedCopyKept = false; // the damaged file has been copied aside
     bool m_inMemoryOnly = false;    // changes are never stored in the file
+    bool m_damageSeen = false;      // a read of this run found the file damaged
+    QString m_damagedCopy;          // where this run copied the damaged file
 };

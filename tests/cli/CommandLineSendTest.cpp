@@ -9,8 +9,11 @@
 #include "settings/SettingsState.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -237,4 +240,32 @@ TEST_F(CommandLineSendTest, APageOfMoreThanTwentyDialCommandsIsRefusedBeforeDial
     EXPECT_EQ(log.at(0).outcome, PageAttempt::Outcome::BadSetting);
     EXPECT_EQ(log.at(0).detail, QStringLiteral("the page needs 21 dial commands; one page takes "
                                                "at most 20 (of 30 dial characters each)"));
+}
+
+// Under the umask most desktops run with (022), what the program creates is
+// the user's alone: the data and state folders 0700, the day file, the
+// folder's lock, the page log and the record of pages 0600.
+TEST_F(CommandLineSendTest, UnderACommonUmaskWhatTheProgramCreatesIsTheUsersAlone) {
+    const mode_t saved = ::umask(022);
+    const auto modeOf = [](const QString& path) {
+        struct stat status {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+        return status.st_mode & 07777;
+    };
+    ASSERT_TRUE(QDir(folders.programFolder()).removeRecursively());
+    const ProgramRun added =
+        runProgram({QStringLiteral("--add"), QStringLiteral("--date"), QStringLiteral("2026-12-18"),
+                    QStringLiteral("--time"), QStringLiteral("12:00"), QStringLiteral("HI")});
+    EXPECT_EQ(added.exitCode, 0) << added.err.toStdString();
+    EXPECT_EQ(modeOf(folders.programFolder()), 0700u);
+    EXPECT_EQ(modeOf(folders.programFolder() + QStringLiteral("/20261218.pdt")), 0600u);
+    EXPECT_EQ(modeOf(folders.programFolder() + QStringLiteral("/DayFiles.lock")), 0600u);
+
+    storeMixedMessageSettings(folders);
+    mapPort(QStringLiteral("/nonexistent/modem"), 1);
+    const ProgramRun sent = runProgram({QStringLiteral("--send"), QStringLiteral("HI")});
+    EXPECT_EQ(sent.exitCode, 1);
+    EXPECT_EQ(modeOf(folders.stateFolder()), 0700u);
+    EXPECT_EQ(modeOf(folders.stateFolder() + QStringLiteral("/page-log.jsonl")), 0600u);
+    ::umask(saved);
 }

@@ -1,7 +1,9 @@
 #include "ProgramRun.h"
 #include "QtPrinters.h"
 #include "TempFolders.h"
+#include "platform/registry/Registry.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -275,4 +277,62 @@ TEST_F(CommandLineSettingsTest, APagingSequenceWithControlCharactersIsRefused) {
     }
     EXPECT_EQ(succeed(args({"--set", "paging-sequence", "ATDT1<M>"})).out,
               QStringLiteral("paging-sequence = ATDT1<M>\n"));
+}
+
+// Stored settings that cannot be what they claim: a value stored as a
+// number is refused by --get with the key named, not printed as raw bytes;
+// a port out of range, or secrets other users may read, keep their channel
+// from paging, with the reason, rather than being replaced or used.
+TEST_F(CommandLineSettingsTest, StoredValuesThatCannotBeTrustedAreRefusedWithTheirKey) {
+    {
+        Registry registry = Registry::forCurrentUser();
+        Registry::Key key{};
+        registry.createKey(Registry::Hive::CurrentUser, ProgramIdentity::UserKey,
+                           QStringLiteral("Quorvane"), &key);
+        registry.setValue(key, QStringLiteral("Channel"), Registry::ValueType::DWord,
+                          QByteArray("\x04\x01\x00\x00", 4));
+        registry.closeKey(key);
+    }
+    ProgramRun run = runProgram(args({"--get", "channel"}));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, QString());
+    EXPECT_TRUE(run.err.contains(QStringLiteral("channel")) &&
+                run.err.contains(QStringLiteral("not text")))
+        << run.err.toStdString();
+
+    succeed(args({"--set", "snpp.host", "localhost"}));
+    succeed(args({"--set", "snpp.pager-id", "5551234"}));
+    succeed(args({"--set", "channel", "snpp"}));
+    storeUserValues({{QStringLiteral("SnppPort"), QStringLiteral("99999999999")}});
+    run = runProgram(args({"--send", "HI"}));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("snpp.port: the stored value is refused")))
+        << run.err.toStdString();
+
+    succeed(args({"--set", "com-port", "1"}));
+    succeed(args({"--set", "sms.number", "+15551234567"}));
+    succeed(args({"--set", "channel", "sms"}));
+    succeed(args({"--set", "sms.pin", "-"}), "1234\n");
+    const QString secrets = folders.configFolder() + QStringLiteral("/secrets");
+    ASSERT_TRUE(QFile::setPermissions(secrets, QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ReadGroup | QFile::ReadOther));
+    run = runProgram(args({"--send", "HI"}));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(secrets + QStringLiteral(" may be read by other users")))
+        << run.err.toStdString();
+}
+
+// A damaged settings hive is named by the commands that page, never taken
+// for settings left blank.
+TEST_F(CommandLineSettingsTest, ADamagedHiveIsNamedByTheCommandsThatPage) {
+    succeed(args({"--set", "com-port", "1"}));
+    const QString hive = folders.configFolder() + QStringLiteral("/HKEY_CURRENT_USER.hive");
+    TempFolders::writeFile(hive, "\x01 not a hive\n");
+    for (const char* command : {"--dial-plan", "--send"}) {
+        const ProgramRun run = runProgram(args({command, "HI"}));
+        EXPECT_EQ(run.exitCode, 1) << command;
+        EXPECT_TRUE(run.err.contains(hive + QStringLiteral(" is damaged")))
+            << command << ": " << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("blank"))) << run.err.toStdString();
+    }
 }

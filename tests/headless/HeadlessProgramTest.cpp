@@ -957,3 +957,83 @@ TEST_F(HeadlessProgramTest, EqualItemsOfTwoFilesAreEachTriedAgainAtMostTheSetTim
     EXPECT_EQ(attempts, (QList<int>{1, 1, 2, 2, 3, 3}));
     EXPECT_EQ(outcomes.count(QStringLiteral("sent")), 2) << outcomes.join(u' ').toStdString();
 }
+
+// A settings hive damaged by other hands: the start names the file and
+// where it was kept, and claims no setting blank that it cannot know;
+// restarts keep one copy.
+TEST_F(HeadlessProgramTest, ADamagedSettingsHiveIsNamedAndNoSettingIsCalledBlank) {
+    storeUserValues({{QStringLiteral("Channel"), QStringLiteral("snpp")},
+                     {QStringLiteral("SnppHost"), QStringLiteral("localhost")},
+                     {QStringLiteral("SnppPagerId"), QStringLiteral("5551234")}});
+    const QString hive = folders.configFolder() + QStringLiteral("/HKEY_CURRENT_USER.hive");
+    for (int start = 0; start < 2; ++start) {
+        TempFolders::writeFile(hive, QByteArray("\x01\x02 not a hive at all\n"));
+        RunningProgram program({QStringLiteral("--headless")}, headlessEnvironment());
+        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(program.endsWithStatusZero(10000) || program.exitCode() == 1);
+        EXPECT_EQ(program.exitCode(), 1);
+        const QString err = program.errLines().join(u'\n');
+        EXPECT_TRUE(err.contains(hive + QStringLiteral(" is damaged"))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("kept as ") + hive + QStringLiteral(".damaged")))
+            << err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("blank"))) << err.toStdString();
+    }
+    EXPECT_EQ(
+        QDir(folders.configFolder()).entryList({QStringLiteral("*.damaged*")}, QDir::Files).size(),
+        1);
+}
+
+// The record of pages damaged while the program was stopped (a garbage
+// line, a row cut off), then the clock set back before a paged item: the
+// start names the file, and the item is not paged again. The moment looked
+// up to damaged too: it is named, and an item due while stopped still gets
+// its record.
+TEST_F(HeadlessProgramTest, DamagedRecordsAreNamedAndNothingIsPagedTwice) {
+    if (!MovedClock::available())
+        GTEST_SKIP() << MovedClock::Missing;
+    ModemSimulator modem;
+    modem.start();
+    storeMixedMessageSettings(folders);
+    mapPort(modem.devicePath(), 1);
+    MovedClock clock(folders.root(), headlessEnvironment());
+
+    const QDateTime due(QDate(2026, 3, 10), QTime(10, 1), Qt::UTC);
+    addItem(due, "hi 5 a");
+    clock.set(due.addSecs(-8));
+    auto program = clock.start();
+    ASSERT_TRUE(program->waitForErrorLine(QStringLiteral(" page 10:01 \"HI 5 A\" through"), 20000))
+        << program->errText();
+    program->signal(SIGTERM);
+    ASSERT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
+
+    const QString paged = folders.stateFolder() + QStringLiteral("/paged-items.jsonl");
+    TempFolders::writeFile(paged, TempFolders::readFile(paged) +
+                                      "\x01garbage\n{\"date\":\"2026-03-10\",\"ti");
+    clock.set(due.addSecs(-6));
+    program = clock.start();
+    const QString told = program->errLines().join(u'\n');
+    EXPECT_TRUE(told.contains(paged + QStringLiteral(" is damaged"))) << told.toStdString();
+    QThread::msleep(9000); // the item's minute again: a second page would have begun
+    EXPECT_EQ(modem.receivedLines(), MixedMessageCommands);
+    program->signal(SIGTERM);
+    ASSERT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
+
+    // The moment looked up to, written at 10:02, now years ahead; an item
+    // at 10:10 passes while the program is stopped.
+    const QString horizon = folders.stateFolder() + QStringLiteral("/schedule-horizon");
+    TempFolders::writeFile(horizon, "9999-12-31T23:59:00.000Z\n");
+    QFile file(horizon);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_TRUE(file.setFileTime(due.addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+    addItem(due.addSecs(9 * 60), "while stopped");
+    clock.set(due.addSecs(19 * 60));
+    program = clock.start();
+    const QString started = program->errLines().join(u'\n');
+    EXPECT_TRUE(started.contains(horizon + QStringLiteral(" is damaged"))) << started.toStdString();
+    EXPECT_TRUE(started.contains(QStringLiteral(" missed 10:10 \"WHILE STOPPED\" of 2026-03-10")))
+        << started.toStdString();
+    program->signal(SIGTERM);
+    ASSERT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
+    EXPECT_EQ(modem.receivedLines(), MixedMessageCommands);
+}

@@ -2,9 +2,11 @@
 #include "LocalZone.h"
 #include "QtPrinters.h"
 #include "TempFolders.h"
+#include "icalendar/ImportedMessage.h"
 #include "schedule/RecordFormat.h"
 
 #include <QDir>
+#include <QMap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,4 +168,59 @@ TEST_F(CalendarImportTest, TextThatIsNoCalendarIsRefusedWhole) {
         EXPECT_FALSE(plan.failure.isEmpty()) << text;
         EXPECT_TRUE(plan.additions.isEmpty() && plan.skipped.isEmpty()) << text;
     }
+}
+
+// One event the import cannot read or hold costs only itself: each is listed
+// with its own reason and the others are imported. An event written again
+// under its UID adds one item, however many copies the file holds.
+TEST_F(CalendarImportTest, EventsThatCannotBeReadAreSkippedAloneWithTheirReason) {
+    const auto vevent = [](const QByteArray& uid, const QByteArray& lines) {
+        return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20240101T000000Z\r\n" + lines +
+               "END:VEVENT\r\n";
+    };
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Hand//Made//EN\r\n";
+    text += vevent("first", "SUMMARY:FIRST\r\nDTSTART:20240315T083000\r\n");
+    text += vevent("bad", "SUMMARY:BAD \xff\xfe BYTES\r\nDTSTART:20240315T090000\r\n");
+    text += vevent("late", "SUMMARY:LATE\r\nDTSTART:20240315T250000\r\n");
+    text += vevent("forever", "SUMMARY:FOREVER\r\nDTSTART:20240315T100000\r\n"
+                              "RRULE:FREQ=YEARLY;INTERVAL=2147483647\r\n");
+    text += "BEGIN:X-WRAPPER\r\n" +
+            vevent("wrapped", "SUMMARY:WRAPPED\r\nDTSTART:20240315T110000\r\n") +
+            "END:X-WRAPPER\r\n";
+    text += vevent("long", "SUMMARY:" + QByteArray(ImportedMessage::LongestMessage + 1, 'A') +
+                               "\r\nDTSTART:20240315T120000\r\n");
+    text += vevent("huge",
+                   "SUMMARY:HUGE\r\nDESCRIPTION:" + QByteArray(CalendarImport::LongestLine, 'x') +
+                       "\r\n more of it\r\nDTSTART:20240315T130000\r\n");
+    for (int copy = 0; copy < 3; ++copy)
+        text += vevent("twin", "SUMMARY:TWIN\r\nDTSTART:20240315T140000\r\n");
+    text += vevent("last", "SUMMARY:LAST\r\nDTSTART:20240315T150000\r\n");
+    text += "END:VCALENDAR\r\n";
+
+    const LocalZone local("UTC");
+    const CalendarImport::Plan plan = CalendarImport::plan(text, folder.path());
+    EXPECT_EQ(plan.failure, QString());
+    EXPECT_EQ(additionsOf(plan), QStringLiteral("20240315.pdt 08:30 FIRST\n"
+                                                "20240315.pdt 14:00 TWIN\n"
+                                                "20240315.pdt 15:00 LAST"));
+    QMap<QString, QStringList> reasons; // by the summary's first word
+    for (const CalendarImport::Skip& skip : plan.skipped)
+        reasons[skip.summary.section(u' ', 0, 0).left(4)].append(skip.reason);
+    const QList<std::pair<QString, QString>> expected = {
+        {QStringLiteral("BAD"), QStringLiteral("not UTF-8")},
+        {QStringLiteral("LATE"), QStringLiteral("an impossible time of day (25:00:00)")},
+        {QStringLiteral("FORE"), QStringLiteral("INTERVAL=2147483647")},
+        {QStringLiteral("WRAP"), QStringLiteral("inside a X-WRAPPER component")},
+        {QStringLiteral("AAAA"), QStringLiteral("longer than the 160")},
+        {QStringLiteral("HUGE"), QStringLiteral("a line longer than 65536 bytes")},
+        {QStringLiteral("TWIN"), QStringLiteral("the same event as an earlier one (UID twin)")},
+    };
+    for (const auto& [summary, reason] : expected) {
+        const QStringList given = reasons.value(summary);
+        ASSERT_FALSE(given.isEmpty()) << summary.toStdString();
+        for (const QString& one : given)
+            EXPECT_TRUE(one.contains(reason)) << summary.toStdString() << ": " << one.toStdString();
+    }
+    EXPECT_EQ(reasons.value(QStringLiteral("TWIN")).size(), 2);
+    EXPECT_EQ(plan.skipped.size(), 8);
 }

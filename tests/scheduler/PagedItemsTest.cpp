@@ -221,3 +221,84 @@ TEST(PagedItems, RetriesKeptAreHeldToTheSettings) {
 }
 
 } // namespace
+// A damaged record is told once, naming the file, kept aside under one name
+// and written afresh from the rows it held: every row read stays paged, so a
+// clock set back pages none of them again, and the next start says nothing.
+TEST(PagedItems, ADamagedRecordIsToldKeptAsideAndTheRowsReadStay) {
+    const QByteArray nine = R"({"date":"2026-03-10","time":"09:00","message":"NINE"})";
+    const QByteArray ten = R"({"date":"2026-03-10","time":"10:00","message":"TEN"})";
+    const PagedItems::Row nineRow{Tenth, "09:00", "NINE"};
+    const PagedItems::Row tenRow{Tenth, "10:00", "TEN"};
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QList<PagedItems::Row> kept;
+        const char* told; // a part of the notice
+    };
+    const QList<Case> cases = {
+        {"garbage between rows",
+         nine + "\n\x01\xff garbage\n" + ten + '\n',
+         {nineRow, tenRow},
+         "1 lines are no record of a page"},
+        {"a last line cut off", nine + '\n' + ten.left(20), {nineRow}, "its last line is cut off"},
+        {"empty", QByteArray(), {}, "it is empty"},
+        {"a line longer than the program writes",
+         nine + '\n' + QByteArray(PagedItems::LongestLine + 10, 'x') + '\n' + ten + '\n',
+         {nineRow, tenRow},
+         "1 lines longer than"},
+        {"a retry no setting allows",
+         R"({"date":"2026-03-10","time":"09:00","message":"NINE","retry":999999,)"
+         R"("retryAt":"2026-03-10T09:05:00.000Z"})"
+         "\n",
+         {nineRow},
+         "beyond the 10 retries"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = QDir(folder.path()).filePath(PagedItems::FileName);
+        const QString aside = path + QStringLiteral(".damaged");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        QFile older(aside); // a copy from an earlier start is replaced, not added to
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.close();
+
+        QStringList told;
+        const auto tell = [&told](const QString& text) { told.append(text); };
+        PagedItems paged(folder.path(), {}, tell);
+        paged.load(Tenth);
+        EXPECT_EQ(paged.pagedOn(Tenth), c.kept);
+        EXPECT_EQ(paged.retryDue(QDateTime(Tenth.addDays(1), QTime(0, 0))), std::nullopt);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(path)) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(aside)) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QLatin1String(c.told))) << told[0].toStdString();
+        ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+        EXPECT_EQ(older.size(), c.bytes.size());
+        older.close();
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), c.kept.isEmpty() ? 1 : 2);
+
+        PagedItems again(folder.path(), {}, tell);
+        again.load(Tenth);
+        EXPECT_EQ(again.pagedOn(Tenth), c.kept);
+        EXPECT_EQ(told.size(), 1) << "told once";
+    }
+}
+
+// The record's own rows, and none at all, are no damage.
+TEST(PagedItems, ASoundRecordIsNotTold) {
+    QTemporaryDir folder;
+    QStringList told;
+    {
+        PagedItems paged(folder.path());
+        paged.add({Tenth, "09:00", "NINE"});
+        paged.add({Tenth.addDays(-20), "09:00", "OLD"}); // forgets every row of the tenth
+    }
+    PagedItems again(folder.path(), {}, [&told](const QString& text) { told.append(text); });
+    again.load(Tenth.addDays(-20));
+    again.load(Tenth);
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+}

@@ -336,3 +336,57 @@ TEST_F(SettingKeysTest, TheCarriersServersNeedNoModemAndPlainHttpIsTheUsersChoic
     EXPECT_EQ(key("wctp.ca-file").read(m_storage), folder + QStringLiteral("/carrier.pem"));
     EXPECT_EQ(key("wctp.security-code").shown(QStringLiteral("C0de")), QStringLiteral("***"));
 }
+
+// The secrets file as another editor or a mishap leaves it: CR LF lines are
+// read as the lines they are; a file others may read, or a damaged one, is
+// named and keeps the channels that log in with a secret from paging.
+TEST_F(SettingKeysTest, SecretsAreReadWithAnyLineEndAndRefusedWhenOthersMayReadThem) {
+    set("sms.number", QStringLiteral("+15551234567"));
+    set("channel", QStringLiteral("sms"));
+    const QString path = m_storage.secretsPath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const auto writeSecrets = [&path](const QByteArray& bytes, QFile::Permissions mode) {
+        TempFolders::writeFile(path, bytes);
+        QFile::setPermissions(path, mode);
+    };
+    const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner;
+
+    writeSecrets("sms.pin=1234\r\nwctp.security-code=S3CRET\r\n", own);
+    EXPECT_EQ(key("sms.pin").read(m_storage), QStringLiteral("1234"));
+    EXPECT_EQ(key("wctp.security-code").read(m_storage), QStringLiteral("S3CRET"));
+    EXPECT_EQ(m_storage.secretsProblem(), QString());
+    EXPECT_EQ(DeliveryStore::load(m_storage).storedProblem, QString());
+
+    writeSecrets("sms.pin=1234\n", own | QFile::ReadGroup | QFile::ReadOther);
+    QString problem = DeliveryStore::load(m_storage).storedProblem;
+    EXPECT_TRUE(problem.contains(path + QStringLiteral(" may be read by other users")))
+        << problem.toStdString();
+
+    writeSecrets(QByteArray("\x00\x13garbage\xff\nsms.pin=1234\n", 23), own);
+    problem = DeliveryStore::load(m_storage).storedProblem;
+    EXPECT_TRUE(problem.contains(path + QStringLiteral(" is damaged"))) << problem.toStdString();
+    EXPECT_EQ(key("sms.pin").read(m_storage), QStringLiteral("1234"));
+
+    // The next change keeps the damaged file aside and writes a sound one.
+    set("sms.pin", QStringLiteral("4321"));
+    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".damaged")));
+    EXPECT_EQ(m_storage.secretsProblem(), QString());
+    EXPECT_EQ(key("sms.pin").read(m_storage), QStringLiteral("4321"));
+
+    // Tone dialing uses no secret and is not held back by the file.
+    set("channel", QStringLiteral("tone"));
+    writeSecrets("sms.pin=1234\n", own | QFile::ReadOther);
+    EXPECT_EQ(DeliveryStore::load(m_storage).storedProblem, QString());
+}
+
+// A stored number out of range is named, not replaced by the default.
+TEST_F(SettingKeysTest, AStoredNumberOutOfRangeKeepsItsChannelFromPaging) {
+    set("snpp.host", QStringLiteral("paging.example.com"));
+    set("snpp.pager-id", QStringLiteral("5551234"));
+    set("channel", QStringLiteral("snpp"));
+    ASSERT_EQ(m_storage.setUserValue(QStringLiteral("SnppPort"), QStringLiteral("99999999999")),
+              QString());
+    const QString problem = DeliveryStore::load(m_storage).storedProblem;
+    EXPECT_TRUE(problem.startsWith(QStringLiteral("snpp.port: the stored value is refused")))
+        << problem.toStdString();
+}

@@ -4,6 +4,7 @@
 // cannot be kept is told once, in a box shown after the page.
 #include "DesktopFixture.h"
 #include "scheduler/PagedItems.h"
+#include "shell/Notifications.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,6 +71,34 @@ TEST_F(DesktopPagedItems, ARecordThatCannotBeKeptIsToldOnceInABox) {
     EXPECT_TRUE(shown[0].text.contains(blocker)) << shown[0].text.toStdString();
     EXPECT_TRUE(timer.Enabled());
     EXPECT_EQ(G.Pending.PendingIndex, 0);
+}
+
+// Notices the tray would show, kept for the test.
+class DamageNotices final : public Notifications {
+public:
+    void showMessage(const QString&, const QString& text) override { shown.append(text); }
+    QStringList shown;
+};
+
+// The record of pages damaged while the program was stopped: the tray's
+// notice names it once the window is up, and the row read before the damage
+// still keeps its item from being paged again.
+TEST_F(DesktopPagedItems, ADamagedRecordIsNamedInTheTraysNoticeAndItsRowsStay) {
+    DamageNotices notices;
+    notifications = &notices;
+    stateFolder = folders.stateFolder();
+    ASSERT_TRUE(QDir().mkpath(stateFolder));
+    const QString path = QDir(stateFolder).filePath(PagedItems::FileName);
+    TempFolders::writeFile(path, "{\"date\":\"2026-01-05\",\"time\":\"08:01\",\"message\":"
+                                 "\"ONE\"}\n\x01 garbage\n");
+    clock.setTime(8, 0);
+    loadHiddenWithTwoItems();
+    QCoreApplication::processEvents(); // the notice comes from the event loop
+    ASSERT_EQ(notices.shown.size(), 1) << notices.shown.join(u'\n').toStdString();
+    EXPECT_TRUE(notices.shown[0].startsWith(path + QStringLiteral(" is damaged")))
+        << notices.shown[0].toStdString();
+    EXPECT_EQ(G.Pending.PendingMessage, QStringLiteral("TWO"));
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".damaged")));
 }
 
 } // namespace

@@ -236,6 +236,9 @@ TEST_F(RegistryTest, DamagedHiveReadsEmptyAndIsKeptBeforeTheFirstWrite) {
         QByteArray("tamsel-quorvane-hive 1\nkey \"Software\" class \"Q\"\nvalue \"a\" REG_SZ "
                    "\"bad escape %G1\"\nend\n"),
         QByteArray("\x00\x01\x02garbage", 10),
+        // a sound heading, then more than a hive ever holds
+        QByteArray("tamsel-quorvane-hive 1\n; ") + QByteArray(RegistryHive::LongestFile, 'x') +
+            "\nend\n",
     };
     for (const QByteArray& bytes : damaged) {
         SCOPED_TRACE(bytes.toHex().toStdString());
@@ -262,15 +265,28 @@ TEST_F(RegistryTest, DamagedHiveReadsEmptyAndIsKeptBeforeTheFirstWrite) {
     }
 }
 
-TEST_F(RegistryTest, EarlierCopiesOfDamagedHivesAreNotOverwritten) {
+// Start after start with a damaged hive, one copy is kept under one name
+// (the latest damage), and the registry names the damaged file and its copy.
+TEST_F(RegistryTest, ADamagedHiveIsKeptUnderOneNameAndNamed) {
     const QString file = hiveFile(Hive::CurrentUser);
-    TempFolders::writeFile(file + QStringLiteral(".damaged"), "older copy");
-    TempFolders::writeFile(file, "newer damage");
-    Registry registry = makeRegistry();
-    open(registry, Hive::CurrentUser, kUserKey);
-    EXPECT_EQ(TempFolders::readFile(file + QStringLiteral(".damaged")), QByteArray("older copy"));
-    EXPECT_EQ(TempFolders::readFile(file + QStringLiteral(".damaged-2")),
-              QByteArray("newer damage"));
+    const QString copy = file + QStringLiteral(".damaged");
+    TempFolders::writeFile(copy, "older copy");
+    for (const QByteArray& damage : {QByteArray("newer damage"), QByteArray("newest damage")}) {
+        TempFolders::writeFile(file, damage);
+        Registry registry = makeRegistry();
+        // Named as soon as read, and kept aside with the first change.
+        EXPECT_FALSE(registry.damage(Hive::CurrentUser).contains(QStringLiteral("kept as")));
+        open(registry, Hive::CurrentUser, kUserKey);
+        EXPECT_EQ(TempFolders::readFile(copy), damage);
+        const QString told = registry.damage(Hive::CurrentUser);
+        EXPECT_TRUE(told.contains(file + QStringLiteral(" is damaged"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("kept as ") + copy)) << told.toStdString();
+        EXPECT_TRUE(registry.damage(Hive::LocalMachine).isEmpty());
+    }
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath())
+                  .entryList({QStringLiteral("*.damaged*")}, QDir::Files)
+                  .size(),
+              1);
 }
 
 TEST_F(RegistryTest, UnreadableHiveIsNeverReplaced) {
