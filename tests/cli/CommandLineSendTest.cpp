@@ -198,7 +198,7 @@ TEST_F(CommandLineSendTest, AKeyMapCodeLongerThanOneDialCommandIsRefusedBeforeDi
         EXPECT_EQ(run.out, QString()) << mode;
     }
     const ProgramRun headless = runProgram({QStringLiteral("--headless")});
-    EXPECT_EQ(headless.exitCode, 1);
+    EXPECT_EQ(headless.exitCode, 78); // a service stops trying: only a new key map helps
     EXPECT_TRUE(headless.err.contains(QStringLiteral("--headless: KeyMap.dat: ")))
         << headless.err.toStdString();
 
