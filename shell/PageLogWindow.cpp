@@ -1,5 +1,7 @@
 #include "shell/PageLogWindow.h"
 
+#include <algorithm>
+
 #include "dispatch/PageAttempt.h"
 #include "dispatch/PageLog.h"
 
@@ -135,6 +137,25 @@ PageLogWindow::PageLogWindow(QWidget* owner, PageLog& log) : QDialog(owner) {
     m_pageTable->header()->resizeSection(Message, 150);
     m_pageTable->header()->resizeSection(Channel, 70);
     m_pageTable->header()->resizeSection(Port, 170);
+}
+
+QPoint PageLogWindow::besideWindow(const QRect& window, const QSize& size, const QRect& screen) {
+    constexpr int Gap = 8; // room for the window frames the desktop draws
+    const int top = std::clamp(window.top(), screen.top(),
+                               std::max(screen.top(), screen.bottom() + 1 - size.height()));
+    const int left = std::clamp(window.left(), screen.left(),
+                                std::max(screen.left(), screen.right() + 1 - size.width()));
+    const QPoint candidates[] = {
+        {window.right() + 1 + Gap, top},            // right of it
+        {window.left() - Gap - size.width(), top},  // left of it
+        {left, window.bottom() + 1 + Gap},          // below it
+        {left, window.top() - Gap - size.height()}, // above it
+    };
+    for (const QPoint& place : candidates)
+        if (screen.contains(QRect(place, size)))
+            return place;
+    // Too small a screen: the top-left corner on it.
+    return {left, top};
 }
 
 PageLogWindow::~PageLogWindow() {

@@ -33,6 +33,12 @@ public:
     // The selected rows as the text Copy puts on the clipboard.
     QString selectedText() const;
 
+    // Where a window of `size` opens beside `window` on `screen`: right of
+    // it where the screen has room, else left of it, else below or above
+    // it; kept on the screen, over the window only where the screen is
+    // too small for anything else.
+    static QPoint besideWindow(const QRect& window, const QSize& size, const QRect& screen);
+
 private:
     void addRecord(const PageAttempt& attempt);
     void showFailuresOnly(bool on);

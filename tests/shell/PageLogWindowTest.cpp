@@ -197,3 +197,32 @@ TEST_F(PageLogWindowTest, RecordsOfTheSameSecondStayInTheirOrder) {
 }
 
 } // namespace
+
+// The window opens beside the main window, never over it while the screen
+// has room elsewhere, and always on the screen.
+TEST(PageLogWindowPlace, BesideTheMainWindowWhereTheScreenHasRoom) {
+    const QRect screen(0, 0, 1280, 1024);
+    const QSize size(1010, 380);
+    const struct {
+        const char* name;
+        QRect window;
+        QPoint expected;
+    } cases[] = {
+        {"room on the right", QRect(10, 300, 200, 200), QPoint(218, 300)},
+        {"room on the left only", QRect(1070, 300, 200, 200), QPoint(52, 300)},
+        {"room below only (centred)", QRect(412, 404, 456, 216), QPoint(270, 628)},
+        {"room above only", QRect(412, 700, 456, 300), QPoint(270, 312)},
+        {"a window low on the screen: beside it, up to the screen's edge", QRect(10, 900, 200, 100),
+         QPoint(218, 644)},
+        {"no room anywhere", QRect(0, 0, 1280, 1024), QPoint(0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint place = PageLogWindow::besideWindow(c.window, size, screen);
+        EXPECT_EQ(place, c.expected);
+        EXPECT_TRUE(screen.contains(QRect(place, size)));
+        if (QLatin1String(c.name) != QLatin1String("no room anywhere")) {
+            EXPECT_FALSE(QRect(place, size).intersects(c.window));
+        }
+    }
+}
