@@ -114,8 +114,8 @@ bool sameButCharacterFrame(const termios& line, const termios& asked) {
     return line.c_iflag == asked.c_iflag && line.c_oflag == asked.c_oflag &&
            line.c_lflag == asked.c_lflag && (line.c_cflag & ~frame) == (asked.c_cflag & ~frame) &&
            ::cfgetispeed(&line) == ::cfgetispeed(&asked) &&
-           ::cfgetospeed(&line) == ::cfgetospeed(&asked) &&
-           line.c_cc[VMIN] == asked.c_cc[VMIN] && line.c_cc[VTIME] == asked.c_cc[VTIME];
+           ::cfgetospeed(&line) == ::cfgetospeed(&asked) && line.c_cc[VMIN] == asked.c_cc[VMIN] &&
+           line.c_cc[VTIME] == asked.c_cc[VTIME];
 }
 
 QString describeOpenFailure(const QString& device, int error) {
