@@ -35,9 +35,10 @@ public:
 
     // Where a window of `size` opens beside `window` on `screen`: right of
     // it where the screen has room, else left of it, else below or above
-    // it; kept on the screen, over the window only where the screen is
-    // too small for anything else.
-    static QPoint besideWindow(const QRect& window, const QSize& size, const QRect& screen);
+    // it; where no side has room for the whole size, made smaller to fit the
+    // side with most room (down to 400 x 200); over the window, low on the
+    // screen, only where no side has even that.
+    static QRect besideWindow(const QRect& window, const QSize& size, const QRect& screen);
 
 private:
     void addRecord(const PageAttempt& attempt);

@@ -575,7 +575,7 @@ void frmDesktop::mnuPageLog_Click() {
         m_pageLogWindow = new PageLogWindow(this, *m_services.pageLog);
         // Beside the main window, so the two are seen together.
         if (isVisible() && screen())
-            m_pageLogWindow->move(PageLogWindow::besideWindow(
+            m_pageLogWindow->setGeometry(PageLogWindow::besideWindow(
                 frameGeometry(), m_pageLogWindow->size(), screen()->availableGeometry()));
     }
     m_pageLogWindow->show();
