@@ -556,19 +556,25 @@ int CommandLine::exportIcs(const QString& file) {
 }
 
 int CommandLine::importIcs(const QString& file, bool dryRun, bool replaceUnknown) {
+    const auto tooLarge = [&] {
+        return refuse(QStringLiteral("--import-ics"),
+                      file + QStringLiteral(": larger than %1 MiB, more than any calendar "
+                                            "of pages")
+                                 .arg(CalendarImport::LongestFile / (1024 * 1024)));
+    };
     QByteArray text;
     if (file == QStringLiteral("-")) {
-        text = m_env.readInput ? m_env.readInput() : QByteArray();
+        // One byte past the bound tells a calendar too large from one that fits.
+        text = m_env.readInput ? m_env.readInput(CalendarImport::LongestFile + 1) : QByteArray();
+        if (text.size() > CalendarImport::LongestFile)
+            return tooLarge();
     } else {
         QFile in(file);
         if (!in.open(QIODevice::ReadOnly))
             return refuse(QStringLiteral("--import-ics"),
                           file + QStringLiteral(": ") + in.errorString());
         if (in.size() > CalendarImport::LongestFile)
-            return refuse(QStringLiteral("--import-ics"),
-                          file + QStringLiteral(": larger than %1 MiB, more than any calendar "
-                                                "of pages")
-                                     .arg(CalendarImport::LongestFile / (1024 * 1024)));
+            return tooLarge();
         text = in.read(CalendarImport::LongestFile);
     }
     const CalendarImport::Plan plan = CalendarImport::plan(std::move(text), m_env.programFolder,
@@ -857,10 +863,19 @@ int runCommandLine(int argc, char** argv) {
                              [](QByteArrayView bytes) {
                                  std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stdout);
                              },
-                             [] {
+                             [](qint64 most) {
+                                 // A pipe gives what has come so far: read on to the end.
                                  QFile in;
-                                 return in.open(stdin, QIODevice::ReadOnly) ? in.readAll()
-                                                                            : QByteArray();
+                                 QByteArray bytes;
+                                 if (!in.open(stdin, QIODevice::ReadOnly))
+                                     return bytes;
+                                 while (bytes.size() < most) {
+                                     const QByteArray part = in.read(most - bytes.size());
+                                     if (part.isEmpty())
+                                         break;
+                                     bytes += part;
+                                 }
+                                 return bytes;
                              }});
     const int status = commandLine.run(arguments);
     std::fflush(stdout); // what `write` left in the buffer

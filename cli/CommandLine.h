@@ -42,7 +42,8 @@ public:
         Writer err;            // writes one line to standard error
         Stream write;          // writes bytes to standard output as they are, buffered: a
                                // long listing goes out in pieces, not line by line
-        std::function<QByteArray()> readInput = {}; // all of standard input ("-" as a file)
+        // Standard input ("-" as a file), at most the given number of bytes.
+        std::function<QByteArray(qint64)> readInput = {};
     };
 
     explicit CommandLine(Environment environment);

@@ -451,6 +451,18 @@ TEST_F(CommandLineTest, ItemsGoOutAsICalendarAndComeBackInOnceThroughFilesAndSta
                            QStringLiteral("0 added, 2 skipped")}));
 }
 
+// A calendar from standard input is held to the bound a file is held to:
+// one larger is refused as a whole, nothing written.
+TEST_F(CommandLineTest, ACalendarFromStandardInputLargerThanTheBoundIsRefused) {
+    QByteArray calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    calendar += QByteArray(64 * 1024 * 1024, ' ');
+    const ProgramRun run = runProgram(args({"--import-ics", "-"}), 20000, calendar);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, QStringLiteral("tamsel-quorvane: --import-ics: -: larger than 64 MiB, more "
+                                      "than any calendar of pages\n"));
+    EXPECT_TRUE(dayFiles().isEmpty());
+}
+
 // A day file written by hand may hold anything in a message: the listing
 // shows each item on one line, its control characters escaped.
 TEST_F(CommandLineTest, ListShowsControlCharactersOfHandMadeRecordsEscaped) {
