@@ -62,26 +62,6 @@ QCommandLineOption parserOption(const CommandTable::Option& option) {
     return QCommandLineOption(option.names, option.description, option.valueName);
 }
 
-// The words of a text, a quoted part counting as one.
-QStringList words(const QString& text) {
-    QStringList result;
-    QString word;
-    bool inQuotes = false;
-    for (const QChar c : text) {
-        if (c == u' ' && !inQuotes) {
-            if (!word.isEmpty())
-                result.append(std::exchange(word, QString()));
-            continue;
-        }
-        if (c == u'"')
-            inQuotes = !inQuotes;
-        word.append(c);
-    }
-    if (!word.isEmpty())
-        result.append(word);
-    return result;
-}
-
 // The words laid out in lines from `column` to the width; `ending` closes
 // every line but the last and `next` is where the following lines begin. An
 // option is not left at the end of a line, apart from its value.
@@ -402,7 +382,26 @@ QString CommandTable::entry(const Option& option, const QString& after) const {
         const QString line =
             example.contains(QStringLiteral("%1")) ? example.arg(m_program) : example;
         text += QString(ExampleColumn, u' ') +
-                laidOut(words(line), ExampleColumn, ContinuationColumn, QStringLiteral(" \\"));
+                laidOut(wordsOf(line), ExampleColumn, ContinuationColumn, QStringLiteral(" \\"));
     }
     return text;
+}
+
+QStringList CommandTable::wordsOf(const QString& text) {
+    QStringList result;
+    QString word;
+    bool inQuotes = false;
+    for (const QChar c : text) {
+        if (c == u' ' && !inQuotes) {
+            if (!word.isEmpty())
+                result.append(std::exchange(word, QString()));
+            continue;
+        }
+        if (c == u'"')
+            inQuotes = !inQuotes;
+        word.append(c);
+    }
+    if (!word.isEmpty())
+        result.append(word);
+    return result;
 }

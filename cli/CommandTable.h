@@ -81,6 +81,9 @@ public:
     // The option the commands take of that key, or nullptr.
     const Option* option(const QString& key) const;
 
+    // The words of an example as a shell reads them, a quoted part counting as one.
+    static QStringList wordsOf(const QString& text);
+
 private:
     // The arguments with each option's value read as the help describes:
     // --help or --version where a value would stand is that command, and a

@@ -57,31 +57,11 @@ QString optionTag(const CommandTable::Option& option) {
     return tag;
 }
 
-// The words of an example, a quoted part counting as one.
-QStringList exampleWords(const QString& text) {
-    QStringList result;
-    QString word;
-    bool inQuotes = false;
-    for (const QChar c : text) {
-        if (c == u' ' && !inQuotes) {
-            if (!word.isEmpty())
-                result.append(std::exchange(word, QString()));
-            continue;
-        }
-        if (c == u'"')
-            inQuotes = !inQuotes;
-        word.append(c);
-    }
-    if (!word.isEmpty())
-        result.append(word);
-    return result;
-}
-
 // An example as lines a shell takes whole: those that go on end in " \".
 QStringList exampleLines(const QString& example) {
     QStringList lines;
     QString line;
-    for (const QString& word : exampleWords(example)) {
+    for (const QString& word : CommandTable::wordsOf(example)) {
         if (!line.isEmpty() && line.size() + 1 + word.size() + 2 > ExampleWidth) {
             lines.append(line + QStringLiteral(" \\"));
             line = QString(ExampleContinuation, u' ');
