@@ -1,6 +1,7 @@
 #include "QtPrinters.h"
 // The page log's file: its records appended, its size limits, and what
 // reading makes of a log a crash cut off.
+#include "LoggedPage.h"
 #include "PageAttemptPrinter.h"
 #include "ScriptedMessageBoxes.h"
 #include "TempFolders.h"
@@ -18,17 +19,7 @@
 namespace {
 
 PageAttempt attempt(int n, PageAttempt::Outcome outcome = PageAttempt::Outcome::Sent) {
-    PageAttempt a;
-    a.began = QDateTime(QDate(2026, 3, 16), QTime(9, 0)).addSecs(n);
-    a.durationMs = 3200;
-    a.origin = PageAttempt::Origin::Schedule;
-    a.timeText = QStringLiteral("09:00");
-    a.lateSeconds = n;
-    a.message = QStringLiteral("PAGE %1").arg(n);
-    a.comPort = QStringLiteral("1");
-    a.device = QStringLiteral("/dev/ttyS0");
-    a.outcome = outcome;
-    return a;
+    return loggedPage(n, outcome);
 }
 
 class PageLogTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "QtPrinters.h"
 // A page record as one JSON line: its fields, the names it uses, and the
 // lines that are no record.
+#include "LoggedPage.h"
 #include "PageAttemptPrinter.h"
 #include "dispatch/PageRecordJson.h"
 
@@ -14,17 +15,7 @@ namespace {
 class PageRecordJsonTest : public ::testing::Test {
 protected:
     static PageAttempt attempt(int n, PageAttempt::Outcome outcome = PageAttempt::Outcome::Sent) {
-        PageAttempt a;
-        a.began = QDateTime(QDate(2026, 3, 16), QTime(9, 0)).addSecs(n);
-        a.durationMs = 3200;
-        a.origin = PageAttempt::Origin::Schedule;
-        a.timeText = QStringLiteral("09:00");
-        a.lateSeconds = n;
-        a.message = QStringLiteral("PAGE %1").arg(n);
-        a.comPort = QStringLiteral("1");
-        a.device = QStringLiteral("/dev/ttyS0");
-        a.outcome = outcome;
-        return a;
+        return loggedPage(n, outcome);
     }
 };
 
