@@ -4,6 +4,7 @@
 #include "dispatch/DialCommands.h"
 #include "dispatch/EncodeMessage.h"
 #include "dispatch/PageAttempt.h"
+#include "dispatch/PageRecordWording.h"
 #include "dispatch/PageRequest.h"
 #include "dispatch/QuotedText.h"
 #include "dispatch/SmsCommands.h"
@@ -768,25 +769,13 @@ int CommandLine::send(const QString& message, std::optional<DeliveryChannel> cha
     // Setting dialog does; a log that cannot be written is told at once.
     const PageAttempt attempt = paging.runtime.sender().SendPage(message, PageRequest::test());
 
-    const QString& device = attempt.device;
-    // Through the modem's port, or to the carrier's server over the internet.
-    const QString way = DeliveryChannels::usesModem(attempt.channel)
-                            ? QStringLiteral("through COM%1 (%2)")
-                                  .arg(settings.ComPort.trimmed(),
-                                       device.isEmpty() ? QStringLiteral("no device") : device)
-                            : QStringLiteral("to ") + device;
-    // Tone dialing, the program's first way of paging, is not named.
-    const QString by =
-        tone ? QString()
-             : QStringLiteral(" by ") + DeliveryChannels::name(attempt.channel).toUpper();
+    const QString by = PageRecordWording::channelPhrase(attempt);
+    const QString way = PageRecordWording::routePhrase(attempt);
     if (attempt.failed())
         return refuse(QStringLiteral("--send"),
                       QStringLiteral("the page") + by + QStringLiteral(" did not go ") + way);
-    const QString tracking =
-        attempt.trackingNumber.isEmpty()
-            ? QString()
-            : QStringLiteral(" (tracking number %1)").arg(attempt.trackingNumber);
-    m_env.out(QStringLiteral("Page sent") + by + u' ' + way + tracking + u'.');
+    m_env.out(QStringLiteral("Page sent") + by + u' ' + way +
+              PageRecordWording::trackingPhrase(attempt) + u'.');
     return Success;
 }
 

@@ -1,6 +1,6 @@
-#include "BegunPages.h"
+#include "dispatch/BegunPages.h"
 
-#include "PageLog.h"
+#include "dispatch/PageRecordJson.h"
 #include "platform/FileLock.h"
 #include "platform/PlainFile.h"
 #include "platform/StandardFolders.h"
@@ -40,7 +40,7 @@ bool BegunPages::begin(const PageAttempt& attempt) {
     interrupted.outcome = PageAttempt::Outcome::Interrupted;
     interrupted.detail = QStringLiteral("the program ended before the page did");
     const QString markPath = base + MarkSuffix;
-    if (!PlainFile::writeAfresh(markPath, PageLog::toLine(interrupted)).isEmpty()) {
+    if (!PlainFile::writeAfresh(markPath, PageRecordJson::toLine(interrupted)).isEmpty()) {
         QFile::remove(lock->path());
         return false;
     }
@@ -74,7 +74,8 @@ QList<PageAttempt> BegunPages::takeInterrupted() {
             continue; // a page another copy is sending now
         QFile mark(markPath);
         if (mark.open(QIODevice::ReadOnly)) {
-            if (std::optional<PageAttempt> attempt = PageLog::fromLine(mark.readAll().trimmed()))
+            if (std::optional<PageAttempt> attempt =
+                    PageRecordJson::fromLine(mark.readAll().trimmed()))
                 interrupted.append(*attempt);
             mark.close();
         }

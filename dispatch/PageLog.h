@@ -1,60 +1,21 @@
 #pragma once
 
-#include "BegunPages.h"
-#include "PageAttempt.h"
-#include "PageRecorder.h"
+#include "dispatch/BegunPages.h"
+#include "dispatch/PageAttempt.h"
+#include "dispatch/PageRecorder.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <optional>
 
 class MessageBoxes;
 struct SettingsState;
 
 // The page log: one record for every call of SendPage, kept in the user's
-// state folder as JSON Lines ("page-log.jsonl", one JSON object a line, UTF-8),
-// so other tools can read it:
-//
-//   {"began":"2026-03-16T09:00:41Z","seconds":3.2,"origin":"schedule","time":"09:00",
-//    "late":41,"message":"HI 5","channel":"tone","port":"1","device":"/dev/ttyS0",
-//    "outcome":"sent","detail":""}
-//
-//   began    local date and time the call began, ISO 8601 with the offset from UTC
-//   seconds  from the start to the outcome (a failure's message box not counted)
-//   origin   "schedule", "test" or "other"
-//   time     the item's time text (scheduled pages; empty for a test page)
-//   date     missed items only: the date the item fell due on
-//   late     scheduled pages only: seconds the page began after the item's time of day
-//   attempt  a scheduled page tried again after a temporary failure: 2 for
-//            the first retry, and so on (absent for a first try)
-//   message  the message as paged
-//   channel  "tone" (tone dialing), "tap" (a paging terminal), "sms" (a text
-//            message), "wctp" or "snpp" (the carrier's server over the
-//            internet); a record without it is from tone dialing
-//   port     the COM port setting; device: the device it resolved to ("" when not reached);
-//            over the internet port is "" and device the server ("https://host/path",
-//            "host:444")
-//   outcome  "sent", "no-answer", "modem-error", "hung-up", "port-unavailable",
-//            "bad-sequence", "bad-key-map", "busy" (refused while another page
-//            was being sent), "interrupted" (the program ended during the page),
-//            "no-connection" (the modem's call did not connect, or the carrier's
-//            server could not be reached or its certificate was refused),
-//            "rejected" (the terminal, the network or the server refused the
-//            page), "bad-setting" (a
-//            setting of the channel is blank, or the message does not fit) or
-//            "missed" (the item's time passed and nothing was sent: the
-//            schedule was not running then, or the page would have been
-//            later than the late limit)
-//   detail   what went wrong, naming the unanswered command or the device, or
-//            the protocol's own reason ("TAP 511: invalid pager ID",
-//            "+CMS ERROR: 330")
-//   codes    only when the far side gave any: its response codes as they came
-//            (a paging terminal's "211", a mobile modem's "+CMS ERROR: 330", a
-//            WCTP server's "200" or "403", an SNPP server's "250")
-//   tracking only when the carrier gave one: its tracking number of a WCTP page
+// state folder as JSON Lines ("page-log.jsonl", one record a line in the
+// form PageRecordJson describes), so other tools can read it.
 //
 // Each record is appended in one write, so a crash leaves whole records
 // (and at worst a cut-off last line, which reading passes over), also with
@@ -107,18 +68,6 @@ public:
 
     // Whether a failure to write has been reported in this run.
     bool failureReported() const { return m_reported; }
-
-    // One record as a line (with its line feed), and back.
-    static QByteArray toLine(const PageAttempt& attempt);
-    static std::optional<PageAttempt> fromLine(const QByteArray& line);
-
-    // The names the file uses.
-    static QString originName(PageAttempt::Origin origin);
-    static QString outcomeName(PageAttempt::Outcome outcome);
-    // Words for people: "No answer", and the outcome with its detail (a
-    // page sent with the carrier's tracking number: "Sent (tracking number 42)").
-    static QString outcomeText(PageAttempt::Outcome outcome);
-    static QString reasonText(const PageAttempt& attempt);
 
 Q_SIGNALS:
     // A record was made (whether or not it could be written).

@@ -1,7 +1,7 @@
 #include "headless/HeadlessSchedule.h"
 
 #include "dispatch/PageAttempt.h"
-#include "dispatch/PageLog.h"
+#include "dispatch/PageRecordWording.h"
 #include "dispatch/PageSender.h"
 #include "platform/Clock.h"
 
@@ -85,20 +85,11 @@ QString HeadlessSchedule::pageLine(const PageAttempt& attempt) {
     if (!attempt.timeText.isEmpty())
         line += attempt.timeText + u' ';
     line += quoted(attempt.message);
-    // Tone dialing, the program's first way of paging, is not named.
-    if (attempt.channel != DeliveryChannel::Tone)
-        line += QStringLiteral(" by ") + DeliveryChannels::name(attempt.channel).toUpper();
-    if (DeliveryChannels::usesModem(attempt.channel))
-        line += QStringLiteral(" through COM") + attempt.comPort.trimmed() + QStringLiteral(" (") +
-                (attempt.device.isEmpty() ? QStringLiteral("no device") : attempt.device) +
-                QStringLiteral("): ");
-    else
-        line += QStringLiteral(" to ") + attempt.device + QStringLiteral(": ");
-    if (!attempt.failed() && !attempt.trackingNumber.isEmpty())
-        return line + QStringLiteral("sent (tracking number %1)").arg(attempt.trackingNumber);
+    line += PageRecordWording::channelPhrase(attempt) + u' ' +
+            PageRecordWording::routePhrase(attempt) + QStringLiteral(": ");
     if (!attempt.failed())
-        return line + QStringLiteral("sent");
-    return line + QStringLiteral("not sent: ") + PageLog::reasonText(attempt);
+        return line + QStringLiteral("sent") + PageRecordWording::trackingPhrase(attempt);
+    return line + QStringLiteral("not sent: ") + PageRecordWording::reasonText(attempt);
 }
 
 void HeadlessSchedule::pageRecorded(const PageAttempt& attempt) {

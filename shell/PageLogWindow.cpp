@@ -4,6 +4,7 @@
 
 #include "dispatch/PageAttempt.h"
 #include "dispatch/PageLog.h"
+#include "dispatch/PageRecordWording.h"
 
 #include <QAction>
 #include <QApplication>
@@ -194,10 +195,10 @@ void PageLogWindow::addRecord(const PageAttempt& attempt) {
     // A server's address is often wider than its column: the tip shows it whole.
     QStandardItem* where = cell(portText(attempt));
     where->setToolTip(portText(attempt));
-    QStandardItem* outcome = cell(PageLog::reasonText(attempt));
+    QStandardItem* outcome = cell(PageRecordWording::reasonText(attempt));
     if (attempt.failed())
         outcome->setIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical));
-    outcome->setToolTip(PageLog::reasonText(attempt));
+    outcome->setToolTip(PageRecordWording::reasonText(attempt));
 
     QString timeText = attempt.timeText;
     if (attempt.lateSeconds && *attempt.lateSeconds > 0)

@@ -4,6 +4,7 @@
 #include "calendar/Calendar.h"
 #include "calendar/CalendarPersistence.h"
 #include "dispatch/PageLog.h"
+#include "dispatch/PageRecordWording.h"
 #include "dispatch/PageSender.h"
 #include "editors/ItemEditorInputs.h"
 #include "editors/SettingDialogInputs.h"
@@ -597,7 +598,7 @@ void frmDesktop::pageRecorded(const PageAttempt& attempt) {
         m_services.notifications ? *m_services.notifications : m_trayNotifications;
     notifications.showMessage(ProgramIdentity::Title, QStringLiteral("Page not sent: ") +
                                                           attempt.message + u'\n' +
-                                                          PageLog::reasonText(attempt));
+                                                          PageRecordWording::reasonText(attempt));
 }
 
 // Items whose time passed with no page: one balloon for all of them, or a

@@ -12,6 +12,7 @@
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageDelivery.h"
 #include "dispatch/PageLog.h"
+#include "dispatch/PageRecordJson.h"
 #include "dispatch/SerialExchange.h"
 #include "dispatch/SmsDialogue.h"
 #include "dispatch/TapDialogue.h"
@@ -116,9 +117,9 @@ TEST(ChannelsOverPty, TapPageReachesTheTerminalByteForByteWithItsLoginAndLogoff)
     EXPECT_EQ(record.outcome, Outcome::Sent);
     EXPECT_EQ(record.codes, (QStringList{QStringLiteral("110"), QStringLiteral("211")}));
     EXPECT_EQ(record.timeText, QStringLiteral("08:00"));
-    EXPECT_EQ(PageLog::toLine(attempt), PageLog::toLine(record));
+    EXPECT_EQ(PageRecordJson::toLine(attempt), PageRecordJson::toLine(record));
     // The password reaches the terminal and nothing else.
-    EXPECT_FALSE(PageLog::toLine(record).contains("PW12"));
+    EXPECT_FALSE(PageRecordJson::toLine(record).contains("PW12"));
     EXPECT_FALSE(pty.simulated.modem.notes().join(u' ').contains(QStringLiteral("PW12")));
     EXPECT_FALSE(pty.tap.isSending());
     EXPECT_FALSE(pty.simulated.control.portOpen());
@@ -273,7 +274,7 @@ TEST(ChannelsOverPty, MobileModemsAnswersDecideTheOutcomeWithTheirReason) {
         for (const ScriptedMessageBoxes::Shown& box : pty.boxes.shown())
             EXPECT_FALSE(box.text.contains(c.pin.isEmpty() ? QStringLiteral("4321") : c.pin));
         if (!c.pin.isEmpty()) {
-            EXPECT_FALSE(PageLog::toLine(record).contains(c.pin.toLatin1()));
+            EXPECT_FALSE(PageRecordJson::toLine(record).contains(c.pin.toLatin1()));
         }
     }
 }
@@ -304,7 +305,8 @@ TEST(ChannelsOverPty, AModemErrorCodeIsKeptInTheRecordWhicheverCommandItAnswered
         const PageAttempt record = pty.onlyRecord(DeliveryChannel::Sms);
         EXPECT_EQ(record.outcome, Outcome::Rejected);
         EXPECT_EQ(record.codes, QStringList{c.code});
-        EXPECT_TRUE(PageLog::toLine(record).contains(",\"codes\":[\"" + c.code.toLatin1() + "\"]"));
+        EXPECT_TRUE(
+            PageRecordJson::toLine(record).contains(",\"codes\":[\"" + c.code.toLatin1() + "\"]"));
     }
 }
 

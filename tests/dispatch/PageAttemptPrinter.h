@@ -1,10 +1,10 @@
 #pragma once
 
-#include "dispatch/PageLog.h"
+#include "dispatch/PageRecordJson.h"
 
 #include <ostream>
 
 // Test output shows a page record as its line in the log.
 inline void PrintTo(const PageAttempt& attempt, std::ostream* os) {
-    *os << PageLog::toLine(attempt).trimmed().toStdString();
+    *os << PageRecordJson::toLine(attempt).trimmed().toStdString();
 }

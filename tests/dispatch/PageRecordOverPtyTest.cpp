@@ -10,6 +10,7 @@
 #include "SimulatedModemPort.h"
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageLog.h"
+#include "dispatch/PageRecordJson.h"
 #include "platform/QtMousePointer.h"
 #include "platform/SystemClock.h"
 #include "platform/serial/TermiosSerialControl.h"
@@ -91,7 +92,7 @@ TEST(PageRecordOverPty, EachOutcomeGivesOneRecordWithItsDevice) {
         EXPECT_EQ(record.timeText, QStringLiteral("08:00"));
         EXPECT_EQ(record.began, QDateTime(QDate(2026, 3, 2), QTime(8, 0)));
         // The caller is told the same story as the log.
-        EXPECT_EQ(PageLog::toLine(attempt), PageLog::toLine(record));
+        EXPECT_EQ(PageRecordJson::toLine(attempt), PageRecordJson::toLine(record));
         EXPECT_EQ(attempt.failed(), c.outcome != PageAttempt::Outcome::Sent);
         EXPECT_FALSE(logged.dialogue.isSending());
         EXPECT_TRUE(logged.errorLines.isEmpty());
@@ -260,8 +261,8 @@ TEST(PageRecordOverPty, PageRefusedWhileAnotherIsSentHasARecordOfItsOwn) {
     EXPECT_EQ(records[1].message, QStringLiteral("HI"));
     EXPECT_EQ(records[1].outcome, PageAttempt::Outcome::Sent);
     EXPECT_EQ(records[1].lateSeconds, 5);
-    EXPECT_EQ(PageLog::toLine(*refused), PageLog::toLine(records[0]));
-    EXPECT_EQ(PageLog::toLine(page), PageLog::toLine(records[1]));
+    EXPECT_EQ(PageRecordJson::toLine(*refused), PageRecordJson::toLine(records[0]));
+    EXPECT_EQ(PageRecordJson::toLine(page), PageRecordJson::toLine(records[1]));
 }
 
 // The log cannot be written (its folder would lie below a plain file): the

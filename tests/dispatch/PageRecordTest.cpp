@@ -10,7 +10,7 @@
 #include "ScriptedMessageBoxes.h"
 #include "ScriptedSerialControl.h"
 #include "dispatch/ModemDialogue.h"
-#include "dispatch/PageLog.h"
+#include "dispatch/PageRecordJson.h"
 #include "dispatch/PageRecorder.h"
 #include "platform/QtMousePointer.h"
 #include "settings/SettingsState.h"
@@ -128,7 +128,7 @@ TEST(PageRecordMoments, PagesInTheRepeatedHourKeepTheirOwnOffsetFromUtc) {
     for (const qint64 utc : {1792889100LL, 1792892700LL}) { // 00:45 and 01:45 UTC, 25 Oct 2026
         moments.moment = QDateTime::fromSecsSinceEpoch(utc).toLocalTime();
         atMoments.SendPage(QStringLiteral("HI"));
-        lines.append(PageLog::toLine(recorded.pages.constLast()));
+        lines.append(PageRecordJson::toLine(recorded.pages.constLast()));
     }
     ASSERT_EQ(recorded.pages.size(), 2);
     EXPECT_EQ(recorded.pages[0].began.toSecsSinceEpoch(), 1792889100);

@@ -6,6 +6,7 @@
 // with its reason, and the security code reaches the server and nothing else.
 #include "LocalWctpServer.h"
 #include "NetworkChannelWorld.h"
+#include "dispatch/PageRecordJson.h"
 
 #include <QElapsedTimer>
 #include <QSslError>
@@ -100,8 +101,8 @@ TEST(WctpOverHttps, APageIsValidWctpWithTheRecipientSenderAndTextIntactAndItsTra
     EXPECT_EQ(record.codes, QStringList{QStringLiteral("200")});
     EXPECT_EQ(record.trackingNumber, QStringLiteral("TQ-4711"));
     EXPECT_EQ(record.timeText, QStringLiteral("08:00"));
-    EXPECT_TRUE(PageLog::toLine(record).contains("\"channel\":\"wctp\""));
-    EXPECT_TRUE(PageLog::toLine(record).contains("\"tracking\":\"TQ-4711\""));
+    EXPECT_TRUE(PageRecordJson::toLine(record).contains("\"channel\":\"wctp\""));
+    EXPECT_TRUE(PageRecordJson::toLine(record).contains("\"tracking\":\"TQ-4711\""));
     EXPECT_EQ(world.boxes.count(), 0);
     EXPECT_TRUE(world.securityCodeKept());
     EXPECT_FALSE(world.wctp.isSending());
@@ -199,8 +200,8 @@ TEST(WctpOverHttps, TheServersAnswerDecidesTheOutcomeWithItsReason) {
         EXPECT_EQ(attempt.codes, c.codes);
         EXPECT_EQ(attempt.trackingNumber, c.trackingNumber);
         EXPECT_EQ(server.requests().size(), 1); // a redirect is not followed
-        EXPECT_EQ(PageLog::toLine(world.onlyRecord(DeliveryChannel::Wctp)),
-                  PageLog::toLine(attempt));
+        EXPECT_EQ(PageRecordJson::toLine(world.onlyRecord(DeliveryChannel::Wctp)),
+                  PageRecordJson::toLine(attempt));
         EXPECT_EQ(world.boxes.count(), attempt.failed() ? 1 : 0);
         if (attempt.failed()) {
             EXPECT_TRUE(world.boxes.showedOne(stopBox(detail)));
