@@ -30,6 +30,9 @@ namespace {
 
 const int Speeds[] = {300, 1200, 2400};
 
+// What a WCTP server's address looks like, shown in its empty box.
+const QString WctpUrlExample = QStringLiteral("https://wctp.example.com/wctp");
+
 QLineEdit* lineEdit(QWidget* parent, const char* name) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -103,7 +106,6 @@ void frmDelivery::createControls() {
     fraWctp = new QGroupBox(tr("Carrier's server over HTTPS (WCTP)"), this);
     fraWctp->setObjectName(QStringLiteral("fraWctp"));
     txtWctpUrl = lineEdit(fraWctp, "txtWctpUrl");
-    txtWctpUrl->setPlaceholderText(QStringLiteral("https://wctp.example.com/wctp"));
     txtWctpUrl->setToolTip(tr("The address of your carrier's WCTP server"));
     txtWctpSender = lineEdit(fraWctp, "txtWctpSender");
     txtWctpSender->setMaxLength(128);
@@ -284,6 +286,13 @@ void frmDelivery::channelChanged() {
     fraWctp->setEnabled(optWctp->isChecked());
     fraSnpp->setEnabled(optSnpp->isChecked());
     spnTimeout->setEnabled(optWctp->isChecked() || optSnpp->isChecked());
+    // Every label greys with its field, also one outside the frames.
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->buddy())
+            label->setEnabled(label->buddy()->isEnabled());
+    // The example address shows only where one can be typed: greyed, it
+    // would look like an address that is set.
+    txtWctpUrl->setPlaceholderText(txtWctpUrl->isEnabled() ? WctpUrlExample : QString());
 }
 
 bool frmDelivery::validate() {

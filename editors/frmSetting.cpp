@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -62,6 +64,28 @@ void placeBox(QLineEdit* box, int left, int top, int width, int height) {
     QRect r = Twips::rect(left, top, width, height);
     r.setHeight(std::max(r.height(), box->sizeHint().height()));
     box->setGeometry(r);
+}
+
+// The width a text box needs to show the text whole, framed as the style
+// frames it (with room for the caret after the last character).
+int widthToShow(const QLineEdit* box, const QString& text) {
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    constexpr int LineEditMargin = 2; // the box's own margin on each side of its text
+    const QMargins margins = box->textMargins();
+    const QMargins contents = box->contentsMargins();
+    const int inner = box->fontMetrics().horizontalAdvance(text) + 1 + 2 * LineEditMargin +
+                      margins.left() + margins.right() + contents.left() + contents.right();
+    return box->style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, box->height()), box)
+        .width();
+}
+
+// Puts a label's vertical centre on its field's.
+void centreOn(QLabel* label, const QWidget* field) {
+    label->move(label->x(), field->y() + (field->height() - label->height()) / 2);
 }
 
 // Places a check box; it grows to the right when its caption would be cut off.
@@ -236,6 +260,39 @@ void frmSetting::placeControls() {
     cmdOK->setGeometry(Twips::rect(1680, 4080, 975, 375));
     cmdCancel->setGeometry(Twips::rect(2760, 4080, 975, 375));
     cmdHelp->setGeometry(Twips::rect(3840, 4080, 975, 375));
+
+    // The usual sequence shows whole in its box: where the desktop's font is
+    // wider than the form allowed for, the box grows, and with it the form;
+    // what stands right of the box moves along, the buttons stay centred.
+    const int growth =
+        std::max(0, widthToShow(txtPageSequence, DefaultPagingSequence) - txtPageSequence->width());
+    if (growth > 0) {
+        setFixedSize(width() + growth, height());
+        txtPageSequence->resize(txtPageSequence->width() + growth, txtPageSequence->height());
+        for (QPushButton* right : {cmdDefault, cmdPageHelp})
+            right->move(right->x() + growth, right->y());
+        lsvKeyMap->resize(lsvKeyMap->width() + growth, lsvKeyMap->height());
+        txtMessage->resize(txtMessage->width() + growth, txtMessage->height());
+        for (QPushButton* button : {cmdTest, cmdOK, cmdCancel, cmdHelp})
+            button->move(button->x() + growth / 2, button->y());
+    }
+
+    centreOn(Label1, txtCOMPort);
+    centreOn(Label2, txtPageSequence);
+    centreOn(Label4, txtMessage);
+}
+
+// The list's rows show whole: its height holds its column headers and a
+// whole number of rows, so no row is cut at its bottom edge, scrolled or not.
+void frmSetting::fitKeyMapToWholeRows() {
+    if (lsvKeyMap->topLevelItemCount() == 0)
+        return;
+    const int rowHeight = lsvKeyMap->sizeHintForRow(0);
+    const int chrome = 2 * lsvKeyMap->frameWidth() + lsvKeyMap->header()->sizeHint().height();
+    if (rowHeight <= 0 || lsvKeyMap->height() - chrome < rowHeight)
+        return;
+    const int rows = (lsvKeyMap->height() - chrome) / rowHeight;
+    lsvKeyMap->resize(lsvKeyMap->width(), chrome + rows * rowHeight);
 }
 
 void frmSetting::setTabOrderAndNames() {
@@ -282,6 +339,7 @@ void frmSetting::Form_Load() {
         rows.append(row);
     }
     lsvKeyMap->addTopLevelItems(rows);
+    fitKeyMapToWholeRows();
     // The Character column takes its longest text ("Numeric Mode") where the list has room.
     const int room = lsvKeyMap->width() - 2 * lsvKeyMap->frameWidth() -
                      lsvKeyMap->verticalScrollBar()->sizeHint().width() - lsvKeyMap->columnWidth(1);

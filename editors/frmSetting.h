@@ -44,6 +44,7 @@ private:
     void Form_Load();
 
     void placeCodeEditor(int row);
+    void fitKeyMapToWholeRows();
     void lsvKeyMap_KeyPress(int& KeyAscii);
     void txtCode_KeyDown(int& KeyCode);
     void txtCode_KeyPress(int& KeyAscii);

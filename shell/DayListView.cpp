@@ -31,7 +31,6 @@ DayListView::DayListView(RowList& rows, const ImageList& pictures, QWidget* pare
         iconSize().width() + fontMetrics().horizontalAdvance(QStringLiteral("88:88")) +
         2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 12;
     setColumnWidth(0, std::max(Twips::toPixels(TimeColumnTwips), timeWidth));
-    setColumnWidth(1, Twips::toPixels(MessageColumnTwips));
 
     connect(&m_rows, &RowList::reset, this, &DayListView::rebuild);
     connect(&m_rows, &RowList::rowAdded, this, &DayListView::onRowAdded);
@@ -40,6 +39,22 @@ DayListView::DayListView(RowList& rows, const ImageList& pictures, QWidget* pare
     connect(&m_rows, &RowList::selectionChanged, this, &DayListView::onListSelection);
     connect(this, &QTreeWidget::itemSelectionChanged, this, &DayListView::onViewSelection);
     rebuild();
+}
+
+void DayListView::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    fitMessageColumn();
+}
+
+void DayListView::fitMessageColumn() {
+    const int room = viewport()->width() - columnWidth(0);
+    // A text keeps the style's focus-frame margin plus one pixel on each side.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    int longest = header()->sectionSizeHint(1);
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        longest =
+            std::max(longest, fontMetrics().horizontalAdvance(topLevelItem(row)->text(1)) + margin);
+    setColumnWidth(1, std::max(room, longest));
 }
 
 void DayListView::fillItem(QTreeWidgetItem* item, int number) const {
@@ -63,6 +78,7 @@ void DayListView::rebuild() {
     }
     addTopLevelItems(items);
     m_following = false;
+    fitMessageColumn();
     onListSelection(m_rows.selected());
 }
 
@@ -72,17 +88,20 @@ void DayListView::onRowAdded(int number) {
     m_following = true;
     insertTopLevelItem(number - 1, item);
     m_following = false;
+    fitMessageColumn();
 }
 
 void DayListView::onRowChanged(int number) {
     if (QTreeWidgetItem* item = topLevelItem(number - 1))
         fillItem(item, number);
+    fitMessageColumn();
 }
 
 void DayListView::onRowRemoved(int number) {
     m_following = true;
     delete takeTopLevelItem(number - 1);
     m_following = false;
+    fitMessageColumn();
     onListSelection(m_rows.selected());
 }
 

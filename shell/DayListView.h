@@ -18,12 +18,16 @@ public:
     DayListView(RowList& rows, const ImageList& pictures, QWidget* parent = nullptr);
 
     // Column widths: "Time" 800 twips (wider where a picture and a time do
-    // not fit in the desktop's font), "Message" 5000 twips, so the list
-    // scrolls sideways for long messages.
+    // not fit in the desktop's font); "Message" fills the rest of the list
+    // and is as wide as its longest message, so the list scrolls sideways
+    // for long messages and only for them.
     static constexpr int TimeColumnTwips = 800;
-    static constexpr int MessageColumnTwips = 5000;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitMessageColumn();
     void rebuild();
     void fillItem(QTreeWidgetItem* item, int number) const;
     void onRowAdded(int number);

@@ -8,6 +8,7 @@
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtMousePointer.h"
 #include "platform/QtTimer.h"
+#include "platform/SessionBus.h"
 #include "platform/SingleInstance.h"
 #include "platform/SleepGuard.h"
 #include "platform/StandardFolders.h"
@@ -50,6 +51,8 @@ int refuseBesideHeadless(const SingleInstance& instance) {
 } // namespace
 
 int DesktopStartup::run(int argc, char** argv) {
+    // Before Qt's platform parts look for a session bus: none is started.
+    SessionBus::neverStartOne();
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramIdentity::FolderName);
     QApplication::setApplicationDisplayName(ProgramIdentity::Title);

@@ -1,5 +1,7 @@
 #include "shell/PageLogWindow.h"
 
+#include <algorithm>
+
 #include "dispatch/PageAttempt.h"
 #include "dispatch/PageLog.h"
 
@@ -135,6 +137,46 @@ PageLogWindow::PageLogWindow(QWidget* owner, PageLog& log) : QDialog(owner) {
     m_pageTable->header()->resizeSection(Message, 150);
     m_pageTable->header()->resizeSection(Channel, 70);
     m_pageTable->header()->resizeSection(Port, 170);
+}
+
+QRect PageLogWindow::besideWindow(const QRect& window, const QSize& size, const QRect& screen) {
+    constexpr int Gap = 8;          // room for the window frames the desktop draws
+    const QSize smallest(400, 200); // still shows the columns and a few rows
+    // The screen's free bands right of, left of, below and above the window.
+    const QRect bands[] = {
+        QRect(QPoint(window.right() + 1 + Gap, screen.top()), screen.bottomRight()),
+        QRect(screen.topLeft(), QPoint(window.left() - 1 - Gap, screen.bottom())),
+        QRect(QPoint(screen.left(), window.bottom() + 1 + Gap), screen.bottomRight()),
+        QRect(screen.topLeft(), QPoint(screen.right(), window.top() - 1 - Gap)),
+    };
+    QRect best;
+    for (int side = 0; side < 4; ++side) {
+        const QRect& band = bands[side];
+        if (band.width() < smallest.width() || band.height() < smallest.height())
+            continue;
+        const QSize fits = size.boundedTo(band.size());
+        // Next to the window, lined up with its top (beside it) or its left (below or above).
+        const int x = side == 0 ? band.left()
+                      : side == 1
+                          ? band.right() + 1 - fits.width()
+                          : std::clamp(window.left(), band.left(), band.right() + 1 - fits.width());
+        const int y = side == 2 ? band.top()
+                      : side == 3
+                          ? band.bottom() + 1 - fits.height()
+                          : std::clamp(window.top(), band.top(), band.bottom() + 1 - fits.height());
+        const QRect place(QPoint(x, y), fits);
+        if (fits == size)
+            return place;
+        if (best.isNull() || fits.width() * fits.height() > best.width() * best.height())
+            best = place;
+    }
+    if (!best.isNull())
+        return best;
+    // No room beside it: on the screen, low, so the window's top stays seen.
+    const QSize fits = size.boundedTo(screen.size());
+    return QRect(QPoint(std::clamp(window.left(), screen.left(), screen.right() + 1 - fits.width()),
+                        screen.bottom() + 1 - fits.height()),
+                 fits);
 }
 
 PageLogWindow::~PageLogWindow() {

@@ -33,6 +33,13 @@ public:
     // The selected rows as the text Copy puts on the clipboard.
     QString selectedText() const;
 
+    // Where a window of `size` opens beside `window` on `screen`: right of
+    // it where the screen has room, else left of it, else below or above
+    // it; where no side has room for the whole size, made smaller to fit the
+    // side with most room (down to 400 x 200); over the window, low on the
+    // screen, only where no side has even that.
+    static QRect besideWindow(const QRect& window, const QSize& size, const QRect& screen);
+
 private:
     void addRecord(const PageAttempt& attempt);
     void showFailuresOnly(bool on);

@@ -571,8 +571,13 @@ void frmDesktop::cmdMinimise_Click() {
 void frmDesktop::mnuPageLog_Click() {
     if (!m_services.pageLog)
         return;
-    if (!m_pageLogWindow)
+    if (!m_pageLogWindow) {
         m_pageLogWindow = new PageLogWindow(this, *m_services.pageLog);
+        // Beside the main window, so the two are seen together.
+        if (isVisible() && screen())
+            m_pageLogWindow->setGeometry(PageLogWindow::besideWindow(
+                frameGeometry(), m_pageLogWindow->size(), screen()->availableGeometry()));
+    }
     m_pageLogWindow->show();
     m_pageLogWindow->raise();
     m_pageLogWindow->activateWindow();

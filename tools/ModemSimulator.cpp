@@ -11,6 +11,7 @@
 #include <pty.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utility>
@@ -204,7 +205,8 @@ void ModemSimulator::run() {
         if (m_rawTranscript >= 0)
             writeAll(m_rawTranscript, bytes);
         QByteArray characters = bytes;
-        if (m_script.farSide == FarSide::TapTerminal) {
+        takeCharacterFormat(bytes);
+        if (m_script.farSide == FarSide::TapTerminal && m_sevenEven) {
             // The line carries 7 data bits with even parity.
             int errors = 0;
             characters = withoutEvenParity(bytes, &errors);
@@ -220,6 +222,11 @@ void ModemSimulator::run() {
         }
         m_changed.notify_all();
         take(characters);
+        {
+            std::lock_guard lock(m_mutex);
+            m_answered += bytes.size();
+        }
+        m_changed.notify_all();
         if (hungUp())
             return;
     }
@@ -289,6 +296,23 @@ void ModemSimulator::endCall(const QByteArray& result) {
     }
 }
 
+// A modem takes the character format of each command from its "AT": a "T"
+// with its eighth bit set is 7 data bits with even parity, one without is 8
+// bits without parity ("A" reads alike in both). A line of tones can so
+// follow a TAP call through one modem, and the other way round.
+void ModemSimulator::takeCharacterFormat(const QByteArray& bytes) {
+    if (m_script.farSide != FarSide::TapTerminal || m_taking != Taking::Commands || bytes.isEmpty())
+        return;
+    qsizetype t = -1; // where the "T" of a command's "AT" is in the bytes
+    if (m_partial == "A")
+        t = 0;
+    else if (m_partial.isEmpty() && bytes.size() >= 2 && bytes.at(0) == 'A')
+        t = 1;
+    if (t < 0 || (static_cast<unsigned char>(bytes.at(t)) & 0x7fu) != 'T')
+        return;
+    m_sevenEven = (static_cast<unsigned char>(bytes.at(t)) & 0x80u) != 0;
+}
+
 int ModemSimulator::lineSpeed() const {
     termios line{};
     if (::tcgetattr(m_master, &line) != 0)
@@ -355,7 +379,9 @@ bool ModemSimulator::handleFarSideCommand(const QByteArray& line) {
     }
     if (m_script.farSide != FarSide::TapTerminal)
         return false;
-    if (isDialCommand(line) && !m_script.errorForDial) {
+    // A dial command ending in ";" dials and stays in command mode (tones to
+    // a pager); any other one calls the terminal.
+    if (isDialCommand(line) && !m_script.errorForDial && !line.endsWith(';')) {
         const int baud = lineSpeed();
         note(QStringLiteral("modem: dials %1 on a line of %2 baud")
                  .arg(QString::fromLatin1(line))
@@ -426,7 +452,9 @@ void ModemSimulator::writeToLine(const QByteArray& bytes) {
     if (m_master < 0)
         return;
     // The modem answers in the parity the TAP line is set to.
-    writeAll(m_master, m_script.farSide == FarSide::TapTerminal ? withEvenParity(bytes) : bytes);
+    writeAll(m_master, m_script.farSide == FarSide::TapTerminal && m_sevenEven
+                           ? withEvenParity(bytes)
+                           : bytes);
 }
 
 void ModemSimulator::send(const QByteArray& bytes) {
@@ -491,6 +519,25 @@ bool ModemSimulator::waitForBytes(int count, int timeoutMs) const {
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                               [&] { return m_received.size() >= count; });
+}
+
+bool ModemSimulator::waitUntilAnswered(int timeoutMs) const {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(timeoutMs);
+    for (;;) {
+        int unread = 0; // sent by the near side, not read here yet
+        {
+            std::lock_guard writeLock(m_writeMutex);
+            if (m_master >= 0 && ::ioctl(m_master, FIONREAD, &unread) != 0)
+                unread = 0;
+        }
+        std::unique_lock lock(m_mutex);
+        if (unread == 0 && m_answered == m_received.size())
+            return true;
+        if (steady_clock::now() >= deadline)
+            return false;
+        m_changed.wait_for(lock, milliseconds(10));
+    }
 }
 
 bool ModemSimulator::hungUp() const {

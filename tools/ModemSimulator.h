@@ -43,7 +43,10 @@
 // Beside the voice modem that dials tones, it plays the far side of two
 // further ways of paging (Script::farSide): a paging terminal (TAP) behind
 // the CONNECT of a dial command, on a line of 7 data bits with even parity,
-// whose parity bit it checks and strips (TapTerminal); or a mobile modem that
+// whose parity bit it checks and strips (TapTerminal; its modem takes the
+// character format of each command from the command's "AT", as a real one
+// does, and a dial command ending in ";" stays in command mode, so tones to
+// a pager can go through the same modem); or a mobile modem that
 // sends text messages (MobileModem). What they receive is checked and the
 // findings are written into the transcript ("# " notes, "! " problems); the
 // pages that went through are kept (deliveredPages). While a TAP call is up,
@@ -104,6 +107,9 @@ public:
     // Waits until at least count lines (or bytes) arrived; false on time-out.
     bool waitForLines(int count, int timeoutMs) const;
     bool waitForBytes(int count, int timeoutMs) const;
+    // Waits until everything the near side sent was read and answered (the
+    // answers are on the line); false on time-out.
+    bool waitUntilAnswered(int timeoutMs) const;
     // Whether the simulator hung up (its script's hangUpAfter was reached).
     bool hungUp() const;
     bool waitForHangUp(int timeoutMs) const;
@@ -129,6 +135,7 @@ private:
     void endCall(const QByteArray& result);
     void handleLine(const QByteArray& line);
     bool handleFarSideCommand(const QByteArray& line);
+    void takeCharacterFormat(const QByteArray& bytes);
     int lineSpeed() const;
     void writeToLine(const QByteArray& bytes);
     void note(const QString& text);
@@ -146,19 +153,21 @@ private:
     int m_wake = -1;   // eventfd that wakes the thread to look at the flags
     std::atomic_bool m_stopping{false};
     std::atomic_bool m_reading{true};
-    int m_transcript = -1;    // transcript file, -1 when none
-    int m_rawTranscript = -1; // raw transcript file, -1 when none
+    std::atomic_bool m_sevenEven{true}; // a TAP line's characters are 7E1 (as its last "AT" was)
+    int m_transcript = -1;              // transcript file, -1 when none
+    int m_rawTranscript = -1;           // raw transcript file, -1 when none
     std::thread m_thread;
-    std::mutex m_writeMutex;    // one writer on m_master at a time
-    mutable std::mutex m_mutex; // guards what follows
+    mutable std::mutex m_writeMutex; // one writer on m_master at a time
+    mutable std::mutex m_mutex;      // guards what follows
     mutable std::condition_variable m_changed;
-    QByteArray m_received;   // every byte received
-    QByteArray m_characters; // every character received (without parity bits)
-    QStringList m_lines;     // complete lines received
-    QStringList m_notes;     // what the far side noted
-    QStringList m_problems;  // checks of what was received that failed
-    QStringList m_delivered; // pages that went through
-    int m_commands = 0;      // non-empty lines received
+    QByteArray m_received;    // every byte received
+    QByteArray m_characters;  // every character received (without parity bits)
+    qsizetype m_answered = 0; // bytes received and taken, their answers written
+    QStringList m_lines;      // complete lines received
+    QStringList m_notes;      // what the far side noted
+    QStringList m_problems;   // checks of what was received that failed
+    QStringList m_delivered;  // pages that went through
+    int m_commands = 0;       // non-empty lines received
     bool m_hungUp = false;
 
     // The run thread's own.

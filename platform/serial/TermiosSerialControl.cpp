@@ -105,6 +105,19 @@ bool parseSettings(const QString& text, LineSettings* out) {
     return true;
 }
 
+constexpr tcflag_t ParityFlags = PARENB | PARODD | CMSPAR;
+
+// Whether the line's settings are the asked ones but for the character size
+// and the parity.
+bool sameButCharacterFrame(const termios& line, const termios& asked) {
+    constexpr tcflag_t frame = CSIZE | ParityFlags;
+    return line.c_iflag == asked.c_iflag && line.c_oflag == asked.c_oflag &&
+           line.c_lflag == asked.c_lflag && (line.c_cflag & ~frame) == (asked.c_cflag & ~frame) &&
+           ::cfgetispeed(&line) == ::cfgetispeed(&asked) &&
+           ::cfgetospeed(&line) == ::cfgetospeed(&asked) && line.c_cc[VMIN] == asked.c_cc[VMIN] &&
+           line.c_cc[VTIME] == asked.c_cc[VTIME];
+}
+
 QString describeOpenFailure(const QString& device, int error) {
     switch (error) {
     case ENOENT:
@@ -258,7 +271,7 @@ LineParity TermiosSerialControl::applySettings(int fd, const QString& device) co
         throw SerialError(comNoOpen, QStringLiteral("%1: %2").arg(device, systemErrorText(error)));
     }
     ::cfmakeraw(&tio);
-    tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+    tio.c_cflag &= ~(CSIZE | ParityFlags | CSTOPB | CRTSCTS);
     tio.c_cflag |= line.dataBits | line.parity | CLOCAL | CREAD | HUPCL;
     if (line.twoStopBits)
         tio.c_cflag |= CSTOPB;
@@ -271,17 +284,22 @@ LineParity TermiosSerialControl::applySettings(int fd, const QString& device) co
     tio.c_cc[VTIME] = 0;
     ::cfsetispeed(&tio, line.speed);
     ::cfsetospeed(&tio, line.speed);
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-        const int error = errno;
-        throw SerialError(comNoOpen, QStringLiteral("%1: %2").arg(device, systemErrorText(error)));
-    }
-    // A device that keeps whole bytes whatever it is told (a pseudo-terminal)
-    // gets the parity bit from the program: characters shorter than a byte
-    // leave a bit free for it.
+    const bool set = ::tcsetattr(fd, TCSANOW, &tio) == 0;
+    const int setError = errno;
     termios applied{};
-    const bool refused = ::tcgetattr(fd, &applied) == 0 &&
-                         ((applied.c_cflag & CSIZE) != line.dataBits ||
-                          (applied.c_cflag & (PARENB | PARODD | CMSPAR)) != line.parity);
+    const bool readBack = ::tcgetattr(fd, &applied) == 0;
+    // A device that keeps whole bytes whatever it is told (a pseudo-terminal)
+    // takes everything but the character size and the parity. The C library
+    // reports that as a failure (EINVAL) when nothing else changed either, as
+    // on every open after the first with the same settings: the line is as
+    // asked all the same, so only a line that differs in more is refused.
+    if (!set && !(setError == EINVAL && readBack && sameButCharacterFrame(applied, tio)))
+        throw SerialError(comNoOpen,
+                          QStringLiteral("%1: %2").arg(device, systemErrorText(setError)));
+    // Such a device gets the parity bit from the program: characters shorter
+    // than a byte leave a bit free for it.
+    const bool refused = readBack && ((applied.c_cflag & CSIZE) != line.dataBits ||
+                                      (applied.c_cflag & ParityFlags) != line.parity);
     if (line.parity != 0 && line.dataBitCount < 8 && refused)
         return LineParity(line.parityKind, line.dataBitCount);
     return LineParity();

@@ -1,5 +1,7 @@
 #include "TrayKind.h"
 
+#include "../SessionBus.h"
+
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QGuiApplication>
@@ -14,6 +16,8 @@ const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
 // watcher's introspection, as Qt reads it: a watcher that does not declare
 // the property is no StatusNotifier tray for Qt either.
 bool hostRegistered() {
+    if (!SessionBus::present())
+        return false;
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;

@@ -12,7 +12,8 @@ namespace TrayKinds {
 
 // The kind of tray Qt puts the program's icons into on this desktop, decided
 // as Qt decides it: on X11 the StatusNotifier kind when a StatusNotifierWatcher
-// on the session bus reports a registered host, the embedding kind otherwise;
+// on the session bus reports a registered host, the embedding kind otherwise
+// (at once when no session bus runs: none is started to ask);
 // on Wayland always the StatusNotifier kind. Asked once per run, as Qt does.
 TrayKind desktop();
 

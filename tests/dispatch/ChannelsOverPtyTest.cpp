@@ -4,6 +4,7 @@
 // pseudo-terminal: the bytes on the line, the outcome with the protocol's own
 // reason, and the one page-log record of each page.
 #include "ClockDriver.h"
+#include "CompleteKeyMap.h"
 #include "FakeClock.h"
 #include "PageAttemptPrinter.h"
 #include "ScriptedMessageBoxes.h"
@@ -418,6 +419,69 @@ TEST(ChannelsOverPty, PageDeliveryPagesThroughTheChosenChannelOneAtATime) {
     EXPECT_EQ(pty.simulated.modem.deliveredPages(),
               QStringList{QStringLiteral("+15551234567: FIRST")});
     EXPECT_FALSE(delivery.isSending());
+}
+
+// One modem through page after page, as a day of the schedule and its
+// retries have them: each page opens the port afresh, over whatever line
+// settings the page before left (a paging terminal's 7E1 at 1200 baud, a
+// mobile modem's 8N1 at 115200, tones at 9600), and goes through. Tones reach
+// the paging terminal's modem as a dial command that ends in ";", as they
+// would a real one.
+TEST(ChannelsOverPty, PagesInARowGoThroughOneModemOnEveryChannelAndInAnyOrder) {
+    using enum DeliveryChannel;
+    struct Case {
+        const char* name;
+        FarSide side;
+        QList<DeliveryChannel> pages;
+    };
+    const Case cases[] = {
+        {"TAP, TAP, TAP", FarSide::TapTerminal, {Tap, Tap, Tap}},
+        {"SMS, SMS, SMS", FarSide::MobileModem, {Sms, Sms, Sms}},
+        {"tones, tones, tones", FarSide::Pager, {Tone, Tone, Tone}},
+        {"tones and TAP", FarSide::TapTerminal, {Tone, Tap, Tap, Tone, Tap}},
+        {"SMS and tones", FarSide::MobileModem, {Sms, Tone, Sms, Tone}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemClock clock;
+        ChannelsOnPty pty(farSide(c.side), clock);
+        pty.settings.PagingSequence = QStringLiteral("ATDT5550000,,<M>");
+        completeKeyMap(pty.settings);
+        // The tone dialogue has a serial control of its own on the same device,
+        // as the paging runtime has.
+        TermiosSerialControl toneLine([&](int) { return pty.simulated.modem.devicePath(); },
+                                      pty.simulated.lockFolder());
+        ModemDialogue tone(pty.settings, toneLine, clock, pty.boxes, pty.pointer);
+        tone.setRecorder(&pty.log);
+
+        QStringList delivered;
+        int page = 0;
+        for (const DeliveryChannel channel : c.pages) {
+            const QString message = QStringLiteral("PAGE %1").arg(++page);
+            SCOPED_TRACE(message.toStdString());
+            PageSender& sender = channel == Tap   ? static_cast<PageSender&>(pty.tap)
+                                 : channel == Sms ? static_cast<PageSender&>(pty.sms)
+                                                  : static_cast<PageSender&>(tone);
+            const PageAttempt attempt = sender.SendPage(message, PageRequest::test());
+            EXPECT_EQ(attempt.outcome, Outcome::Sent) << attempt.detail.toStdString();
+            // Pages are minutes apart: the modem's answer to the last command
+            // (the hang-up, which no page waits for) has come before the next.
+            ASSERT_TRUE(pty.simulated.modem.waitUntilAnswered(5000));
+            if (channel == Tap)
+                delivered << QStringLiteral("123: ") + message;
+            if (channel == Sms)
+                delivered << QStringLiteral("+15551234567: ") + message;
+        }
+        EXPECT_EQ(pty.simulated.modem.deliveredPages(), delivered);
+        EXPECT_EQ(pty.simulated.modem.problems(), QStringList());
+        EXPECT_TRUE(pty.boxes.shown().isEmpty());
+        const QList<PageAttempt> records = pty.log.records();
+        ASSERT_EQ(records.size(), c.pages.size());
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(records[i].channel, c.pages[i]);
+            EXPECT_EQ(records[i].outcome, Outcome::Sent) << records[i].detail.toStdString();
+        }
+    }
 }
 
 // Three wrong PINs lock a SIM: one the SIM refused is not entered again.

@@ -21,11 +21,14 @@ Scenario "tray" (Xvfb with the tray host trayer):
   item of the next minute is not paged while it is shown), Esc (Minimise)
   hides it again, a second start of the program shows the running copy's
   window and ends, and File > Exit ends the program with the icon gone. The
-  page log in the state folder holds the page's record.
+  page log in the state folder holds the page's record. Run without a
+  session bus, the program starts none (no D-Bus process of the session's,
+  no new file in its home).
 
 Scenario "no-tray" (Xvfb alone):
   the window starts minimised instead of hidden and no tray icon exists; when
-  a tray host arrives later the icon appears in it.
+  a tray host arrives later the icon appears in it. No session bus is
+  started, as in "tray".
 
 Scenario "silent-modem" (Xvfb with trayer, a modem that never answers,
 Unattended Execution): the page times out and the time-out box is shown all
@@ -46,13 +49,15 @@ plays the host with gdbus; a modem that answers slowly and hangs up on the
 second dial command, Unattended Execution):
   the hidden program registers its item with the tip and a menu "Open",
   "Page Log...", "Setting...", "Exit"; Activate while the page is being sent
-  shows the busy box and leaves the main window hidden; the failed page is
+  (asked as dbus-send asks, wanting no answer) shows the busy box and leaves
+  the main window hidden; the failed page is
   announced as a notification; Activate then shows the main window with
   today's items (its first row, selected and deleted, was today's first
   item) and stops the schedule (an item of the next minute is not paged while
   it is shown);
-  Esc hides it; the menu's Exit ends the program with status 0 and its item
-  leaves the bus.
+  Esc hides it; Activate called wanting no answer (busctl), and called
+  without waiting for the answer (dbus-send), shows it as well; the menu's
+  Exit ends the program with status 0 and its item leaves the bus.
 
 Scenario "channels" (Xvfb with trayer; three simulated modems: a paging
 terminal (TAP) behind COM1, a mobile modem behind COM2, and one behind COM3
@@ -120,7 +125,7 @@ EXPECTED_PAGE = (b"AT\r"
                  b"ATH\r")
 TOOLS = ["Xvfb", "xdotool", "xprop", "xwininfo"]
 # What each scenario needs beyond TOOLS.
-SCENARIO_TOOLS = {"statusnotifier": ["dbus-daemon", "gdbus"], "wctp": ["openssl"],
+SCENARIO_TOOLS = {"statusnotifier": ["dbus-daemon", "gdbus", "dbus-send", "busctl"], "wctp": ["openssl"],
                   "wctp-headless": ["openssl"]}
 ITEM_PATH = "/StatusNotifierItem"
 ITEM_INTERFACE = "org.kde.StatusNotifierItem"
@@ -299,6 +304,22 @@ class Session(private_x.Session):
             raise CheckFailed(f"{method} failed: {result.stderr.strip()}")
         return result.stdout.strip()
 
+    def activate(self, service, how):
+        """The item's Activate at (0, 0), called another way than gdbus calls
+        it: "no-reply", flagged as wanting no answer (busctl); "unawaited",
+        as dbus-send calls a method without --print-reply (its answer comes
+        to nobody)."""
+        if how == "no-reply":
+            argv = ["busctl", "--address=" + self.env["DBUS_SESSION_BUS_ADDRESS"], "call",
+                    "--expect-reply=no", service, ITEM_PATH, ITEM_INTERFACE, "Activate",
+                    "ii", "0", "0"]
+        else:
+            argv = ["dbus-send", "--session", "--type=method_call", "--dest=" + service,
+                    ITEM_PATH, ITEM_INTERFACE + ".Activate", "int32:0", "int32:0"]
+        result = subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=30)
+        if result.returncode != 0:
+            raise CheckFailed(f"Activate ({how}) failed: {result.stderr.strip()}")
+
     def item_property(self, service, name):
         return self.gdbus_call(service, ITEM_PATH, "org.freedesktop.DBus.Properties.Get",
                                ITEM_INTERFACE, name)
@@ -475,6 +496,36 @@ class Session(private_x.Session):
         """The program started on the session's folders, with its clock."""
         return self.spawn([program], env=self.clock.environment(self.env), **kwargs)
 
+    def home_files(self):
+        """Every file and folder under the session's home, relative to it."""
+        home = self.path("home")
+        found = set()
+        for folder, folders, files in os.walk(home):
+            for name in folders + files:
+                found.add(os.path.relpath(os.path.join(folder, name), home))
+        return found
+
+    def bus_processes_started_here(self):
+        """The D-Bus processes (dbus-launch, dbus-daemon) whose environment
+        holds the session's home, those a program of the session started, by
+        process number."""
+        home = ("HOME=" + self.path("home")).encode()
+        found = {}
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/comm") as f:
+                    name = f.read().strip()
+                if name not in ("dbus-launch", "dbus-daemon"):
+                    continue
+                with open(f"/proc/{entry}/environ", "rb") as f:
+                    if home in f.read().split(b"\0"):
+                        found[int(entry)] = name
+            except OSError:
+                continue
+        return found
+
     def page_bytes(self):
         try:
             with open(self.raw_transcript, "rb") as f:
@@ -535,9 +586,25 @@ def exit_from_tray(session, process):
     exit_through_menu(session, process, shown[0])
 
 
+def check_no_session_bus_started(session, home_before):
+    """The program, run without a session bus, started none: no D-Bus
+    process of the session's and no new file in its home (~/.dbus)."""
+    started = session.bus_processes_started_here()
+    for pid in started:  # they would outlive the test
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except OSError:
+            pass
+    check(not started, f"no session bus was started ({started})")
+    new = sorted(session.home_files() - home_before)
+    check(not new, f"nothing new in the home folder ({new})")
+
+
 def scenario_tray(session):
     program, device = set_up_tray_session(session)
     clock = session.clock
+    check("DBUS_SESSION_BUS_ADDRESS" not in session.env, "the program runs without a session bus")
+    home_before = session.home_files()
 
     due = clock.next_due_minute(margin_seconds=30)
     past = due - datetime.timedelta(minutes=2)
@@ -552,6 +619,7 @@ def scenario_tray(session):
     check(not (os.path.exists(session.path("config", "autostart"))
                and os.listdir(session.path("config", "autostart"))),
           "no autostart entry was written")
+    check_no_session_bus_started(session, home_before)
 
     # The page, byte for byte, at its minute.
     check(clock.seconds_until(due) > 0.5, "the program was ready before the item's minute")
@@ -607,6 +675,7 @@ def scenario_tray(session):
     check(len(session.tray_icons()) == 1, "still one tray icon")
 
     exit_through_menu(session, process, shown[0])
+    check_no_session_bus_started(session, home_before)
 
 
 def scenario_silent_modem(session):
@@ -790,9 +859,10 @@ def scenario_statusnotifier(session):
     clock.move_to(just_before(due))
     check(wait_for(session.page_bytes, clock.seconds_until(due) + 20, 0.02) == b"AT\r",
           "the page began")
-    session.gdbus_call(service, ITEM_PATH, ITEM_INTERFACE + ".Activate", "0", "0")
+    # (Called wanting no answer.)
+    session.activate(service, "no-reply")
     boxes = wait_for(lambda: session.shown_with_type("DIALOG"), 5)
-    check(bool(boxes), "Activate during the page shows the busy box")
+    check(bool(boxes), "Activate wanting no answer, during the page, shows the busy box")
     check(not session.shown_with_type("NORMAL"), "the main window stays hidden")
     session.press(boxes[0], "Return")
     check(wait_for(lambda: not session.main_windows(only_visible=True), 5),
@@ -836,6 +906,15 @@ def scenario_statusnotifier(session):
     check(wait_for(lambda: not session.main_windows(only_visible=True), 5),
           "Esc (Minimise) hides the main window")
 
+    # Activate asked without waiting for its answer acts as the one waited for.
+    for how in ("no-reply", "unawaited"):
+        session.activate(service, how)
+        shown = wait_for(lambda: session.shown_with_type("NORMAL"), 10)
+        check(bool(shown), f"Activate ({how}) shows the main window")
+        session.press(shown[0], "Escape")
+        check(wait_for(lambda: not session.main_windows(only_visible=True), 5),
+              "Esc (Minimise) hides it again")
+
     # The menu's Exit ends the program; its item leaves the bus.
     exit_id = next(number for number, label in entries if label == "E_xit")
     session.gdbus_call(service, menu_path, "com.canonical.dbusmenu.Event", str(exit_id),
@@ -854,6 +933,7 @@ def scenario_no_tray(session):
     program = session.install_program()
     device = session.start_modem()
     session.write_settings(device)
+    home_before = session.home_files()
 
     process, _ = start_program(session, program)
     windows = wait_for(lambda: session.main_windows(only_visible=False), 20)
@@ -862,6 +942,7 @@ def scenario_no_tray(session):
     time.sleep(1)
     check(process.poll() is None, "the program runs")
     check(not session.tray_icons(), "there is no tray icon without a tray")
+    check_no_session_bus_started(session, home_before)
 
     # A window made but not yet mapped (a busy machine) has no hints yet.
     def hints():

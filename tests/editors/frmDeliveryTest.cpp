@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -218,6 +220,49 @@ TEST(frmDelivery, HelpOpensTheTopicOfTheChosenChannel) {
 
 // A screen reader names every box by its label, and every mnemonic leads to
 // one control only; the plain-http box says what it gives away.
+// As the dialog is seen: a label greys with its field, whichever channel is
+// chosen, and sits on its field's centre line; the example server address
+// shows only in a box one can type into, so a greyed one never looks set.
+TEST(frmDelivery, LabelsGreyWithTheirFieldsAndStandOnTheirCentreLines) {
+    DeliveryDialogWorld world;
+    world.settings.Delivery.channel = DeliveryChannel::Tone;
+    frmDelivery& dialog = world.open();
+    QLineEdit* url = world.box("txtWctpUrl");
+
+    for (const char* option : {"optTone", "optTap", "optSms", "optWctp", "optSnpp", "optTone"}) {
+        SCOPED_TRACE(option);
+        world.choose(option);
+        QApplication::processEvents();
+        int labels = 0;
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            QWidget* field = label->buddy();
+            if (!field)
+                continue;
+            ++labels;
+            const std::string name = label->text().toStdString();
+            EXPECT_EQ(label->isEnabled(), field->isEnabled()) << name;
+            const int labelCentre = label->mapTo(&dialog, label->rect().center()).y();
+            const int fieldCentre = field->mapTo(&dialog, field->rect().center()).y();
+            EXPECT_LE(std::abs(labelCentre - fieldCentre), 1) << name;
+        }
+        EXPECT_EQ(labels, 16);
+        const bool wctp = QLatin1String(option) == QLatin1String("optWctp");
+        EXPECT_EQ(world.child<QSpinBox>("spnTimeout")->isEnabled(),
+                  wctp || QLatin1String(option) == QLatin1String("optSnpp"));
+        EXPECT_EQ(url->isEnabled(), wctp);
+        EXPECT_EQ(url->placeholderText(),
+                  wctp ? QStringLiteral("https://wctp.example.com/wctp") : QString());
+        // For a look at the dialog: TQ_SCREENSHOT_DIR=<folder> keeps a picture of it.
+        const QString folder = qEnvironmentVariable("TQ_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            EXPECT_TRUE(dialog.grab().save(folder + QStringLiteral("/frmDelivery-") +
+                                           QLatin1String(option) + QStringLiteral(".png")));
+        }
+    }
+    EXPECT_TRUE(url->text().isEmpty());
+}
+
 TEST(frmDelivery, EveryBoxHasItsLabelAndEveryMnemonicIsTheOnlyOne) {
     DeliveryDialogWorld world;
     frmDelivery& dialog = world.open();

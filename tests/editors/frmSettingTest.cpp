@@ -3,17 +3,21 @@
 // active dialog over a settings store on a temporary folder.
 #include "SettingDialogWorld.h"
 #include "platform/QtMessageBoxes.h"
+#include "platform/host/Twips.h"
 #include "schedule/RecordFormat.h"
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,7 +34,11 @@ TEST(frmSetting, LoadShowsTheSharedSettings) {
     frmSetting& dialog = world.open();
 
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Setting"));
-    EXPECT_EQ(dialog.size(), QSize(330, 303)); // 4950 x 4545 twips
+    // 4950 x 4545 twips, wider by what the paging sequence's box grew to show
+    // the usual sequence in the desktop's font (its right edge at 4215 twips).
+    EXPECT_EQ(dialog.height(), 303);
+    EXPECT_EQ(dialog.width() - 330,
+              world.box("txtPageSequence")->geometry().right() + 1 - Twips::toPixels(4215));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
@@ -710,6 +718,75 @@ TEST(frmSetting, CaptionsFitAndControlsDoNotOverlap) {
         EXPECT_LE(list->fontMetrics().horizontalAdvance(character),
                   list->columnWidth(0) - textMargin)
             << character.toStdString();
+    }
+}
+
+// The room a text box has for its text: inside its frame, as the style
+// draws it, less the box's own margin of two pixels a side and its text margins.
+int textRoom(const QLineEdit* box) {
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+    return contents.width() - 4 - box->textMargins().left() - box->textMargins().right();
+}
+
+// As the dialog is seen: the usual paging sequence shows whole in its box,
+// every label stands on its field's centre line, and the key map's rows
+// show whole, at the top of the list and scrolled to its end.
+TEST(frmSetting, UsualSequenceShowsWholeLabelsStandOnTheirFieldsAndRowsAreWhole) {
+    SettingDialogWorld world;
+    frmSetting& dialog = world.open();
+
+    QLineEdit* sequence = world.box("txtPageSequence");
+    EXPECT_EQ(sequence->text(), SettingDialogWorld::DefaultSequence);
+    EXPECT_GE(textRoom(sequence),
+              sequence->fontMetrics().horizontalAdvance(SettingDialogWorld::DefaultSequence) + 1);
+    // The buttons beside it moved along, and everything stays inside the form.
+    EXPECT_GT(world.child<QPushButton>("cmdDefault")->x(), sequence->geometry().right());
+    for (QWidget* w : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisible()) {
+            EXPECT_TRUE(dialog.rect().contains(w->geometry())) << w->objectName().toStdString();
+        }
+    }
+
+    for (const char* name : {"Label1", "Label2", "Label4"}) {
+        const QLabel* label = world.child<QLabel>(name);
+        const QWidget* field = label->buddy();
+        ASSERT_NE(field, nullptr);
+        EXPECT_LE(std::abs(label->geometry().center().y() - field->geometry().center().y()), 1)
+            << name;
+    }
+
+    QTreeWidget* list = world.list();
+    const QRect viewport = list->viewport()->rect();
+    for (const bool atEnd : {false, true}) {
+        SCOPED_TRACE(atEnd ? "scrolled to the end" : "at the top");
+        if (atEnd)
+            list->scrollToBottom();
+        QApplication::processEvents();
+        int whole = 0;
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            const QRect shown = list->visualItemRect(list->topLevelItem(row));
+            if (!shown.intersects(viewport))
+                continue;
+            EXPECT_TRUE(viewport.contains(shown)) << "row " << row + 1 << " is cut";
+            ++whole;
+        }
+        EXPECT_GE(whole, 4);
+        if (atEnd) {
+            EXPECT_TRUE(viewport.contains(
+                list->visualItemRect(list->topLevelItem(list->topLevelItemCount() - 1))));
+        }
+    }
+
+    // For a look at the dialog: TQ_SCREENSHOT_DIR=<folder> keeps a picture of it.
+    const QString folder = qEnvironmentVariable("TQ_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        list->scrollToTop();
+        QDir().mkpath(folder);
+        EXPECT_TRUE(dialog.grab().save(folder + QStringLiteral("/frmSetting.png")));
     }
 }
 

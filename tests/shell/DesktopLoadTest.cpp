@@ -10,12 +10,14 @@
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -104,7 +106,6 @@ TEST_F(DesktopLoad, FormHasItsControlsCaptionsAndPlaces) {
     EXPECT_EQ(list->headerItem()->text(1), "Message");
     EXPECT_GE(list->columnWidth(0), Twips::toPixels(800));
     EXPECT_GT(list->columnWidth(0), 16 + list->fontMetrics().horizontalAdvance("00:00"));
-    EXPECT_EQ(list->columnWidth(1), Twips::toPixels(5000));
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_TRUE(window->DayList().fullRowSelect());
 
@@ -310,6 +311,40 @@ TEST_F(DesktopLoad, EveryControlIsNamedForAssistiveTools) {
     ASSERT_NE(table->cellAt(0, 1), nullptr);
     EXPECT_EQ(table->cellAt(0, 0)->text(QAccessible::Name), "07:30");
     EXPECT_EQ(table->cellAt(0, 1)->text(QAccessible::Name), "EARLIER");
+}
+
+// The Message column fills the list: short messages leave it without a
+// sideways scroll bar; a message longer than the room makes the list scroll
+// sideways to show it whole, and once it is gone the bar goes too.
+TEST_F(DesktopLoad, ListScrollsSidewaysOnlyForAMessageLongerThanItsRoom) {
+    addItem(QStringLiteral("20260105.pdt"), QStringLiteral("07:30"), QStringLiteral("CALL HOME"));
+    storeCompleteSettings();
+    load();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* list = control<DayListView>("ListView1");
+    const auto columnsEnd = [list] {
+        return list->header()->sectionViewportPosition(1) + list->columnWidth(1);
+    };
+    QApplication::processEvents();
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(columnsEnd(), list->viewport()->width());
+
+    const QString longMessage = QStringLiteral("PLEASE CALL THE OFFICE ABOUT THE DELIVERY AT ONCE");
+    addItem(QStringLiteral("20260105.pdt"), QStringLiteral("08:30"), longMessage);
+    control<QPushButton>("cmdMinimise")->click(); // reloads today's items
+    window->show();
+    QApplication::processEvents();
+    EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(list->columnWidth(1), list->fontMetrics().horizontalAdvance(longMessage));
+
+    QFile::remove(path(QStringLiteral("20260105.pdt")));
+    control<QPushButton>("cmdMinimise")->click();
+    window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(DesktopLoad, RowsShowThePictureOfTheirKind) {

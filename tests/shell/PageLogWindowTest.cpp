@@ -197,3 +197,38 @@ TEST_F(PageLogWindowTest, RecordsOfTheSameSecondStayInTheirOrder) {
 }
 
 } // namespace
+
+// The window opens beside the main window, never over it while the screen
+// has room elsewhere (made smaller where only a smaller one fits), and
+// always on the screen.
+TEST(PageLogWindowPlace, BesideTheMainWindowWhereTheScreenHasRoom) {
+    const QRect screen(0, 0, 1280, 1024);
+    const QSize size(1010, 380);
+    const struct {
+        const char* name;
+        QRect screen;
+        QRect window;
+        QRect expected;
+    } cases[] = {
+        {"room on the right", screen, QRect(10, 300, 200, 200), QRect(218, 300, 1010, 380)},
+        {"room on the left only", screen, QRect(1070, 300, 200, 200), QRect(52, 300, 1010, 380)},
+        {"room below only (centred)", screen, QRect(412, 404, 456, 216),
+         QRect(270, 628, 1010, 380)},
+        {"room above only", screen, QRect(412, 700, 456, 300), QRect(270, 312, 1010, 380)},
+        {"a window low on the screen: beside it, up to the screen's edge", screen,
+         QRect(10, 900, 200, 100), QRect(218, 644, 1010, 380)},
+        {"a small screen: lower, below the centred window", QRect(0, 0, 1024, 768),
+         QRect(284, 254, 456, 260), QRect(14, 522, 1010, 246)},
+        {"no room anywhere: low on the screen", screen, QRect(0, 0, 1280, 1024),
+         QRect(0, 644, 1010, 380)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect place = PageLogWindow::besideWindow(c.window, size, c.screen);
+        EXPECT_EQ(place, c.expected);
+        EXPECT_TRUE(c.screen.contains(place));
+        if (!QLatin1String(c.name).startsWith(QLatin1String("no room"))) {
+            EXPECT_FALSE(place.intersects(c.window));
+        }
+    }
+}

@@ -131,6 +131,39 @@ TEST_F(SerialControlTest, SevenDataBitsWithParityKeepTheParityBitWhereTheDeviceC
     EXPECT_EQ(m_control->input(), QStringLiteral("O"));
 }
 
+// One device through many pages: a pseudo-terminal keeps the settings the
+// last open left (eight bits without parity, whatever was asked), and every
+// open takes its own settings over them, the parity bit kept by the program
+// each time, also when the same settings are set twice on an open port.
+TEST_F(SerialControlTest, EveryOpenTakesItsSettingsWhateverTheLineWasLeftWith) {
+    const QByteArray sevenEven = "\x41\xd4\x8d"; // "AT\r" as 7E1 carries it
+    const QByteArray sevenOdd = "\xc1\x54\x0d";  // as 7O1 carries it
+    const struct {
+        const char* settings;
+        QByteArray onTheLine;
+    } opens[] = {
+        {"1200,E,7,1", sevenEven}, {"1200,E,7,1", sevenEven}, {"1200,E,7,1", sevenEven},
+        {"9600,N,8,1", "AT\r"},    {"1200,E,7,1", sevenEven}, {"115200,N,8,1", "AT\r"},
+        {"9600,N,8,1", "AT\r"},    {"9600,N,8,1", "AT\r"},    {"9600,E,7,1", sevenEven},
+        {"2400,O,7,1", sevenOdd},  {"2400,O,7,1", sevenOdd},  {"1200,E,7,1", sevenEven},
+    };
+    startModem(scripted(&ModemSimulator::Script::silent, true));
+    QByteArray expected;
+    int n = 0;
+    for (const auto& open : opens) {
+        SCOPED_TRACE(QStringLiteral("open %1 with %2").arg(++n).arg(open.settings).toStdString());
+        m_control->setSettings(QString::fromLatin1(open.settings));
+        ASSERT_NO_THROW(m_control->setPortOpen(true));
+        ASSERT_NO_THROW(m_control->setSettings(QString::fromLatin1(open.settings)));
+        m_control->setOutput(QStringLiteral("AT\r"));
+        expected += open.onTheLine;
+        ASSERT_TRUE(m_modem->waitForBytes(int(expected.size()), kWaitMs));
+        EXPECT_EQ(m_modem->receivedBytes(), expected);
+        m_control->setPortOpen(false);
+    }
+    EXPECT_TRUE(m_events.isEmpty());
+}
+
 TEST_F(SerialControlTest, LargeOutputIsQueuedAndDeliveredInOrderFromTheEventLoop) {
     startModem(scripted(&ModemSimulator::Script::silent, true));
     m_control->setPortOpen(true);
