@@ -274,7 +274,7 @@ class Session(private_x.Session):
         bus = self.spawn(["dbus-daemon", "--config-file=" + config, "--nofork",
                           "--print-address=1"], stdout=subprocess.PIPE, text=True,
                          stderr=open(self.path("session-bus.log"), "wb"))
-        address = bus.stdout.readline().strip()
+        address = private_x.first_line(bus)
         check(address.startswith("unix:"), f"a private session bus runs at {address}")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
