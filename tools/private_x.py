@@ -100,12 +100,17 @@ class Session:
     """A temporary root folder, the environment of the programs run in it and
     every process started for it, ended in reverse order on close."""
 
-    # Popen arguments every spawn gets unless it says otherwise.
-    spawn_defaults = {}
-
-    def __init__(self, prefix):
+    def __init__(self, prefix, quiet=False, own_groups=False):
+        """`quiet`: what the processes write goes nowhere unless a spawn says
+        otherwise; `own_groups`: each process leads a process group of its
+        own, so that ending it ends whatever it started."""
         self.root = tempfile.mkdtemp(prefix=prefix)
         self.processes = []
+        self.spawn_defaults = {"stdin": subprocess.DEVNULL}
+        if quiet:
+            self.spawn_defaults.update(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if own_groups:
+            self.spawn_defaults["start_new_session"] = True
         self.display = None
         self.env = None
 
@@ -114,7 +119,6 @@ class Session:
 
     def spawn(self, argv, **kwargs):
         kwargs.setdefault("env", self.env)
-        kwargs.setdefault("stdin", subprocess.DEVNULL)
         for name, value in self.spawn_defaults.items():
             kwargs.setdefault(name, value)
         process = subprocess.Popen(argv, **kwargs)

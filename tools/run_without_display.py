@@ -35,11 +35,8 @@ def say(text):
 
 
 class Run(private_x.Session):
-    # Each in its own process group, so that ending it ends whatever it started.
-    spawn_defaults = {"start_new_session": True}
-
     def __init__(self, build_dir):
-        super().__init__("tq-run-")
+        super().__init__("tq-run-", own_groups=True)
         self.build_dir = os.path.abspath(build_dir)
 
     def start_session(self):

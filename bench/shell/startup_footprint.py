@@ -74,10 +74,8 @@ def log(text):
 class Session(private_x.Session):
     """Temporary folders, the processes started in them and an optional X session."""
 
-    spawn_defaults = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
-
     def __init__(self, build_dir):
-        super().__init__("tq-bench-start-")
+        super().__init__("tq-bench-start-", quiet=True)
         self.build_dir = build_dir
         self.root_window = None
         self.reparents = queue.Queue()  # (monotonic time, window, parent) from xev

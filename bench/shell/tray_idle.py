@@ -70,10 +70,8 @@ def log(text):
 
 
 class Bench(private_x.Session):
-    spawn_defaults = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
-
     def __init__(self, args):
-        super().__init__("tq-bench-")
+        super().__init__("tq-bench-", quiet=True)
         self.args = args
 
     def start_x(self):
