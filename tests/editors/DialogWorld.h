@@ -46,7 +46,7 @@ public:
     }
 
     template <typename T> T* child(const char* name) const {
-        T* found = dialog->findChild<T*>(QLatin1String(name));
+        T* found = dialog->template findChild<T*>(QLatin1String(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }

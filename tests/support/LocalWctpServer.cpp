@@ -157,7 +157,7 @@ LocalWctpServer::~LocalWctpServer() {
 QString LocalWctpServer::url(const QString& host) const {
     return QStringLiteral("%1://%2:%3/wctp")
         .arg(m_security == Security::Tls ? QStringLiteral("https") : QStringLiteral("http"), host)
-        .arg(m_port);
+        .arg(port());
 }
 
 QList<LocalWctpServer::Request> LocalWctpServer::requests() const {
