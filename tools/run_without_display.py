@@ -17,7 +17,6 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -35,54 +34,15 @@ def say(text):
     print(text, flush=True)
 
 
-
-
-class Run:
+class Run(private_x.Session):
     def __init__(self, build_dir):
+        super().__init__("tq-run-", own_groups=True)
         self.build_dir = os.path.abspath(build_dir)
-        self.root = tempfile.mkdtemp(prefix="tq-run-")
-        self.processes = []
-        self.env = None
-
-    def path(self, *parts):
-        return os.path.join(self.root, *parts)
-
-    def spawn(self, argv, **kwargs):
-        kwargs.setdefault("env", self.env)
-        kwargs.setdefault("stdin", subprocess.DEVNULL)
-        # Its own process group, so that ending it ends whatever it started.
-        kwargs.setdefault("start_new_session", True)
-        process = subprocess.Popen(argv, **kwargs)
-        self.processes.append(process)
-        return process
-
-    def close(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-        shutil.rmtree(self.root, ignore_errors=True)
-
-    def x(self, *argv):
-        return subprocess.run(list(argv), env=self.env, capture_output=True, text=True,
-                              timeout=30).stdout.strip()
 
     def start_session(self):
-        display = private_x.start_display(self.spawn)
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("XDG_", "QT_", "WAYLAND", "DBUS_SESSION"))}
-        for name in ("config", "data", "state", "runtime", "home"):
-            os.makedirs(self.path(name), mode=0o700)
-        env.update({"DISPLAY": display, "HOME": self.path("home"),
-                    "XDG_CONFIG_HOME": self.path("config"), "XDG_DATA_HOME": self.path("data"),
-                    "XDG_STATE_HOME": self.path("state"), "XDG_RUNTIME_DIR": self.path("runtime"),
-                    "QT_QPA_PLATFORM": "xcb"})
-        self.env = env
-        private_x.start_tray_host(self.spawn, env)
+        display = self.start_display()
+        self.env = self.private_environment(DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        private_x.start_tray_host(self.spawn, self.env)
         say(f"A private X display {display} with the tray host trayer.")
 
     def start_modem(self):
@@ -91,7 +51,7 @@ class Run:
         modem = self.spawn([os.path.join(self.build_dir, "tools", "tq-modem-sim"), "--link", link,
                             "--transcript", self.transcript],
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        if not modem.stdout.readline().startswith("/dev/"):
+        if not private_x.first_line(modem).startswith("/dev/"):
             raise RuntimeError("the modem simulator did not start")
         say(f"The modem simulator at {link}, behind COM port 1.")
         return link

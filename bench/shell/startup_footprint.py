@@ -48,7 +48,6 @@ import signal
 import statistics
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
@@ -72,42 +71,17 @@ def log(text):
     print(text, file=sys.stderr, flush=True)
 
 
-class Session:
+class Session(private_x.Session):
     """Temporary folders, the processes started in them and an optional X session."""
 
     def __init__(self, build_dir):
+        super().__init__("tq-bench-start-", quiet=True)
         self.build_dir = build_dir
-        self.root = tempfile.mkdtemp(prefix="tq-bench-start-")
-        self.processes = []
-        self.display = None
         self.root_window = None
         self.reparents = queue.Queue()  # (monotonic time, window, parent) from xev
-        env = {key: value for key, value in os.environ.items()
-               if not key.startswith(("XDG_", "QT_", "WAYLAND", "DBUS_SESSION"))
-               and key != "DISPLAY"}
-        for name in ("config", "data", "state", "runtime", "home"):
-            os.makedirs(self.path(name), mode=0o700)
-        env.update({"HOME": self.path("home"), "XDG_CONFIG_HOME": self.path("config"),
-                    "XDG_DATA_HOME": self.path("data"), "XDG_STATE_HOME": self.path("state"),
-                    "XDG_RUNTIME_DIR": self.path("runtime"), "TZ": "UTC",
-                    "LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"})
-        self.env = env
-
-    def path(self, *parts):
-        return os.path.join(self.root, *parts)
-
-    def spawn(self, argv, env=None, **kwargs):
-        kwargs.setdefault("stdin", subprocess.DEVNULL)
-        kwargs.setdefault("stdout", subprocess.DEVNULL)
-        kwargs.setdefault("stderr", subprocess.DEVNULL)
-        process = subprocess.Popen(argv, env=env or self.env, **kwargs)
-        self.processes.append(process)
-        return process
-
-    def close(self):
-        for process in reversed(self.processes):
-            end(process)
-        shutil.rmtree(self.root, ignore_errors=True)
+        # The headless runs see no display; the desktop's runs get desktop_env().
+        self.env = self.private_environment(TZ="UTC", LC_ALL="C.UTF-8", LANG="C.UTF-8")
+        self.env.pop("DISPLAY", None)
 
     # -- the program's settings and items ------------------------------------
     def prepare_program(self):
@@ -116,7 +90,7 @@ class Session:
         link = self.path("modem")
         modem = self.spawn([os.path.join(self.build_dir, "tools", "tq-modem-sim"), "--link", link],
                            stdout=subprocess.PIPE, text=True)
-        if not modem.stdout.readline().startswith("/dev/"):
+        if not private_x.first_line(modem).startswith("/dev/"):
             raise RuntimeError("the modem simulator did not start")
 
         trial_profile.write_settings(self.path("config", PROGRAM), link)
@@ -137,7 +111,7 @@ class Session:
 
     # -- the X session for the desktop program -------------------------------
     def start_x(self):
-        self.display = private_x.start_display(self.spawn)
+        self.start_display()
         self.root_window = int(re.search(r"Window id: (0x[0-9a-f]+)",
                                          self.x("xwininfo", "-root")).group(1), 16)
         private_x.start_tray_host(self.spawn, self.desktop_env(), settle=1)
@@ -158,8 +132,7 @@ class Session:
         return dict(self.env, DISPLAY=self.display, QT_QPA_PLATFORM="xcb")
 
     def x(self, *argv):
-        return subprocess.run(list(argv), env=self.desktop_env(), capture_output=True, text=True,
-                              timeout=30).stdout.strip()
+        return super().x(*argv, env=self.desktop_env())
 
     def window_pid(self, window):
         found = re.search(r"= (\d+)", self.x("xprop", "-id", str(window), "_NET_WM_PID"))
@@ -179,7 +152,7 @@ class Session:
             lines.drain_for(settle)  # a program blocked on a full pipe would not settle
             return ready - started, footprint(process)
         finally:
-            end(process)
+            private_x.end(process)
             process.stderr.close()
 
     def run_desktop(self, program, settle):
@@ -207,7 +180,7 @@ class Session:
                 raise RuntimeError(f"{program}: did not start hidden, windows shown: {shown}")
             return when - started, footprint(process)
         finally:
-            end(process)
+            private_x.end(process)
             errors.close()
 
 
@@ -261,16 +234,6 @@ def footprint(process):
             name, _, rest = line.partition(":")
             fields[name] = rest.split()
     return int(fields["VmHWM"][0]), int(fields["VmRSS"][0]), int(fields["RssAnon"][0])
-
-
-def end(process):
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(5)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
 
 
 def summary(values, scale, digits):

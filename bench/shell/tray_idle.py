@@ -25,7 +25,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import textwrap
 import time
 
@@ -70,54 +69,16 @@ def log(text):
     print(text, file=sys.stderr, flush=True)
 
 
-
-
-class Bench:
+class Bench(private_x.Session):
     def __init__(self, args):
+        super().__init__("tq-bench-", quiet=True)
         self.args = args
-        self.root = tempfile.mkdtemp(prefix="tq-bench-")
-        self.processes = []
-        self.env = None
-
-    def spawn(self, argv, **kwargs):
-        kwargs.setdefault("env", self.env)
-        kwargs.setdefault("stdin", subprocess.DEVNULL)
-        kwargs.setdefault("stdout", subprocess.DEVNULL)
-        kwargs.setdefault("stderr", subprocess.DEVNULL)
-        process = subprocess.Popen(argv, **kwargs)
-        self.processes.append(process)
-        return process
-
-    def close(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-        shutil.rmtree(self.root, ignore_errors=True)
-
-    def path(self, *parts):
-        return os.path.join(self.root, *parts)
 
     def start_x(self):
-        display = private_x.start_display(self.spawn)
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("XDG_", "QT_", "WAYLAND", "DBUS_SESSION"))}
-        for name in ("config", "data", "state", "runtime", "home"):
-            os.makedirs(self.path(name), mode=0o700, exist_ok=True)
-        env.update({"DISPLAY": display, "HOME": self.path("home"),
-                    "XDG_CONFIG_HOME": self.path("config"), "XDG_DATA_HOME": self.path("data"),
-                    "XDG_STATE_HOME": self.path("state"),
-                    "XDG_RUNTIME_DIR": self.path("runtime"), "QT_QPA_PLATFORM": "xcb",
-                    "LC_ALL": "C.UTF-8", "TZ": "UTC"})
-        self.env = env
+        display = self.start_display()
+        self.env = self.private_environment(DISPLAY=display, QT_QPA_PLATFORM="xcb",
+                                            LC_ALL="C.UTF-8", TZ="UTC")
         private_x.start_tray_host(self.spawn, self.env, settle=1)
-
-    def x(self, *argv):
-        return subprocess.run(list(argv), env=self.env, capture_output=True, text=True,
-                              timeout=30).stdout.strip()
 
     def build_floor(self):
         source = self.path("floor.cpp")
@@ -135,7 +96,7 @@ class Bench:
         link = self.path("modem")
         modem = self.spawn([os.path.join(self.args.build_dir, "tools", "tq-modem-sim"),
                             "--link", link], stdout=subprocess.PIPE, text=True)
-        modem.stdout.readline()
+        private_x.first_line(modem)
         trial_profile.write_settings(self.path("config", PROGRAM), link, boxes_shown=False)
 
     def embedded_icon(self, program):
@@ -164,8 +125,7 @@ class Bench:
         time.sleep(self.args.seconds)
         after = cpu_and_switches(process.pid)
         memory = memory_of(process.pid)
-        process.terminate()
-        process.wait(10)
+        private_x.end(process)
         return {
             "start to tray (ms)": f"{to_tray * 1000:.0f}",
             f"CPU over {self.args.seconds} s (ms)": f"{(after[0] - before[0]) * 1000 / TICKS:.0f}",

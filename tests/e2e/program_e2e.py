@@ -231,43 +231,23 @@ class ProgramClock:
         return due
 
 
-class Session:
+class Session(private_x.Session):
     """A temporary home, an X server and the processes started in it."""
 
     def __init__(self, args):
+        super().__init__("tq-e2e-")
         self.args = args
-        self.root = tempfile.mkdtemp(prefix="tq-e2e-")
-        self.processes = []
-        self.display = None
-        self.env = None
         self.clock = ProgramClock(self.root)
 
-    # -- processes -----------------------------------------------------
-    def spawn(self, argv, **kwargs):
-        kwargs.setdefault("env", self.env)
-        kwargs.setdefault("stdin", subprocess.DEVNULL)
-        process = subprocess.Popen(argv, **kwargs)
-        self.processes.append(process)
-        return process
-
     def close(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        super().close(keep=self.args.keep)
         if self.args.keep:
             log("kept " + self.root)
-        else:
-            shutil.rmtree(self.root, ignore_errors=True)
 
     # -- the X session ---------------------------------------------------
     def start_x(self):
         try:
-            self.display = private_x.start_display(self.spawn)
+            self.start_display()
         except RuntimeError as failure:
             raise CheckFailed(str(failure))
         log("X display " + self.display)
@@ -281,9 +261,7 @@ class Session:
         log("ok: the tray host runs")
 
     def x_tool(self, *argv):
-        result = subprocess.run(list(argv), env=self.env, capture_output=True, text=True,
-                                timeout=30)
-        return result.stdout.strip()
+        return self.x(*argv)
 
     def xdotool(self, *argv):
         return self.x_tool("xdotool", *argv)
@@ -296,7 +274,7 @@ class Session:
         bus = self.spawn(["dbus-daemon", "--config-file=" + config, "--nofork",
                           "--print-address=1"], stdout=subprocess.PIPE, text=True,
                          stderr=open(self.path("session-bus.log"), "wb"))
-        address = bus.stdout.readline().strip()
+        address = private_x.first_line(bus)
         check(address.startswith("unix:"), f"a private session bus runs at {address}")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
@@ -362,31 +340,13 @@ class Session:
         return entries
 
     # -- the program's home -------------------------------------------------
-    def path(self, *parts):
-        return os.path.join(self.root, *parts)
-
     def program_environment(self):
-        env = {key: value for key, value in os.environ.items()
-               if not key.startswith(("XDG_", "QT_", "WAYLAND", "DBUS_SESSION"))}
         # Every folder the program and the X tools write is the session's own
         # (the one-copy socket lies in the runtime folder), so sessions can run
         # side by side.
-        for name in ("config", "data", "state", "cache", "runtime", "home", "tmp"):
-            os.makedirs(self.path(name), mode=0o700, exist_ok=True)
-        env.update({
-            "DISPLAY": self.display or "",
-            "HOME": self.path("home"),
-            "TMPDIR": self.path("tmp"),
-            "XDG_CONFIG_HOME": self.path("config"),
-            "XDG_DATA_HOME": self.path("data"),
-            "XDG_STATE_HOME": self.path("state"),
-            "XDG_CACHE_HOME": self.path("cache"),
-            "XDG_RUNTIME_DIR": self.path("runtime"),
-            "TZ": "UTC",
-            "LC_ALL": "C.UTF-8",
-            "LANG": "C.UTF-8",
-            "QT_QPA_PLATFORM": "xcb",
-        })
+        env = self.private_environment(
+            private_x.FOLDERS + ("cache", "tmp"), DISPLAY=self.display or "", TZ="UTC",
+            LC_ALL="C.UTF-8", LANG="C.UTF-8", QT_QPA_PLATFORM="xcb")
         # In a sanitizer build: leaks inside system libraries are not ours.
         suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
         env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"),
@@ -418,7 +378,7 @@ class Session:
         modem = self.spawn([self.args.modem_sim, "--link", link,
                             "--raw-transcript", self.raw_transcript, *script],
                            stdout=subprocess.PIPE, text=True)
-        device = modem.stdout.readline().strip()
+        device = private_x.first_line(modem)
         check(device.startswith("/dev/") and os.path.islink(link),
               f"the modem simulator answers on {device} behind {link}")
         return link
@@ -1032,7 +992,7 @@ def scenario_channels(session):
         simulator = session.spawn([session.args.modem_sim, "--link", link, "--transcript",
                                    transcript, "--raw-transcript", raw, *script],
                                   stdout=subprocess.PIPE, text=True)
-        device = simulator.stdout.readline().strip()
+        device = private_x.first_line(simulator)
         check(device.startswith("/dev/") and os.path.islink(link),
               f"the simulator {name} ({' '.join(script)}) answers on {device}")
         return link, transcript, raw

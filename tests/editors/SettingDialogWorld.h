@@ -1,38 +1,25 @@
 #pragma once
 
+#include "DialogWorld.h"
 #include "FakeClock.h"
 #include "ModemSimulator.h"
-#include "ScriptedMessageBoxes.h"
 #include "TempFolders.h"
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageAttempt.h"
 #include "dispatch/PageRecorder.h"
 #include "editors/frmSetting.h"
-#include "platform/Help.h"
 #include "platform/QtMousePointer.h"
 #include "platform/registry/Registry.h"
 #include "platform/serial/RegistryPortMap.h"
 #include "platform/serial/TermiosSerialControl.h"
 #include "settings/KeyMapSeeder.h"
 #include "settings/SettingsState.h"
-#include "settings/SettingsStore.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
-#include <memory>
-
-// The help, recording the topics asked for.
-class RecordingHelp final : public Help {
-public:
-    void ShowContents() override { calls.append(0); }
-    void ShowContext(int context) override { calls.append(context); }
-
-    QList<int> calls; // 0 for the contents, else the context number
-};
 
 // The outcome of every page the dialogue was asked for, as SendPage returned it.
 class RecordedOutcomes final : public PageRecorder {
@@ -49,15 +36,13 @@ public:
 //
 // Stored at the start: the default paging sequence, COM port "4" (not the
 // simulator), NoMessages "0", no autostart, the delivered key map.
-class SettingDialogWorld {
+class SettingDialogWorld : public DialogWorld<frmSetting> {
 public:
     static constexpr int SimulatorPort = 3;
     static inline const QString DefaultSequence = QStringLiteral("ATM2X4DT12345678,,,,#<M>**,");
 
     explicit SettingDialogWorld(ModemSimulator::Script script = {}, bool seedKeyMap = true)
-        : registry(Registry::forCurrentUser()),
-          store(settings, registry, folders.programFolder(), boxes), modem(std::move(script)),
-          port(registryPortMap(registry), locks.path()),
+        : modem(std::move(script)), port(registryPortMap(registry), locks.path()),
           dialogue(settings, port, clock, boxes, pointer) {
         dialogue.setRecorder(&outcomes);
         settings.ExePath = QStringLiteral("/opt/tamsel-quorvane/bin/tamsel-quorvane");
@@ -80,19 +65,9 @@ public:
     // Opens the dialog as the main window does, shown and active; its own
     // boxes are the scripted ones unless others are given.
     frmSetting& open(MessageBoxes* dialogBoxes = nullptr) {
-        dialog = std::make_unique<frmSetting>(nullptr, inputs(dialogBoxes));
-        dialog->show();
-        dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-        return *dialog;
+        return show(std::make_unique<frmSetting>(nullptr, inputs(dialogBoxes)));
     }
 
-    template <typename T> T* child(const char* name) const {
-        T* found = dialog->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QLineEdit* box(const char* name) const { return child<QLineEdit>(name); }
     QTreeWidget* list() const { return child<QTreeWidget>("lsvKeyMap"); }
     QLineEdit* codeBox() const { return box("txtCode"); }
 
@@ -139,11 +114,6 @@ public:
         QCoreApplication::processEvents();
     }
 
-    TempFolders folders; // first: the registry and the program's folder lie in it
-    Registry registry;
-    SettingsState settings;
-    ScriptedMessageBoxes boxes;
-    SettingsStore store;
     SettingsState stored; // the shared settings as loaded from storage at the start
     FakeClock clock{QDate(2026, 3, 2), 8 * 3600};
     QTemporaryDir locks;
@@ -152,8 +122,6 @@ public:
     QtMousePointer pointer;
     RecordedOutcomes outcomes; // what each page ended with, unless a test sets its own recorder
     ModemDialogue dialogue;
-    RecordingHelp help;
-    std::unique_ptr<frmSetting> dialog;
 
 private:
     void mapSimulatorPort() {

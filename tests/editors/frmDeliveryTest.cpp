@@ -1,10 +1,9 @@
 #include "editors/frmDelivery.h"
+#include "DialogWorld.h"
 #include "LocalSnppServer.h"
 #include "LocalWctpServer.h"
 #include "QtPrinters.h"
-#include "ScriptedMessageBoxes.h"
 #include "SimulatedModemPort.h"
-#include "TempFolders.h"
 #include "TestCertificates.h"
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageDelivery.h"
@@ -16,11 +15,7 @@
 #include "platform/Help.h"
 #include "platform/QtMousePointer.h"
 #include "platform/SystemClock.h"
-#include "platform/registry/Registry.h"
-#include "settings/SettingKeys.h"
-#include "settings/SettingStorage.h"
 #include "settings/SettingsState.h"
-#include "settings/SettingsStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,22 +33,13 @@
 
 namespace {
 
-class TopicHelp final : public Help {
-public:
-    void ShowContents() override { calls.append(0); }
-    void ShowContext(int context) override { calls.append(context); }
-    QList<int> calls;
-};
-
 // The Delivery dialog over real storage in a private home, its test page
 // sent through the real channels: on the modem simulator behind COM1, or to
 // the carrier's servers the test starts on this machine.
-class DeliveryDialogWorld {
+class DeliveryDialogWorld : public DialogWorld<frmDelivery> {
 public:
     explicit DeliveryDialogWorld(ModemSimulator::Script script = {})
-        : registry(Registry::forCurrentUser()),
-          store(settings, registry, folders.programFolder(), boxes), storage(registry, store),
-          simulated(std::move(script)), line(simulated.control, clock),
+        : simulated(std::move(script)), line(simulated.control, clock),
           tap(settings, line, clock, boxes, pointer), sms(settings, line, clock, boxes, pointer),
           wctp(settings, clock, boxes, pointer), snpp(settings, clock, boxes, pointer),
           tone(settings, noModem, clock, boxes, pointer),
@@ -62,31 +48,12 @@ public:
     }
 
     frmDelivery& open() {
-        dialog = std::make_unique<frmDelivery>(
-            nullptr, DeliveryDialogInputs{settings, storage, delivery, boxes, help});
-        dialog->show();
-        dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-        return *dialog;
+        return show(std::make_unique<frmDelivery>(
+            nullptr, DeliveryDialogInputs{settings, storage, delivery, boxes, help}));
     }
-    template <typename T> T* child(const char* name) const {
-        T* found = dialog->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QLineEdit* box(const char* name) const { return child<QLineEdit>(name); }
     void click(const char* name) const { child<QPushButton>(name)->click(); }
     void choose(const char* option) const { child<QRadioButton>(option)->setChecked(true); }
-    QString stored(const char* key) const {
-        return SettingKeys::find(QString::fromLatin1(key))->read(storage);
-    }
 
-    TempFolders folders;
-    SettingsState settings;
-    ScriptedMessageBoxes boxes;
-    Registry registry;
-    SettingsStore store;
-    SettingStorage storage;
     SystemClock clock;
     QtMousePointer pointer;
     SimulatedModemPort simulated;
@@ -98,8 +65,6 @@ public:
     TermiosSerialControl noModem{[](int) { return QString(); }, QString()};
     ModemDialogue tone;
     PageDelivery delivery;
-    TopicHelp help;
-    std::unique_ptr<frmDelivery> dialog;
 };
 
 } // namespace

@@ -1,60 +1,23 @@
 #include "editors/frmSchedule.h"
+#include "DialogWorld.h"
 #include "QtPrinters.h"
-#include "ScriptedMessageBoxes.h"
-#include "TempFolders.h"
-#include "platform/Help.h"
-#include "platform/registry/Registry.h"
-#include "settings/SettingKeys.h"
-#include "settings/SettingStorage.h"
 #include "settings/SettingsState.h"
-#include "settings/SettingsStore.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-class NoHelp final : public Help {
-public:
-    void ShowContents() override {}
-    void ShowContext(int context) override { contexts.append(context); }
-    QList<int> contexts;
-};
-
 // The Schedule dialog over real settings storage in a private home.
-class ScheduleDialogTest : public ::testing::Test {
+class ScheduleDialogTest : public ::testing::Test, public DialogWorld<frmSchedule> {
 protected:
-    ScheduleDialogTest()
-        : registry(Registry::forCurrentUser()),
-          store(settings, registry, folders.programFolder(), boxes), storage(registry, store) {}
-
     frmSchedule& open(const QString& wakeUnavailable = {}) {
-        dialog = std::make_unique<frmSchedule>(
-            nullptr, ScheduleDialogInputs{settings, storage, wakeUnavailable, boxes, help});
-        dialog->show();
-        return *dialog;
+        return show(std::make_unique<frmSchedule>(
+            nullptr, ScheduleDialogInputs{settings, storage, wakeUnavailable, boxes, help}));
     }
-    template <typename T> T* child(const char* name) const {
-        T* found = dialog->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QString stored(const char* key) const {
-        return SettingKeys::find(QString::fromLatin1(key))->read(storage);
-    }
-
-    TempFolders folders;
-    SettingsState settings;
-    ScriptedMessageBoxes boxes;
-    NoHelp help;
-    Registry registry;
-    SettingsStore store;
-    SettingStorage storage;
-    std::unique_ptr<frmSchedule> dialog;
 };
 
 // Every rule off at first; ticked and set, OK stores them as --set would and
@@ -103,7 +66,7 @@ TEST_F(ScheduleDialogTest, WakeAlarmsThatCannotBeSetAreShownUnavailable) {
               QStringLiteral("Not available: the program may not set wake alarms."));
 
     child<QPushButton>("cmdHelp")->click();
-    EXPECT_EQ(help.contexts, QList<int>{Help::ScheduleContext});
+    EXPECT_EQ(help.calls, QList<int>{Help::ScheduleContext});
     child<QCheckBox>("chkRetries")->setChecked(true);
     child<QPushButton>("cmdCancel")->click();
     EXPECT_EQ(dialog->result(), QDialog::Rejected);

@@ -1,51 +1,33 @@
 #include "LocalSnppServer.h"
 
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <memory>
 
-// The server's side in its thread: the listening socket and every connection.
-class LocalSnppServer::Worker : public QObject {
+// The server's side in its thread: a TCP listening socket, and each
+// connection served as the script stood when it came.
+class LocalSnppServer::Worker : public LocalServer::Side {
 public:
     explicit Worker(LocalSnppServer& owner) : m_owner(owner) {}
 
-    QString listen() {
-        m_server = new QTcpServer(this);
-        QObject::connect(m_server, &QTcpServer::pendingConnectionAvailable, this,
-                         [this] { takeConnections(); });
-        if (!m_server->listen(QHostAddress::LocalHost))
-            return m_server->errorString();
-        m_owner.m_port = m_server->serverPort();
-        return QString();
-    }
+    QTcpServer* makeServer(QString&) override { return new QTcpServer(this); }
 
-    void shutDown(QThread* ownerThread) {
-        delete m_server;
-        m_server = nullptr;
-        qDeleteAll(findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly));
-        moveToThread(ownerThread);
+    void take(QTcpSocket* socket) override {
+        auto pending = std::make_shared<QByteArray>();
+        auto script = std::make_shared<const Script>(m_owner.script());
+        QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket, pending, script] {
+            const QByteArray bytes = socket->readAll();
+            {
+                const std::lock_guard lock(m_owner.m_mutex);
+                m_owner.m_received += bytes;
+            }
+            *pending += bytes;
+            answer(socket, *pending, *script);
+        });
+        socket->write(script->greeting + "\r\n");
     }
 
 private:
-    void takeConnections() {
-        while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-            socket->setParent(this);
-            auto pending = std::make_shared<QByteArray>();
-            auto script = std::make_shared<const Script>(m_owner.script());
-            QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket, pending, script] {
-                const QByteArray bytes = socket->readAll();
-                {
-                    const std::lock_guard lock(m_owner.m_mutex);
-                    m_owner.m_received += bytes;
-                }
-                *pending += bytes;
-                answer(socket, *pending, *script);
-            });
-            socket->write(script->greeting + "\r\n");
-        }
-    }
-
     // Answers every whole line that came in.
     void answer(QTcpSocket* socket, QByteArray& pending, const Script& script) {
         for (qsizetype end = pending.indexOf("\r\n"); end >= 0; end = pending.indexOf("\r\n")) {
@@ -67,26 +49,16 @@ private:
     }
 
     LocalSnppServer& m_owner;
-    QTcpServer* m_server = nullptr;
 };
 
 LocalSnppServer::LocalSnppServer() : LocalSnppServer(Script()) {}
 
 LocalSnppServer::LocalSnppServer(Script script) : m_script(std::move(script)) {
-    m_worker = new Worker(*this);
-    m_worker->moveToThread(&m_thread);
-    m_thread.start();
-    QMetaObject::invokeMethod(
-        m_worker, [this] { m_problem = m_worker->listen(); }, Qt::BlockingQueuedConnection);
+    start(std::make_unique<Worker>(*this));
 }
 
 LocalSnppServer::~LocalSnppServer() {
-    QThread* here = QThread::currentThread();
-    QMetaObject::invokeMethod(
-        m_worker, [this, here] { m_worker->shutDown(here); }, Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
-    delete m_worker;
+    stop();
 }
 
 void LocalSnppServer::setScript(Script script) {
@@ -114,14 +86,7 @@ QList<QByteArray> LocalSnppServer::lines() const {
 }
 
 bool LocalSnppServer::waitForLines(int count, int timeoutMs) const {
-    QElapsedTimer watch;
-    watch.start();
-    while (lines().size() < count) {
-        if (watch.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
+    return waitUntil([&] { return lines().size() >= count; }, timeoutMs);
 }
 
 QByteArray LocalSnppServer::usualReply(const QByteArray& command) {

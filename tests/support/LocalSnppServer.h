@@ -1,10 +1,11 @@
 #pragma once
 
+#include "LocalServer.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
-#include <QThread>
 #include <mutex>
 
 // A carrier's SNPP server on this machine for the tests: TCP on a free port
@@ -14,7 +15,7 @@
 // does (250 to PAGE, MESS and SEND, 221 to QUIT, after which it closes),
 // unless its script gives a command another reply, drops the connection
 // when a command comes, or leaves one unanswered.
-class LocalSnppServer {
+class LocalSnppServer : public LocalServer {
 public:
     struct Script {
         QByteArray greeting = "220 SNPP Gateway Ready";
@@ -26,12 +27,6 @@ public:
     LocalSnppServer();
     explicit LocalSnppServer(Script script);
     ~LocalSnppServer();
-    LocalSnppServer(const LocalSnppServer&) = delete;
-    LocalSnppServer& operator=(const LocalSnppServer&) = delete;
-
-    // Empty when it listens; else why not.
-    QString problem() const { return m_problem; }
-    quint16 port() const { return m_port; }
 
     // Every byte received, as it came, and the lines without their CR LF.
     QByteArray received() const;
@@ -53,11 +48,6 @@ private:
     Script script() const;
 
     Script m_script; // under m_mutex
-    QThread m_thread;
-    Worker* m_worker = nullptr; // lives in m_thread while it runs
-    quint16 m_port = 0;
-    QString m_problem;
-
     mutable std::mutex m_mutex;
     QByteArray m_received; // under m_mutex
     friend class Worker;

@@ -2,7 +2,6 @@
 
 #include "TestCertificates.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QSslCertificate>
@@ -13,6 +12,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QXmlStreamWriter>
+#include <memory>
 
 namespace {
 
@@ -45,19 +45,22 @@ QByteArray response(int status, const QByteArray& reason, const QByteArray& cont
 } // namespace
 
 // The server's side in its thread: the listening socket and every connection.
-class LocalWctpServer::Worker : public QObject {
+class LocalWctpServer::Worker : public LocalServer::Side {
 public:
     explicit Worker(LocalWctpServer& owner) : m_owner(owner) {}
 
-    // In the thread: starts listening; the problem, or empty.
-    QString listen() {
+    // In the thread: HTTPS with the test certificates, or plain HTTP.
+    QTcpServer* makeServer(QString& problem) override {
         if (m_owner.m_security == Security::Tls) {
             const TestCertificates& certificates = TestCertificates::shared();
-            if (!certificates.problem().isEmpty())
-                return certificates.problem();
+            problem = certificates.problem();
+            if (!problem.isEmpty())
+                return nullptr;
             QFile key(certificates.serverKeyFile());
-            if (!key.open(QIODevice::ReadOnly))
-                return QStringLiteral("the server key cannot be read");
+            if (!key.open(QIODevice::ReadOnly)) {
+                problem = QStringLiteral("the server key cannot be read");
+                return nullptr;
+            }
             QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
             tls.setLocalCertificateChain(
                 QSslCertificate::fromPath(certificates.serverCertificateFile(), QSsl::Pem));
@@ -70,39 +73,21 @@ public:
                                  const std::lock_guard lock(m_owner.m_mutex);
                                  ++m_owner.m_failedHandshakes;
                              });
-            m_server = server;
-        } else {
-            m_server = new QTcpServer(this);
+            return server;
         }
-        QObject::connect(m_server, &QTcpServer::pendingConnectionAvailable, this,
-                         [this] { takeConnections(); });
-        if (!m_server->listen(QHostAddress::LocalHost))
-            return m_server->errorString();
-        m_owner.m_port = m_server->serverPort();
-        return QString();
+        return new QTcpServer(this);
     }
 
-    // In the thread: everything closed, and the worker handed to the owner's thread.
-    void shutDown(QThread* ownerThread) {
-        delete m_server;
-        m_server = nullptr;
-        qDeleteAll(findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly));
-        moveToThread(ownerThread);
+    void take(QTcpSocket* socket) override {
+        auto received = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket, received] {
+            *received += socket->readAll();
+            serve(socket, *received);
+        });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 
 private:
-    void takeConnections() {
-        while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-            socket->setParent(this);
-            auto received = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket, received] {
-                *received += socket->readAll();
-                serve(socket, *received);
-            });
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    }
-
     // Answers a request once it came in whole.
     void serve(QTcpSocket* socket, QByteArray& received) {
         const qsizetype headerEnd = received.indexOf("\r\n\r\n");
@@ -156,33 +141,23 @@ private:
     }
 
     LocalWctpServer& m_owner;
-    QTcpServer* m_server = nullptr;
 };
 
 LocalWctpServer::LocalWctpServer() : LocalWctpServer(Script()) {}
 
 LocalWctpServer::LocalWctpServer(Script script, Security security)
     : m_script(std::move(script)), m_security(security) {
-    m_worker = new Worker(*this);
-    m_worker->moveToThread(&m_thread);
-    m_thread.start();
-    QMetaObject::invokeMethod(
-        m_worker, [this] { m_problem = m_worker->listen(); }, Qt::BlockingQueuedConnection);
+    start(std::make_unique<Worker>(*this));
 }
 
 LocalWctpServer::~LocalWctpServer() {
-    QThread* here = QThread::currentThread();
-    QMetaObject::invokeMethod(
-        m_worker, [this, here] { m_worker->shutDown(here); }, Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
-    delete m_worker;
+    stop();
 }
 
 QString LocalWctpServer::url(const QString& host) const {
     return QStringLiteral("%1://%2:%3/wctp")
         .arg(m_security == Security::Tls ? QStringLiteral("https") : QStringLiteral("http"), host)
-        .arg(m_port);
+        .arg(port());
 }
 
 QList<LocalWctpServer::Request> LocalWctpServer::requests() const {
@@ -191,14 +166,7 @@ QList<LocalWctpServer::Request> LocalWctpServer::requests() const {
 }
 
 bool LocalWctpServer::waitForRequests(int count, int timeoutMs) const {
-    QElapsedTimer watch;
-    watch.start();
-    while (requests().size() < count) {
-        if (watch.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
+    return waitUntil([&] { return requests().size() >= count; }, timeoutMs);
 }
 
 int LocalWctpServer::failedHandshakes() const {

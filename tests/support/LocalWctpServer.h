@@ -1,13 +1,12 @@
 #pragma once
 
+#include "LocalServer.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
-#include <QThread>
 #include <mutex>
-
-class QObject;
 
 // A carrier's WCTP server on this machine for the tests: HTTPS with the
 // test certificates (see TestCertificates), or plain HTTP, listening on a
@@ -22,7 +21,7 @@ class QObject;
 //     LocalWctpServer server(script);
 //     settings.Delivery.wctpUrl = server.url();
 //     settings.Delivery.wctpCaFile = TestCertificates::shared().caFile();
-class LocalWctpServer {
+class LocalWctpServer : public LocalServer {
 public:
     enum class Answer {
         Success,    // 200 with wctp-Success in a wctp-Confirmation
@@ -61,12 +60,7 @@ public:
     LocalWctpServer();
     explicit LocalWctpServer(Script script, Security security = Security::Tls);
     ~LocalWctpServer();
-    LocalWctpServer(const LocalWctpServer&) = delete;
-    LocalWctpServer& operator=(const LocalWctpServer&) = delete;
 
-    // Empty when it listens; else why not.
-    QString problem() const { return m_problem; }
-    quint16 port() const { return m_port; }
     // "https://localhost:<port>/wctp" (http:// when plain), or with another host.
     QString url(const QString& host = QStringLiteral("localhost")) const;
 
@@ -86,10 +80,6 @@ private:
 
     Script m_script;
     Security m_security;
-    QThread m_thread;
-    Worker* m_worker = nullptr; // lives in m_thread while it runs
-    quint16 m_port = 0;
-    QString m_problem;
 
     mutable std::mutex m_mutex;
     QList<Request> m_requests;  // under m_mutex
