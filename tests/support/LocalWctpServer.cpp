@@ -1,6 +1,7 @@
 #include "LocalWctpServer.h"
 
 #include "TestCertificates.h"
+#include "platform/TlsThreadState.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -88,6 +89,9 @@ public:
         m_server = nullptr;
         qDeleteAll(findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly));
         moveToThread(ownerThread);
+        // The last TLS work of the thread is done: the library's state of it
+        // goes now, not after the owner's wait for the thread has returned.
+        releaseTlsThreadState();
     }
 
 private:
