@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -30,6 +31,28 @@ PageAttempt attempt(int n, PageAttempt::Outcome outcome = PageAttempt::Outcome::
     a.device = QStringLiteral("/dev/ttyS0");
     a.outcome = outcome;
     return a;
+}
+
+// Every outcome there is: the switch names them all (a new one breaks the
+// build here until it is added), so the loops over outcomes miss none.
+bool isOutcome(PageAttempt::Outcome outcome) {
+    switch (outcome) {
+    case PageAttempt::Outcome::Sent:
+    case PageAttempt::Outcome::NoAnswer:
+    case PageAttempt::Outcome::ModemError:
+    case PageAttempt::Outcome::HungUp:
+    case PageAttempt::Outcome::PortUnavailable:
+    case PageAttempt::Outcome::BadSequence:
+    case PageAttempt::Outcome::BadKeyMap:
+    case PageAttempt::Outcome::Busy:
+    case PageAttempt::Outcome::Interrupted:
+    case PageAttempt::Outcome::Missed:
+    case PageAttempt::Outcome::NoConnection:
+    case PageAttempt::Outcome::Rejected:
+    case PageAttempt::Outcome::BadSetting:
+        return true;
+    }
+    return false;
 }
 
 class PageLogTest : public ::testing::Test {
@@ -71,12 +94,13 @@ TEST_F(PageLogTest, RecordIsOneJsonLineOtherToolsCanRead) {
     test.origin = PageAttempt::Origin::Test;
     test.timeText.clear();
     test.lateSeconds.reset();
-    for (auto outcome : {PageAttempt::Outcome::Sent, PageAttempt::Outcome::NoAnswer,
-                         PageAttempt::Outcome::ModemError, PageAttempt::Outcome::HungUp,
-                         PageAttempt::Outcome::PortUnavailable, PageAttempt::Outcome::BadSequence,
-                         PageAttempt::Outcome::Busy}) {
+    QSet<QString> names;
+    for (int value = 0; isOutcome(PageAttempt::Outcome(value)); ++value) {
+        const auto outcome = PageAttempt::Outcome(value);
         test.outcome = outcome;
-        EXPECT_FALSE(PageLog::outcomeName(outcome).isEmpty());
+        EXPECT_FALSE(PageLog::outcomeName(outcome).isEmpty()) << value;
+        names.insert(PageLog::outcomeName(outcome));
+        EXPECT_EQ(names.size(), value + 1) << "two outcomes share the name of " << value;
         EXPECT_FALSE(PageLog::toLine(test).contains("\"late\""));
         EXPECT_EQ(PageLog::fromLine(PageLog::toLine(test)), test);
     }
@@ -281,7 +305,7 @@ TEST(PageLog, TheHelpDocumentDescribesEveryFieldAndOutcomeOfARecord) {
     for (const QString& field : record.keys())
         EXPECT_TRUE(fieldCells.contains(QStringLiteral("<code>%1</code>").arg(field)))
             << field.toStdString() << " is not in the page log's table";
-    for (int outcome = 0; outcome <= int(PageAttempt::Outcome::BadSetting); ++outcome) {
+    for (int outcome = 0; isOutcome(PageAttempt::Outcome(outcome)); ++outcome) {
         const QString name =
             QJsonDocument::fromJson(PageLog::toLine(attempt(1, PageAttempt::Outcome(outcome))))
                 .object()
