@@ -6,6 +6,7 @@
 #include "WctpReply.h"
 #include "WctpRequest.h"
 #include "platform/Clock.h"
+#include "platform/TlsThreadState.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsState.h"
 
@@ -248,6 +249,9 @@ QList<QSslCertificate> WctpDialogue::systemCertificates() {
         if (!m_trustReader) {
             m_trustReader.reset(QThread::create([trust] {
                 QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
+                // The TLS library's state of this thread goes with it, not after the
+                // wait for the thread has returned.
+                releaseTlsThreadState();
                 const std::lock_guard lock(trust->mutex);
                 trust->certificates = std::move(certificates);
                 trust->read = true;

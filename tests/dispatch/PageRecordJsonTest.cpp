@@ -8,9 +8,32 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Every outcome there is: the switch names them all (a new one breaks the
+// build here until it is added), so the loops over outcomes miss none.
+bool isOutcome(PageAttempt::Outcome outcome) {
+    switch (outcome) {
+    case PageAttempt::Outcome::Sent:
+    case PageAttempt::Outcome::NoAnswer:
+    case PageAttempt::Outcome::ModemError:
+    case PageAttempt::Outcome::HungUp:
+    case PageAttempt::Outcome::PortUnavailable:
+    case PageAttempt::Outcome::BadSequence:
+    case PageAttempt::Outcome::BadKeyMap:
+    case PageAttempt::Outcome::Busy:
+    case PageAttempt::Outcome::Interrupted:
+    case PageAttempt::Outcome::Missed:
+    case PageAttempt::Outcome::NoConnection:
+    case PageAttempt::Outcome::Rejected:
+    case PageAttempt::Outcome::BadSetting:
+        return true;
+    }
+    return false;
+}
 
 class PageRecordJsonTest : public ::testing::Test {
 protected:
@@ -44,12 +67,13 @@ TEST_F(PageRecordJsonTest, RecordIsOneJsonLineOtherToolsCanRead) {
     test.origin = PageAttempt::Origin::Test;
     test.timeText.clear();
     test.lateSeconds.reset();
-    for (auto outcome : {PageAttempt::Outcome::Sent, PageAttempt::Outcome::NoAnswer,
-                         PageAttempt::Outcome::ModemError, PageAttempt::Outcome::HungUp,
-                         PageAttempt::Outcome::PortUnavailable, PageAttempt::Outcome::BadSequence,
-                         PageAttempt::Outcome::Busy}) {
+    QSet<QString> names;
+    for (int value = 0; isOutcome(PageAttempt::Outcome(value)); ++value) {
+        const auto outcome = PageAttempt::Outcome(value);
         test.outcome = outcome;
-        EXPECT_FALSE(PageRecordJson::outcomeName(outcome).isEmpty());
+        EXPECT_FALSE(PageRecordJson::outcomeName(outcome).isEmpty()) << value;
+        names.insert(PageRecordJson::outcomeName(outcome));
+        EXPECT_EQ(names.size(), value + 1) << "two outcomes share the name of " << value;
         EXPECT_FALSE(PageRecordJson::toLine(test).contains("\"late\""));
         EXPECT_EQ(PageRecordJson::fromLine(PageRecordJson::toLine(test)), test);
     }
@@ -112,7 +136,7 @@ TEST_F(PageRecordJsonTest, TheHelpDocumentDescribesEveryFieldAndOutcomeOfARecord
     for (const QString& field : record.keys())
         EXPECT_TRUE(fieldCells.contains(QStringLiteral("<code>%1</code>").arg(field)))
             << field.toStdString() << " is not in the page log's table";
-    for (int outcome = 0; outcome <= int(PageAttempt::Outcome::BadSetting); ++outcome) {
+    for (int outcome = 0; isOutcome(PageAttempt::Outcome(outcome)); ++outcome) {
         const QString name = QJsonDocument::fromJson(
                                  PageRecordJson::toLine(attempt(1, PageAttempt::Outcome(outcome))))
                                  .object()

@@ -790,18 +790,30 @@ TEST(frmSetting, UsualSequenceShowsWholeLabelsStandOnTheirFieldsAndRowsAreWhole)
     }
 }
 
+// The pager's picture is drawn for its place at the screen's pixel ratio,
+// in sight beside the other controls, and is a drawing, not a blank.
 TEST(frmSetting, PictureShowsADrawing) {
     SettingDialogWorld world;
-    world.open();
+    frmSetting& dialog = world.open();
     auto* picture = world.child<QLabel>("Picture1");
-    EXPECT_EQ(picture->geometry(), QRect(8, 8, 161, 121));
-    const QImage image = picture->pixmap().toImage();
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_TRUE(dialog.rect().contains(picture->geometry()));
+    for (QWidget* other : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other != picture && other->isVisible()) {
+            EXPECT_FALSE(other->geometry().intersects(picture->geometry()))
+                << other->objectName().toStdString();
+        }
+    }
+    const QPixmap pixmap = picture->pixmap();
+    EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), picture->size());
+    EXPECT_EQ(pixmap.devicePixelRatio(), dialog.devicePixelRatioF());
+    const QImage image = pixmap.toImage();
     ASSERT_FALSE(image.isNull());
     QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4)
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
             colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 5);
+    EXPECT_GT(colours.size(), 1) << "one flat colour";
 }
 
 } // namespace

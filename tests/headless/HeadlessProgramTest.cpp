@@ -139,18 +139,6 @@ protected:
         return program;
     }
 
-    // The start of the next minute that leaves at least `leadSeconds` to add
-    // items, or nothing when that minute is not today's.
-    static std::optional<QDateTime> nextMinute(int leadSeconds = 6) {
-        const QDateTime now = QDateTime::currentDateTime();
-        QDateTime due(now.date(), QTime(now.time().hour(), now.time().minute()));
-        due = due.addSecs(60);
-        while (now.secsTo(due) < leadSeconds)
-            due = due.addSecs(60);
-        if (due.date() != now.date())
-            return std::nullopt;
-        return due;
-    }
     // The command line adds or removes a one-time item.
     static void editItem(const char* mode, const QDateTime& due, const char* message) {
         const ProgramRun edit = runProgram(
@@ -302,28 +290,93 @@ TEST_F(HeadlessProgramTest, RefusedWhileTheDesktopProgramRunsAndTheReverse) {
     EXPECT_TRUE(headless->endsWithStatusZero(5000)) << headless->errText();
 }
 
+// --headless under libfaketime: its wall clock is where the test sets it
+// (an offset from the real clock, read afresh at every call), its monotonic
+// clock the real one, as after a suspend or a change of the system clock.
+class MovedClock {
+public:
+    static constexpr const char* Missing =
+        "libfaketime is missing (Debian package faketime): the wall clock cannot be moved "
+        "under the program";
+    static QString library() {
+        return QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
+    }
+    static bool available() { return QFileInfo::exists(library()); }
+
+    MovedClock(const QString& folder, QProcessEnvironment environment)
+        : m_file(folder + QStringLiteral("/faketime.rc")), m_environment(std::move(environment)) {
+        m_environment.insert(QStringLiteral("LD_PRELOAD"), library());
+        m_environment.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), m_file);
+        m_environment.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
+        m_environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+        m_environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        // A sanitizer build wants its runtime first among the preloaded libraries.
+        m_environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                             m_environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                 QStringLiteral(":verify_asan_link_order=0"));
+    }
+
+    void set(const QDateTime& moment) {
+        const qint64 offset = QDateTime::currentDateTimeUtc().secsTo(moment);
+        m_offset = offset;
+        QSaveFile file(m_file);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write((offset < 0 ? "" : "+") + QByteArray::number(offset) + '\n');
+        ASSERT_TRUE(file.commit());
+    }
+    // When the moved clock shows `moment`, by the test's own clock.
+    QDateTime realMoment(const QDateTime& moment) const { return moment.addSecs(-m_offset); }
+    // For a program started otherwise than with --headless.
+    const QProcessEnvironment& environment() const { return m_environment; }
+
+    // --headless started, once it has told what it schedules.
+    std::unique_ptr<RunningProgram> start() const {
+        auto program = std::make_unique<RunningProgram>(QStringList{"--headless"}, m_environment);
+        EXPECT_TRUE(program->started());
+        EXPECT_TRUE(program->waitForErrorLine(QStringLiteral("scheduling the items of "), 10000))
+            << program->errText();
+        return program;
+    }
+
+private:
+    QString m_file;
+    QProcessEnvironment m_environment;
+    qint64 m_offset = 0; // seconds the moved clock is ahead of the real one
+};
+
+// The wall clock of the programs below is moved to tomorrow morning
+// (libfaketime), so no run comes too close to midnight for an item of today,
+// and the test certificates made today are already valid: the item is due
+// this many seconds after the clock was set.
+constexpr int LeadSeconds = 20;
+QDateTime morningItem() {
+    return QDateTime(QDate::currentDate().addDays(1), QTime(10, 1), Qt::UTC);
+}
+
 // An item added from the command line while the schedule runs is paged at
 // its minute, byte for byte; SIGTERM in the middle of the next page (the
 // modem no longer answers) ends the program at once with the port's lock
 // removed.
 TEST_F(HeadlessProgramTest, PagesAnItemAddedWhileItRunsAtItsMinuteAndEndsCleanlyDuringAPage) {
+    if (!MovedClock::available())
+        GTEST_SKIP() << MovedClock::Missing;
     ModemSimulator modem;
     modem.start();
     storeMixedMessageSettings(folders);
     mapPort(modem.devicePath(), 1);
-    const auto program = startHeadless();
+    MovedClock clock(folders.root(), headlessEnvironment());
+    const QDateTime due = morningItem();
+    clock.set(due.addSecs(-LeadSeconds));
+    const auto program = clock.start();
 
-    const std::optional<QDateTime> due = nextMinute();
-    if (!due)
-        GTEST_SKIP() << "too close to midnight for an item of today";
-    const QString time = due->time().toString(QStringLiteral("HH:mm"));
+    const QString time = due.time().toString(QStringLiteral("HH:mm"));
     for (const char* message : {"hi 5 a", "hi"})
-        addItem(*due, message);
+        addItem(due, message);
     EXPECT_TRUE(program->waitForErrorLine(
         QStringLiteral("today's items changed: 2 items; next %1 \"HI 5 A\"").arg(time), 5000))
         << program->errText();
 
-    expectPageBeginsAt(modem, *due);
+    expectPageBeginsAt(modem, clock.realMoment(due));
     ASSERT_TRUE(modem.waitForLines(4, 20000));
     modem.setReading(false); // the next page's "AT" stays unanswered
     EXPECT_EQ(modem.receivedBytes(), (MixedMessageCommands.join(u'\r') + u'\r').toLatin1());
@@ -359,6 +412,8 @@ TEST_F(HeadlessProgramTest, PagesAnItemAddedWhileItRunsAtItsMinuteAndEndsCleanly
 // hand holding control characters, shows in it escaped, each line the
 // program's own; nothing from outside starts a line.
 TEST_F(HeadlessProgramTest, OutsideTextNeverStartsALineOfStandardError) {
+    if (!MovedClock::available())
+        GTEST_SKIP() << MovedClock::Missing;
     ASSERT_EQ(TestCertificates::shared().problem(), QString());
     LocalWctpServer::Script script;
     script.answer = LocalWctpServer::Answer::Failure;
@@ -373,15 +428,15 @@ TEST_F(HeadlessProgramTest, OutsideTextNeverStartsALineOfStandardError) {
         const ProgramRun set = runProgram({QStringLiteral("--set"), QLatin1String(key), value});
         ASSERT_EQ(set.exitCode, 0) << key << ": " << set.err.toStdString();
     }
-    const auto program = startHeadless();
-    const std::optional<QDateTime> due = nextMinute();
-    if (!due)
-        GTEST_SKIP() << "too close to midnight for an item of today";
-    const QString time = due->time().toString(QStringLiteral("HH:mm"));
-    addItem(*due, "first");
+    MovedClock clock(folders.root(), headlessEnvironment());
+    const QDateTime due = morningItem();
+    clock.set(due.addSecs(-LeadSeconds));
+    const auto program = clock.start();
+    const QString time = due.time().toString(QStringLiteral("HH:mm"));
+    addItem(due, "first");
     // A record written by hand beside it.
     const QString dayFile =
-        folders.programFolder() + u'/' + DayFileSet::forDate(due->date()).OnceFileName;
+        folders.programFolder() + u'/' + DayFileSet::forDate(due.date()).OnceFileName;
     QFile file(dayFile);
     ASSERT_TRUE(file.open(QIODevice::Append));
     file.write("\"" + time.toLatin1() + "\",\"HI\x03\x1b[2J FORGED\"\r\n");
@@ -423,21 +478,23 @@ TEST_F(HeadlessProgramTest, OutsideTextNeverStartsALineOfStandardError) {
 // middle of the next page ends it at once, as Exit would, with the port's
 // lock and the one-copy socket removed.
 TEST_F(HeadlessProgramTest, TheHiddenDesktopProgramPagesAnItemAddedWhileItRunsAtItsMinute) {
+    if (!MovedClock::available())
+        GTEST_SKIP() << MovedClock::Missing;
     ModemSimulator modem;
     modem.start();
     storeMixedMessageSettings(folders);
     mapPort(modem.devicePath(), 1);
-    RunningProgram desktop({}, desktopEnvironment());
+    MovedClock clock(folders.root(), desktopEnvironment());
+    const QDateTime due = morningItem();
+    clock.set(due.addSecs(-LeadSeconds));
+    RunningProgram desktop({}, clock.environment());
     ASSERT_TRUE(desktop.started());
     ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo::exists(socketPath()); }, 10000));
 
-    const std::optional<QDateTime> due = nextMinute();
-    if (!due)
-        GTEST_SKIP() << "too close to midnight for an item of today";
     QTest::qWait(1000); // the load has placed the cursor: today's list is empty
     for (const char* message : {"hi 5 a", "hi"})
-        addItem(*due, message);
-    expectPageBeginsAt(modem, *due);
+        addItem(due, message);
+    expectPageBeginsAt(modem, clock.realMoment(due));
     ASSERT_TRUE(modem.waitForLines(4, 20000));
     modem.setReading(false); // the next page's "AT" stays unanswered
     EXPECT_EQ(modem.receivedBytes(), (MixedMessageCommands.join(u'\r') + u'\r').toLatin1());
@@ -464,24 +521,26 @@ TEST_F(HeadlessProgramTest, TheHiddenDesktopProgramPagesAnItemAddedWhileItRunsAt
 // next minute is removed from the command line and another one added for
 // that minute; the added one is paged at its minute, the removed one never.
 TEST_F(HeadlessProgramTest, FollowsEditsWhileAScriptRewritesTodaysFilesOnAndOn) {
+    if (!MovedClock::available())
+        GTEST_SKIP() << MovedClock::Missing;
     ModemSimulator modem;
     modem.start();
     storeMixedMessageSettings(folders);
     mapPort(modem.devicePath(), 1);
-    const auto program = startHeadless();
+    MovedClock clock(folders.root(), headlessEnvironment());
+    const QDateTime due = morningItem();
+    clock.set(due.addSecs(-LeadSeconds - 10)); // the script runs a while first
+    const auto program = clock.start();
 
-    const std::optional<QDateTime> due = nextMinute(15);
-    if (!due)
-        GTEST_SKIP() << "too close to midnight for an item of today";
-    const QString time = due->time().toString(QStringLiteral("HH:mm"));
-    addItem(*due, "GONE");
+    const QString time = due.time().toString(QStringLiteral("HH:mm"));
+    addItem(due, "GONE");
     ASSERT_TRUE(program->waitForErrorLine(QStringLiteral("next %1 \"GONE\"").arg(time), 5000))
         << program->errText();
 
     // Today's weekly file, rewritten through a rename every 150 ms: an item
     // of a minute long past, there and gone again.
     const QString weekly =
-        folders.programFolder() + u'/' + DayFileSet::forDate(due->date()).WeeklyFileName;
+        folders.programFolder() + u'/' + DayFileSet::forDate(due.date()).WeeklyFileName;
     std::jthread script([weekly](std::stop_token stop) {
         for (bool with = true; !stop.stop_requested(); with = !with) {
             QSaveFile file(weekly);
@@ -495,12 +554,12 @@ TEST_F(HeadlessProgramTest, FollowsEditsWhileAScriptRewritesTodaysFilesOnAndOn) 
     });
     QThread::msleep(1000); // the script is under way
 
-    removeItem(*due, "GONE");
-    addItem(*due, "hi 5 a");
+    removeItem(due, "GONE");
+    addItem(due, "hi 5 a");
     EXPECT_TRUE(program->waitForErrorLine(QStringLiteral("next %1 \"HI 5 A\"").arg(time), 5000))
         << program->errText();
 
-    expectPageBeginsAt(modem, *due);
+    expectPageBeginsAt(modem, clock.realMoment(due));
     ASSERT_TRUE(modem.waitForLines(4, 20000));
     EXPECT_TRUE(program->waitForErrorLine(
         QStringLiteral(" page %1 \"HI 5 A\" through COM1 (%2): sent").arg(time, modem.devicePath()),
@@ -516,54 +575,6 @@ TEST_F(HeadlessProgramTest, FollowsEditsWhileAScriptRewritesTodaysFilesOnAndOn) 
     program->signal(SIGTERM);
     EXPECT_TRUE(program->endsWithStatusZero(5000)) << program->errText();
 }
-
-// --headless under libfaketime: its wall clock is where the test sets it
-// (an offset from the real clock, read afresh at every call), its monotonic
-// clock the real one, as after a suspend or a change of the system clock.
-class MovedClock {
-public:
-    static constexpr const char* Missing =
-        "libfaketime is missing (Debian package faketime): the wall clock cannot be moved "
-        "under the program";
-    static QString library() {
-        return QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
-    }
-    static bool available() { return QFileInfo::exists(library()); }
-
-    MovedClock(const QString& folder, QProcessEnvironment environment)
-        : m_file(folder + QStringLiteral("/faketime.rc")), m_environment(std::move(environment)) {
-        m_environment.insert(QStringLiteral("LD_PRELOAD"), library());
-        m_environment.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), m_file);
-        m_environment.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
-        m_environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
-        m_environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-        // A sanitizer build wants its runtime first among the preloaded libraries.
-        m_environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                             m_environment.value(QStringLiteral("ASAN_OPTIONS")) +
-                                 QStringLiteral(":verify_asan_link_order=0"));
-    }
-
-    void set(const QDateTime& moment) const {
-        const qint64 offset = QDateTime::currentDateTimeUtc().secsTo(moment);
-        QSaveFile file(m_file);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write((offset < 0 ? "" : "+") + QByteArray::number(offset) + '\n');
-        ASSERT_TRUE(file.commit());
-    }
-
-    // --headless started, once it has told what it schedules.
-    std::unique_ptr<RunningProgram> start() const {
-        auto program = std::make_unique<RunningProgram>(QStringList{"--headless"}, m_environment);
-        EXPECT_TRUE(program->started());
-        EXPECT_TRUE(program->waitForErrorLine(QStringLiteral("scheduling the items of "), 10000))
-            << program->errText();
-        return program;
-    }
-
-private:
-    QString m_file;
-    QProcessEnvironment m_environment;
-};
 
 // The wall clock moved under the running program by libfaketime (the
 // monotonic clock running on): an item is paged at its minute, the clock is

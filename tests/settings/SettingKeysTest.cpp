@@ -54,29 +54,64 @@ protected:
 
 } // namespace
 
+// Every key is found by its name and says what it means; the old settings,
+// each channel's and the schedule's rules are all there, and --list-settings
+// shows the keys of a group (the name before the dot) together, the choice of
+// channel before the channels' own.
 TEST_F(SettingKeysTest, TheTableHoldsTheOldSettingsTheChannelsAndTheScheduleRules) {
     QStringList names;
     for (const SettingKey& setting : SettingKeys::all()) {
+        EXPECT_FALSE(names.contains(setting.name)) << "twice: " << setting.name.toStdString();
         names.append(setting.name);
         EXPECT_FALSE(setting.meaning.isEmpty()) << setting.name.toStdString();
+        EXPECT_EQ(SettingKeys::find(setting.name), &setting) << setting.name.toStdString();
     }
-    EXPECT_EQ(names, (QStringList{"com-port",        "port-map.COM1",
-                                  "port-map.COM2",   "port-map.COM3",
-                                  "port-map.COM4",   "port-map.COM5",
-                                  "port-map.COM6",   "port-map.COM7",
-                                  "port-map.COM8",   "port-map.COM9",
-                                  "paging-sequence", "launch-with-window",
-                                  "unattended",      "channel",
-                                  "tap.number",      "tap.pager-id",
-                                  "tap.password",    "tap.speed",
-                                  "sms.number",      "sms.pin",
-                                  "wctp.url",        "wctp.sender",
-                                  "wctp.recipient",  "wctp.security-code",
-                                  "wctp.ca-file",    "wctp.allow-plain-http",
-                                  "wctp.timeout",    "snpp.host",
-                                  "snpp.port",       "snpp.pager-id",
-                                  "late-limit",      "retries",
-                                  "retry-minutes",   "wake-for-next-page"}));
+    EXPECT_EQ(SettingKeys::find(QStringLiteral("no-such-key")), nullptr);
+    QStringList expected{"com-port",
+                         "paging-sequence",
+                         "launch-with-window",
+                         "unattended",
+                         "channel",
+                         "tap.number",
+                         "tap.pager-id",
+                         "tap.password",
+                         "tap.speed",
+                         "sms.number",
+                         "sms.pin",
+                         "wctp.url",
+                         "wctp.sender",
+                         "wctp.recipient",
+                         "wctp.security-code",
+                         "wctp.ca-file",
+                         "wctp.allow-plain-http",
+                         "wctp.timeout",
+                         "snpp.host",
+                         "snpp.port",
+                         "snpp.pager-id",
+                         "late-limit",
+                         "retries",
+                         "retry-minutes",
+                         "wake-for-next-page"};
+    for (int com = 1; com <= 9; ++com)
+        expected.append(QStringLiteral("port-map.COM%1").arg(com));
+    for (const QString& name : expected)
+        EXPECT_TRUE(names.contains(name)) << name.toStdString() << " is missing";
+
+    QStringList groupsSeen;
+    for (const QString& name : names) {
+        if (!name.contains(u'.'))
+            continue;
+        const QString group = name.section(u'.', 0, 0);
+        if (!groupsSeen.isEmpty() && groupsSeen.constLast() == group)
+            continue;
+        EXPECT_FALSE(groupsSeen.contains(group))
+            << name.toStdString() << " is apart from its group";
+        groupsSeen.append(group);
+        if (group != QStringLiteral("port-map")) {
+            EXPECT_LT(names.indexOf(QStringLiteral("channel")), names.indexOf(name))
+                << name.toStdString();
+        }
+    }
 }
 
 TEST_F(SettingKeysTest, ValuesAreCheckedAsTheDialogsCheckThem) {
@@ -277,38 +312,10 @@ TEST_F(SettingKeysTest, FirstStartReadsTheDefaultsAndStoresNothingOfTheChannels)
     EXPECT_EQ(m_state.Delivery, saved);
 }
 
-TEST_F(SettingKeysTest, EachChannelNeedsItsOwnSettingsToPage) {
-    SettingsState settings;
-    settings.ComPort = QStringLiteral("1");
-    settings.Delivery.channel = DeliveryChannel::Tap;
-    EXPECT_EQ(SettingsCheck::missing(settings),
-              (QStringList{QStringLiteral("tap.number"), QStringLiteral("tap.pager-id")}));
-    settings.Delivery.tapNumber = QStringLiteral("5551234");
-    settings.Delivery.tapPagerId = QStringLiteral("1");
-    EXPECT_TRUE(SettingsCheck::missing(settings).isEmpty());
-    settings.Delivery.channel = DeliveryChannel::Sms;
-    EXPECT_EQ(SettingsCheck::missingText(SettingsCheck::missing(settings)),
-              QStringLiteral("sms.number (the phone number for text messages) is blank"));
-}
-
-// The channels to the carrier's servers page without a modem; plain http is
-// the user's choice, made before an http:// address is taken and looked at
-// again when the channel is chosen; a CA file must hold a certificate and
-// is kept by its whole path.
-TEST_F(SettingKeysTest, TheCarriersServersNeedNoModemAndPlainHttpIsTheUsersChoice) {
-    SettingsState settings;
-    settings.Delivery.channel = DeliveryChannel::Wctp;
-    EXPECT_EQ(SettingsCheck::missingText(SettingsCheck::missing(settings)),
-              QStringLiteral("wctp.url (the carrier's WCTP address) and wctp.sender (Sender ID) "
-                             "and wctp.recipient (Recipient ID) are blank"));
-    settings.Delivery.wctpUrl = QStringLiteral("https://wctp.example.com/wctp");
-    settings.Delivery.wctpSender = QStringLiteral("desk");
-    settings.Delivery.wctpRecipient = QStringLiteral("5551234");
-    EXPECT_EQ(SettingsCheck::missing(settings), QStringList()); // no COM port needed
-    settings.Delivery.channel = DeliveryChannel::Snpp;
-    EXPECT_EQ(SettingsCheck::missing(settings),
-              (QStringList{QStringLiteral("snpp.host"), QStringLiteral("snpp.pager-id")}));
-
+// Plain http to the carrier's WCTP server is the user's choice, made before
+// an http:// address is taken and looked at again when the channel is
+// chosen; a CA file must hold a certificate and is kept by its whole path.
+TEST_F(SettingKeysTest, PlainHttpToTheCarriersServerIsTheUsersChoice) {
     set("wctp.allow-plain-http", QStringLiteral("on"));
     set("wctp.url", QStringLiteral("http://wctp.example.com/wctp"));
     set("wctp.sender", QStringLiteral("desk"));

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,20 +32,81 @@ QByteArray deliveredKeyMap() {
 
 } // namespace
 
-TEST(SettingsCheckTest, BlankSettingsAreNamed) {
-    SettingsState settings;
-    EXPECT_EQ(SettingsCheck::missing(settings),
-              QStringList({QStringLiteral("COMPort"), QStringLiteral("PageSequence")}));
-    EXPECT_EQ(SettingsCheck::missingText(SettingsCheck::missing(settings)),
-              QStringLiteral("COMPort (Modem COM Port) and PageSequence (Paging Sequence) are "
-                             "blank"));
-    settings.ComPort = QStringLiteral("1");
-    EXPECT_EQ(SettingsCheck::missingText(SettingsCheck::missing(settings)),
-              QStringLiteral("PageSequence (Paging Sequence) is blank"));
-    settings.PagingSequence = QStringLiteral("ATDT1<M>");
-    EXPECT_TRUE(SettingsCheck::missing(settings).isEmpty());
-    settings.ComPort.clear();
-    EXPECT_EQ(SettingsCheck::missing(settings), QStringList{QStringLiteral("COMPort")});
+// What each channel needs before it may page, named by key and told as the
+// sentence the user reads: a modem channel its COM port, the carriers'
+// servers none.
+TEST(SettingsCheckTest, EachChannelNamesTheBlankSettingsItNeedsToPage) {
+    const auto tone = [](const char* comPort, const char* sequence) {
+        SettingsState settings;
+        settings.ComPort = QString::fromLatin1(comPort);
+        settings.PagingSequence = QString::fromLatin1(sequence);
+        return settings;
+    };
+    const auto channel = [](DeliveryChannel chosen, const char* comPort,
+                            const std::function<void(DeliverySettings&)>& fill) {
+        SettingsState settings;
+        settings.ComPort = QString::fromLatin1(comPort);
+        settings.Delivery.channel = chosen;
+        fill(settings.Delivery);
+        return settings;
+    };
+    const auto none = [](DeliverySettings&) {};
+    const auto tap = [](DeliverySettings& d) {
+        d.tapNumber = QStringLiteral("5551234");
+        d.tapPagerId = QStringLiteral("1");
+    };
+    const auto wctp = [](DeliverySettings& d) {
+        d.wctpUrl = QStringLiteral("https://wctp.example.com/wctp");
+        d.wctpSender = QStringLiteral("desk");
+        d.wctpRecipient = QStringLiteral("5551234");
+    };
+    const struct {
+        const char* what;
+        SettingsState settings;
+        QStringList missing;
+        QString text; // what the user reads of them; none when nothing is missing
+    } cases[] = {
+        {"tone, blank",
+         tone("", ""),
+         {"COMPort", "PageSequence"},
+         "COMPort (Modem COM Port) and PageSequence (Paging Sequence) are blank"},
+        {"tone, a COM port",
+         tone("1", ""),
+         {"PageSequence"},
+         "PageSequence (Paging Sequence) is blank"},
+        {"tone, a sequence",
+         tone("", "ATDT1<M>"),
+         {"COMPort"},
+         "COMPort (Modem COM Port) is blank"},
+        {"tone, complete", tone("1", "ATDT1<M>"), {}, ""},
+        {"tap, blank",
+         channel(DeliveryChannel::Tap, "1", none),
+         {"tap.number", "tap.pager-id"},
+         "tap.number (the paging terminal's number) and tap.pager-id (Pager ID) are blank"},
+        {"tap, complete", channel(DeliveryChannel::Tap, "1", tap), {}, ""},
+        {"sms, the tap settings only",
+         channel(DeliveryChannel::Sms, "1", tap),
+         {"sms.number"},
+         "sms.number (the phone number for text messages) is blank"},
+        {"wctp, blank",
+         channel(DeliveryChannel::Wctp, "", none),
+         {"wctp.url", "wctp.sender", "wctp.recipient"},
+         "wctp.url (the carrier's WCTP address) and wctp.sender (Sender ID) and wctp.recipient "
+         "(Recipient ID) are blank"},
+        {"wctp, complete without a COM port", channel(DeliveryChannel::Wctp, "", wctp), {}, ""},
+        {"snpp, the wctp settings only",
+         channel(DeliveryChannel::Snpp, "", wctp),
+         {"snpp.host", "snpp.pager-id"},
+         "snpp.host (the carrier's SNPP server) and snpp.pager-id (Pager ID) are blank"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList missing = SettingsCheck::missing(c.settings);
+        EXPECT_EQ(missing, c.missing);
+        if (!missing.isEmpty()) {
+            EXPECT_EQ(SettingsCheck::missingText(missing), c.text);
+        }
+    }
 }
 
 // Damaged key maps as they reach the store: each must keep the program from

@@ -1,5 +1,7 @@
 #include "LocalServer.h"
 
+#include "platform/TlsThreadState.h"
+
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -26,6 +28,9 @@ void LocalServer::Side::shutDown(QThread* ownerThread) {
     m_server = nullptr;
     qDeleteAll(findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly));
     moveToThread(ownerThread);
+    // The thread's last TLS work is done: the library's state of it goes
+    // now, not after the owner's wait for the thread has returned.
+    releaseTlsThreadState();
 }
 
 LocalServer::~LocalServer() {
