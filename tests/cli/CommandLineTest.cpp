@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -454,12 +455,24 @@ TEST_F(CommandLineTest, ItemsGoOutAsICalendarAndComeBackInOnceThroughFilesAndSta
 // A calendar from standard input is held to the bound a file is held to:
 // one larger is refused as a whole, nothing written.
 TEST_F(CommandLineTest, ACalendarFromStandardInputLargerThanTheBoundIsRefused) {
-    QByteArray calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
-    calendar += QByteArray(64 * 1024 * 1024, ' ');
-    const ProgramRun run = runProgram(args({"--import-ics", "-"}), 20000, calendar);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, QStringLiteral("tamsel-quorvane: --import-ics: -: larger than 64 MiB, more "
-                                      "than any calendar of pages\n"));
+    // Standard input from a file: 64 MiB written through a pipe by the test
+    // itself would only measure the test.
+    const QString file = folders.root() + QStringLiteral("/large.ics");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n");
+        ASSERT_TRUE(out.resize(64 * 1024 * 1024 + 64)); // the rest reads as NUL bytes
+    }
+    QProcess process;
+    process.setProcessEnvironment(environmentWithoutDisplay());
+    process.setStandardInputFile(file);
+    process.start(QStringLiteral(TQ_CLI_PROGRAM), args({"--import-ics", "-"}));
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+              QStringLiteral("tamsel-quorvane: --import-ics: -: larger than 64 MiB, more than "
+                             "any calendar of pages\n"));
     EXPECT_TRUE(dayFiles().isEmpty());
 }
 
