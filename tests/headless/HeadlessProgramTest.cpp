@@ -943,15 +943,17 @@ TEST_F(HeadlessProgramTest, EqualItemsOfTwoFilesAreEachTriedAgainAtMostTheSetTim
             .arg(server.port());
     const QString sent =
         QStringLiteral(" page 12:00 \"TWIN\" by SNPP to 127.0.0.1:%1: sent").arg(server.port());
+    // Each wait is a bound for a machine busy with other tests: the lines
+    // come a second apart when it is not.
     for (int page = 0; page < 2; ++page)
-        ASSERT_TRUE(program->waitForErrorLine(notSent, 15000)) << program->errText();
+        ASSERT_TRUE(program->waitForErrorLine(notSent, 60000)) << program->errText();
     clock.set(due.addSecs(5 * 60 - 2));
     for (int page = 0; page < 2; ++page)
-        ASSERT_TRUE(program->waitForErrorLine(notSent, 15000)) << program->errText();
+        ASSERT_TRUE(program->waitForErrorLine(notSent, 60000)) << program->errText();
     server.setScript({});
     clock.set(due.addSecs(10 * 60 - 2));
     for (int page = 0; page < 2; ++page)
-        ASSERT_TRUE(program->waitForErrorLine(sent, 15000)) << program->errText();
+        ASSERT_TRUE(program->waitForErrorLine(sent, 60000)) << program->errText();
     clock.set(due.addSecs(15 * 60 - 2));
     QThread::msleep(5000); // a further try would have gone by now
     program->signal(SIGTERM);
