@@ -660,9 +660,10 @@ void frmDesktop::mnuTrayExit_Click() {
 }
 
 void frmDesktop::openSettingDialog() {
-    m_services.dialogs.showSetting(this, SettingDialogInputs{G.Settings, m_services.settingsStore,
-                                                             m_services.modem, m_services.boxes,
-                                                             m_services.pointer, m_services.help});
+    m_services.dialogs.showSetting(
+        this, SettingDialogInputs{G.Settings, m_services.settingsStore, m_services.modem,
+                                  m_services.boxes, m_services.pointer, m_services.help,
+                                  m_services.settingStorage});
 }
 
 void frmDesktop::mnuSetting_Click() {
