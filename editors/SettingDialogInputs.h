@@ -4,7 +4,6 @@ class Help;
 class MessageBoxes;
 class PageSender;
 class MousePointer;
-class SettingStorage;
 class SettingsStore;
 struct SettingsState;
 
@@ -14,12 +13,9 @@ struct SettingsState;
 // folder and a modem dialogue on a simulated modem.
 struct SettingDialogInputs {
     SettingsState& Settings; // shown at load; SaveSettings / LoadSettings update it
-    SettingsStore& Store;    // SaveSettings on OK, LoadSettings on Cancel
-    PageSender& Modem;       // SendPage for Test (through the chosen channel), and its outcome
+    SettingsStore& Store; // SaveSettings on OK, LoadSettings on Cancel; its storage for the checks
+    PageSender& Modem;    // SendPage for Test (through the chosen channel), and its outcome
     MessageBoxes& Boxes;
     MousePointer& Pointer; // the busy pointer during a test page
     Help& HelpFile;        // "?" and the help button
-    // The stored settings the setting key table's checks may look at; the
-    // user's settings read afresh when null.
-    const SettingStorage* Storage;
 };

@@ -9,7 +9,6 @@
 #include "platform/KeyHandlers.h"
 #include "platform/gdi/StdFont.h"
 #include "platform/host/Twips.h"
-#include "platform/registry/Registry.h"
 #include "schedule/MessageAlphabet.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingStorage.h"
@@ -445,14 +444,7 @@ bool frmSetting::validateSettings() {
 }
 
 QString frmSetting::problemOf(const QString& key, const QString& value) const {
-    const SettingKey* setting = SettingKeys::find(key);
-    if (m_inputs.Storage)
-        return setting->check(value, *m_inputs.Storage);
-    // Without the run's storage the checks look at the user's settings as
-    // stored, read and never written.
-    Registry registry = Registry::forCurrentUserReadOnly();
-    const SettingStorage storage(registry, m_inputs.Store);
-    return setting->check(value, storage);
+    return SettingKeys::find(key)->check(value, m_inputs.Store.storage());
 }
 
 void frmSetting::refuse(const QString& text, MessageBoxes::Icon icon, QWidget* focusTo) {

@@ -524,8 +524,7 @@ void frmDesktop::mnuExit_Click() {
 void frmDesktop::openSettingDialog() {
     m_services.dialogs.showSetting(this, SettingDialogInputs{G.Settings, m_services.settingsStore,
                                                              m_services.modem, m_services.boxes,
-                                                             m_services.pointer, m_services.help,
-                                                             m_services.settingStorage});
+                                                             m_services.pointer, m_services.help});
 }
 
 void frmDesktop::mnuSetting_Click() {

@@ -59,8 +59,7 @@ public:
     }
 
     SettingDialogInputs inputs(MessageBoxes* dialogBoxes = nullptr) {
-        return {settings, store, dialogue, dialogBoxes ? *dialogBoxes : boxes,
-                pointer,  help,  &storage};
+        return {settings, store, dialogue, dialogBoxes ? *dialogBoxes : boxes, pointer, help};
     }
 
     // Opens the dialog as the main window does, shown and active; its own
