@@ -1,5 +1,5 @@
-#include "ClockedTimer.h"
 #include "DesktopFixture.h"
+#include "FakeTimer.h"
 #include "QtPrinters.h"
 
 #include <QPushButton>
@@ -20,7 +20,6 @@ class DesktopTodayFilesTest : public DesktopFixture {
 protected:
     // The window goes before the settling timer it uses.
     ~DesktopTodayFilesTest() override {
-        modem.setRecorder(nullptr);
         followed.reset();
         window.reset();
     }
@@ -56,7 +55,7 @@ protected:
         settle.tick();
     }
 
-    ClockedTimer settle{clock};
+    FakeTimer settle;
     std::unique_ptr<QSignalSpy> followed;
 };
 
