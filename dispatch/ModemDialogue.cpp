@@ -10,7 +10,6 @@
 #include "settings/SettingsCheck.h"
 #include "settings/SettingsState.h"
 
-#include <QElapsedTimer>
 #include <cmath>
 #include <stdexcept>
 
@@ -195,25 +194,15 @@ void ModemDialogue::WaitForModemOK() {
 // minute, so the item is not lost to a few seconds' overlap. A page the user
 // asked for fails at once, as does a port that is missing or refused.
 void ModemDialogue::openPort(const PageRequest& request) {
-    const QDateTime giveUp = m_clock.now().addSecs(qint64(HeldPort::Wait));
-    QElapsedTimer held;
-    held.start();
-    for (;;) {
-        try {
-            m_MSComm1.setPortOpen(true);
-            return;
-        } catch (const SerialError& error) {
-            const bool waited =
-                m_clock.now() >= giveUp || held.elapsed() >= qint64(HeldPort::Wait * 1000);
-            if (error.number() != SerialControl::comPortInUse ||
-                request.origin != PageAttempt::Origin::Schedule || waited || m_aborted)
-                throw;
-        }
-        if (m_wait.until([this] { return m_aborted; }, HeldPort::LookEvery))
-            throw SerialError(SerialControl::comPortInUse,
-                              QStringLiteral("%1: the page was aborted while the port was held")
-                                  .arg(m_MSComm1.devicePath()));
-    }
+    HeldPort::open(
+        m_MSComm1, m_clock, request.origin == PageAttempt::Origin::Schedule,
+        [this] { return m_aborted; },
+        [this] {
+            if (m_wait.until([this] { return m_aborted; }, HeldPort::LookEvery))
+                throw SerialError(SerialControl::comPortInUse,
+                                  QStringLiteral("%1: the page was aborted while the port was held")
+                                      .arg(m_MSComm1.devicePath()));
+        });
 }
 
 void ModemDialogue::OnComm() {
@@ -251,6 +240,7 @@ void ModemDialogue::send(const QString& command) {
 }
 
 double ModemDialogue::toWholeSecond(double seconds) const {
-    const double now = m_clock.secondsWithFractions();
-    return std::round(now + seconds) - now;
+    const qint64 now = m_clock.now().time().msecsSinceStartOfDay();
+    const qint64 end = std::llround(double(now) / 1000 + seconds) * 1000;
+    return double(end - now + 1) / 1000;
 }

@@ -66,7 +66,8 @@ private:
     bool onTheLine(const std::function<void()>& step, bool opened);
     void openPort(const PageRequest& request);
     void send(const QString& command);
-    // The length of a wait of about `seconds` that ends on a whole second of the clock.
+    // The length of a wait of about `seconds` that ends just past a whole
+    // second of the clock.
     double toWholeSecond(double seconds) const;
 
     SerialControl& m_MSComm1;
