@@ -32,7 +32,11 @@ PageAttempt ChannelSender::SendPage(const QString& PendingMessage, const PageReq
     if (const Refusal refused = whyRefused(PendingMessage); !refused.detail.isEmpty()) {
         attempt.outcome = refused.outcome;
         attempt.detail = refused.detail;
-        m_recorded = true; // nothing that happens meanwhile is recorded as this page's
+        // While it is told, the refused page is the running one, and nothing
+        // that happens meanwhile is recorded as its failure.
+        m_attempt = attempt;
+        m_retryFollows = request.retryFollows;
+        m_recorded = true;
         m_sending = refused.whileSending;
         record(attempt);
         if (m_settings.messagesShown())
