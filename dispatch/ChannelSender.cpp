@@ -29,17 +29,26 @@ PageAttempt ChannelSender::SendPage(const QString& PendingMessage, const PageReq
         record(attempt);
         return attempt;
     }
-    if (const QString problem = pageRefusal(PendingMessage); !problem.isEmpty()) {
-        attempt.outcome = PageAttempt::Outcome::BadSetting;
-        attempt.detail = problem;
+    if (const Refusal refused = whyRefused(PendingMessage); !refused.detail.isEmpty()) {
+        attempt.outcome = refused.outcome;
+        attempt.detail = refused.detail;
+        // While it is told, the refused page is the running one, and nothing
+        // that happens meanwhile is recorded as its failure.
+        m_attempt = attempt;
+        m_retryFollows = request.retryFollows;
+        m_recorded = true;
+        m_sending = refused.whileSending;
         record(attempt);
         if (m_settings.messagesShown())
-            showStop(problem);
+            showStop(refused.told);
+        m_sending = false;
         return attempt;
     }
 
     m_sending = true;
     m_attempt = attempt;
+    m_retryFollows = request.retryFollows;
+    m_recorded = false;
     m_pointer.set(MousePointer::Shape::ArrowHourglass);
     std::optional<PageFailure> failure;
     try {
@@ -58,6 +67,8 @@ PageAttempt ChannelSender::SendPage(const QString& PendingMessage, const PageReq
     release();
     m_pointer.set(MousePointer::Shape::Default);
     m_sending = false;
+    if (m_recorded)
+        return m_attempt; // recorded and told by the channel when it happened
 
     if (failure) {
         m_attempt.outcome = failure->outcome;
@@ -65,12 +76,34 @@ PageAttempt ChannelSender::SendPage(const QString& PendingMessage, const PageReq
     }
     PageAttempt result = m_attempt;
     record(result);
-    // A failure that will be tried again is told once, after the last try.
-    const bool retried = request.retryFollows && PageAttempt::temporary(m_attempt.outcome);
-    if (failure && m_settings.messagesShown() && !retried)
+    if (failure && m_settings.messagesShown() && !triedAgain())
         showStop(QStringLiteral("The page was not sent (%1):\r\n%2")
                      .arg(DeliveryChannels::title(channel()), failure->detail));
     return result;
+}
+
+ChannelSender::Refusal ChannelSender::whyRefused(const QString& message) const {
+    const QString problem = pageRefusal(message);
+    return {PageAttempt::Outcome::BadSetting, problem, problem};
+}
+
+void ChannelSender::recordFailure(PageAttempt::Outcome outcome, const QString& detail) {
+    if (m_recorded || !m_sending)
+        return;
+    m_recorded = true;
+    m_attempt.outcome = outcome;
+    m_attempt.detail = detail;
+    record(m_attempt);
+}
+
+void ChannelSender::tell(const QString& text) {
+    if (!triedAgain())
+        showStop(text);
+}
+
+// A failure that will be tried again is told once, after the last try.
+bool ChannelSender::triedAgain() const {
+    return m_retryFollows && PageAttempt::temporary(m_attempt.outcome);
 }
 
 QString ChannelSender::pageRefusal(const QString& message) const {

@@ -12,18 +12,22 @@ class MousePointer;
 class PageRecorder;
 struct SettingsState;
 
-// What every channel beside tone dialing shares around its conversation
-// with the far side, over the modem or over the internet: one page at a time
-// (a call meanwhile is refused as Busy, with a record of its own), settings
-// that cannot page and a message holding control characters refused before
-// anything is reached (BadSetting), the
-// record of every call (marked as begun before the far side is reached,
-// handed to the recorder once the page has ended), the busy pointer while
-// the page runs, and a stop box with the failure's reason unless unattended
-// execution keeps boxes away. A failure that will be tried again shows no
-// box. A channel supplies its settings' check, where its page goes, the page
-// itself (which throws PageFailure when it cannot go on) and the letting go
-// of the far side afterwards.
+// What every channel shares around its conversation with the far side, over
+// the modem or over the internet: one page at a time (a call meanwhile is
+// refused as Busy, with a record of its own), settings that cannot page and
+// a message holding control characters refused before anything is reached
+// (BadSetting), the record of every call (marked as begun before the far
+// side is reached, handed to the recorder once the page has ended), the busy
+// pointer while the page runs, and a stop box with the failure's reason
+// unless unattended execution keeps boxes away. A failure that will be tried
+// again shows no box. A channel supplies its settings' check, where its page
+// goes, the page itself (which throws PageFailure when it cannot go on) and
+// the letting go of the far side afterwards.
+//
+// A channel with refusals of its own (tone dialing: a key map, a paging
+// sequence) gives them through whyRefused(); one that tells its failures in its
+// own words the moment they happen records them with recordFailure() and
+// shows them with tell(), and the page's end then leaves them alone.
 class ChannelSender : public PageSender {
 public:
     ChannelSender(const SettingsState& settings, const Clock& clock, MessageBoxes& boxes,
@@ -39,12 +43,25 @@ public:
     virtual DeliveryChannel channel() const = 0;
 
 protected:
+    // Why a page is refused before anything is reached.
+    struct Refusal {
+        PageAttempt::Outcome outcome = PageAttempt::Outcome::BadSetting;
+        QString detail; // for the record; empty when nothing refuses the page
+        QString told;   // the stop box's text
+        // Recorded and told while the page counts as being sent (a second
+        // page meanwhile is refused as Busy), as tone dialing's checks are.
+        bool whileSending = false;
+    };
+    // By default a bad setting told in the words it is recorded with: the
+    // channel's settings check, then the message's control characters.
+    virtual Refusal whyRefused(const QString& message) const;
     // What keeps the settings or the message from being paged on this
     // channel (a blank number, a message too long); empty when nothing does.
     virtual QString settingsProblem(const QString& message) const = 0;
     // A page begins: the channel gets ready and tells where the page goes,
     // for its record (the device of the port, the carrier's server); empty
-    // when that is not known yet. Never fails.
+    // when that is not known yet. Nothing is marked begun when it throws
+    // PageFailure.
     virtual QString prepare() = 0;
     // The page itself: reaches the far side and holds the conversation;
     // throws PageFailure.
@@ -56,9 +73,20 @@ protected:
     // The running page's record, for the codes the far side gives.
     PageAttempt& attempt() { return m_attempt; }
 
+    // Records the running page's failure at once, before what follows it: a
+    // box that waits all night for somebody holds up neither the record nor
+    // the notice of the failure. The first failure is the one recorded; the
+    // page's end neither records nor tells it again. Outside a page nothing
+    // happens.
+    void recordFailure(PageAttempt::Outcome outcome, const QString& detail);
+    // A stop box, unless the page's failure will be tried again: that is
+    // told once, after the last try.
+    void tell(const QString& text);
+
 private:
     // The channel's own settings check, then the message's control characters.
     QString pageRefusal(const QString& message) const;
+    bool triedAgain() const;
     void record(PageAttempt& attempt);
     void showStop(const QString& text);
 
@@ -68,5 +96,7 @@ private:
     MousePointer& m_pointer;
     PageRecorder* m_recorder = nullptr; // receives the record of each call; not owned
     PageAttempt m_attempt;              // the record of the running page
+    bool m_retryFollows = false;        // the running page is tried again on a temporary failure
+    bool m_recorded = false;            // the running page's failure has been recorded
     bool m_sending = false;             // a page is being sent
 };

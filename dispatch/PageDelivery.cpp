@@ -1,21 +1,18 @@
 #include "PageDelivery.h"
 
 #include "ChannelSender.h"
-#include "ModemDialogue.h"
 #include "PageRecorder.h"
 #include "platform/Clock.h"
 #include "settings/SettingsState.h"
 
 #include <algorithm>
 
-PageDelivery::PageDelivery(const SettingsState& settings, ModemDialogue& tone,
-                           QList<ChannelSender*> channels, const Clock& clock)
-    : m_settings(settings), m_tone(tone), m_channels(std::move(channels)), m_clock(clock) {}
+PageDelivery::PageDelivery(const SettingsState& settings, QList<ChannelSender*> channels,
+                           const Clock& clock)
+    : m_settings(settings), m_channels(std::move(channels)), m_clock(clock) {}
 
 PageSender* PageDelivery::chosen() {
     const DeliveryChannel wanted = m_settings.Delivery.channel;
-    if (wanted == DeliveryChannel::Tone)
-        return &m_tone;
     for (ChannelSender* channel : std::as_const(m_channels))
         if (channel->channel() == wanted)
             return channel;
@@ -58,13 +55,11 @@ PageAttempt PageDelivery::refused(const QString& PendingMessage, const PageReque
 }
 
 bool PageDelivery::isSending() const {
-    return m_tone.isSending() ||
-           std::any_of(m_channels.begin(), m_channels.end(),
+    return std::any_of(m_channels.begin(), m_channels.end(),
                        [](const ChannelSender* channel) { return channel->isSending(); });
 }
 
 void PageDelivery::abort() {
-    m_tone.abort();
     for (ChannelSender* channel : std::as_const(m_channels))
         channel->abort();
 }

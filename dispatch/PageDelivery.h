@@ -6,21 +6,19 @@
 
 class ChannelSender;
 class Clock;
-class ModemDialogue;
 class PageRecorder;
 struct SettingsState;
 
-// Sends each page through the channel the settings choose when it begins:
-// tone dialing through the modem dialogue, or one of the channels beside it
-// (a paging terminal, a text message, the carrier's WCTP or SNPP server).
+// Sends each page through the channel the settings choose when it begins
+// (tone dialing, a paging terminal, a text message, the carrier's WCTP or
+// SNPP server).
 // Only one page runs at a time across them all, as those through the modem
 // share it and a schedule pages one item after the other: a page asked for
 // meanwhile is refused at once (Busy) with a record of its own. A channel
 // the settings choose that was not given refuses its pages as a bad setting.
 class PageDelivery final : public PageSender {
 public:
-    PageDelivery(const SettingsState& settings, ModemDialogue& tone, QList<ChannelSender*> channels,
-                 const Clock& clock);
+    PageDelivery(const SettingsState& settings, QList<ChannelSender*> channels, const Clock& clock);
 
     PageAttempt SendPage(const QString& PendingMessage, const PageRequest& request = {}) override;
     bool isSending() const override;
@@ -40,7 +38,6 @@ private:
                         PageAttempt::Outcome outcome, const QString& detail);
 
     const SettingsState& m_settings;
-    ModemDialogue& m_tone;
     QList<ChannelSender*> m_channels; // not owned
     const Clock& m_clock;
     PageRecorder* m_recorder = nullptr;

@@ -5,17 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/serial/SerialControl.h"
 
-#include <QElapsedTimer>
-#include <cmath>
 #include <stdexcept>
-
-namespace {
-
-qint64 milliseconds(double seconds) {
-    return static_cast<qint64>(std::llround(seconds * 1000));
-}
-
-} // namespace
 
 SerialExchange::SerialExchange(SerialControl& control, const Clock& clock)
     : m_control(control), m_clock(clock), m_wait(clock) {
@@ -44,23 +34,10 @@ void SerialExchange::open(int port, const QString& lineSettings, bool waitForHel
     m_control.setSettings(lineSettings);
     m_control.setInputMode(0);
     m_control.setInputLen(0);
-    const QDateTime giveUp = m_clock.now().addMSecs(milliseconds(HeldPort::Wait));
-    QElapsedTimer held;
-    held.start();
-    for (;;) {
-        try {
-            m_control.setPortOpen(true);
-            m_received.clear();
-            return;
-        } catch (const SerialError& error) {
-            const bool waited =
-                m_clock.now() >= giveUp || held.elapsed() >= milliseconds(HeldPort::Wait);
-            if (error.number() != SerialControl::comPortInUse || !waitForHeldPort || waited ||
-                m_aborted)
-                throw;
-        }
-        pause(HeldPort::LookEvery);
-    }
+    HeldPort::open(
+        m_control, m_clock, waitForHeldPort, [this] { return m_aborted; },
+        [this] { pause(HeldPort::LookEvery); });
+    m_received.clear();
 }
 
 void SerialExchange::close() {

@@ -33,7 +33,7 @@ PagingRuntime::PagingRuntime(SettingsState& settings, QString programFolder, Ser
       m_sms(settings, m_channelLine, services.clock, services.boxes, services.pointer),
       m_wctp(settings, services.clock, services.boxes, services.pointer),
       m_snpp(settings, services.clock, services.boxes, services.pointer),
-      m_delivery(settings, m_dialogue, {&m_tap, &m_sms, &m_wctp, &m_snpp}, services.clock),
+      m_delivery(settings, {&m_dialogue, &m_tap, &m_sms, &m_wctp, &m_snpp}, services.clock),
       m_pageLog(StandardFolders::stateFolder(),
                 services.logFailuresAsLines ? m_logSettings : settings, services.boxes,
                 services.errorLine) {

@@ -397,7 +397,7 @@ TEST(ChannelsOverPty, PageDeliveryPagesThroughTheChosenChannelOneAtATime) {
     TermiosSerialControl noModem([](int) { return QString(); }, QString());
     ModemDialogue tone(pty.settings, noModem, clock, pty.boxes, pty.pointer);
     tone.setRecorder(&pty.log);
-    PageDelivery delivery(pty.settings, tone, {&pty.tap, &pty.sms}, clock);
+    PageDelivery delivery(pty.settings, {&tone, &pty.tap, &pty.sms}, clock);
     delivery.setRecorder(&pty.log);
     pty.settings.Delivery.channel = DeliveryChannel::Sms;
 

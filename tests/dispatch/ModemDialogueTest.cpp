@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -490,4 +491,51 @@ TEST_F(ModemDialogueTest, OneDialoguePerSerialControl) {
     serial.script({Reply::Ok, Reply::ErrorEvent});
     EXPECT_TRUE(dialogue.SendPage(QStringLiteral("HI")).failed());
     EXPECT_LT(clock.secondsWithFractions() - 10 * 3600, 10);
+}
+
+// Settings that cannot page are found as the page's first step: while their
+// box waits for somebody, a page asked for meanwhile is refused as busy, and
+// the refused page has the outcome of its own problem.
+TEST_F(ModemDialogueTest, APageAskedForWhileARefusalIsToldIsRefusedAsBusy) {
+    const SettingsState complete = settings;
+    const struct {
+        const char* what;
+        std::function<void(SettingsState&)> spoil;
+        QString message;
+        PageAttempt::Outcome outcome;
+    } cases[] = {
+        {"a letter without a code", [](SettingsState& s) { s.keyMapRow(3).Code.clear(); },
+         QStringLiteral("HI"), PageAttempt::Outcome::BadKeyMap},
+        {"a paging sequence without a place for the message",
+         [](SettingsState& s) { s.PagingSequence = QStringLiteral("ATDT12345"); },
+         QStringLiteral("HI"), PageAttempt::Outcome::BadSequence},
+        {"a page longer than a page may dial", [](SettingsState&) {}, QString(700, u'X'),
+         PageAttempt::Outcome::BadSetting},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        settings = complete;
+        c.spoil(settings);
+        std::optional<PageAttempt> meanwhile;
+        bool sendingWhileTold = false;
+        bool asked = false;
+        boxes.onShow([&](const ScriptedMessageBoxes::Shown&) {
+            if (asked)
+                return;
+            asked = true;
+            sendingWhileTold = dialogue.isSending();
+            meanwhile = dialogue.SendPage(QStringLiteral("OTHER"));
+        });
+
+        const PageAttempt refused = dialogue.SendPage(c.message);
+
+        EXPECT_EQ(refused.outcome, c.outcome) << refused.detail.toStdString();
+        EXPECT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(sendingWhileTold);
+        ASSERT_TRUE(meanwhile.has_value());
+        EXPECT_EQ(meanwhile->outcome, PageAttempt::Outcome::Busy);
+        EXPECT_TRUE(serial.log.isEmpty());
+        expectIdleAfterwards();
+    }
 }

@@ -191,7 +191,7 @@ TEST(SnppOverTcp, PageDeliveryPagesOneAtATimeAcrossTheCarriersServersAndTheModem
     world.settings.Delivery.snppPort = snppServer.port();
     TermiosSerialControl noModem([](int) { return QString(); }, QString());
     ModemDialogue tone(world.settings, noModem, world.clock, world.boxes, world.pointer);
-    PageDelivery delivery(world.settings, tone, {&world.wctp, &world.snpp}, world.clock);
+    PageDelivery delivery(world.settings, {&tone, &world.wctp, &world.snpp}, world.clock);
     delivery.setRecorder(&world.log);
     world.settings.Delivery.channel = DeliveryChannel::Wctp;
 

@@ -43,7 +43,7 @@ public:
           tap(settings, line, clock, boxes, pointer), sms(settings, line, clock, boxes, pointer),
           wctp(settings, clock, boxes, pointer), snpp(settings, clock, boxes, pointer),
           tone(settings, noModem, clock, boxes, pointer),
-          delivery(settings, tone, {&tap, &sms, &wctp, &snpp}, clock) {
+          delivery(settings, {&tone, &tap, &sms, &wctp, &snpp}, clock) {
         settings.ComPort = QStringLiteral("1");
     }
 
