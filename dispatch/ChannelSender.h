@@ -40,7 +40,8 @@ public:
 
 protected:
     // What keeps the settings or the message from being paged on this
-    // channel (a blank number, a message too long); empty when nothing does.
+    // channel beside a blank setting it needs (an address it refuses, a
+    // message too long); empty when nothing does.
     virtual QString settingsProblem(const QString& message) const = 0;
     // A page begins: the channel gets ready and tells where the page goes,
     // for its record (the device of the port, the carrier's server); empty
@@ -57,7 +58,8 @@ protected:
     PageAttempt& attempt() { return m_attempt; }
 
 private:
-    // The channel's own settings check, then the message's control characters.
+    // The settings the channel table says it needs, the channel's own
+    // settings check, then the message's control characters.
     QString pageRefusal(const QString& message) const;
     void record(PageAttempt& attempt);
     void showStop(const QString& text);

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "dispatch/ChannelSenders.h"
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageDelivery.h"
 #include "dispatch/PageLog.h"
 #include "dispatch/SerialExchange.h"
-#include "dispatch/SmsDialogue.h"
-#include "dispatch/SnppDialogue.h"
-#include "dispatch/TapDialogue.h"
-#include "dispatch/WctpDialogue.h"
 #include "platform/registry/Registry.h"
 #include "platform/serial/TermiosSerialControl.h"
 #include "settings/SettingStorage.h"
@@ -16,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class Clock;
 class MessageBoxes;
@@ -98,10 +97,8 @@ private:
     SettingStorage m_settingStorage;
     ModemDialogue m_dialogue;
     SerialExchange m_channelLine;
-    TapDialogue m_tap;
-    SmsDialogue m_sms;
-    WctpDialogue m_wctp;
-    SnppDialogue m_snpp;
+    // A sender for each channel beside tone dialing, as the channel table lists them.
+    std::vector<std::unique_ptr<ChannelSender>> m_channels;
     PageDelivery m_delivery;
     PageLog m_pageLog;
 };
