@@ -86,7 +86,7 @@ struct CommandLine::SettingAccess {
           boxes([&commandLine](const QString& text) {
               commandLine.m_env.err(ProgramIdentity::ExecutableName + QStringLiteral(": ") + text);
           }),
-          store(state, registry, commandLine.m_env.programFolder, boxes), storage(registry, store) {
+          store(state, registry, commandLine.m_env.programFolder, boxes), storage(store.storage()) {
         // "Launch with Window" starts this program file.
         state.ExePath = QCoreApplication::applicationFilePath();
     }
@@ -95,7 +95,7 @@ struct CommandLine::SettingAccess {
     Registry registry;
     TerminalMessageBoxes boxes;
     SettingsStore store;
-    SettingStorage storage;
+    SettingStorage& storage;
 };
 
 int CommandLine::getCommand(const Given& given) {

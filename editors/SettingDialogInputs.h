@@ -4,6 +4,7 @@ class Help;
 class MessageBoxes;
 class PageSender;
 class MousePointer;
+class SettingStorage;
 class SettingsStore;
 struct SettingsState;
 
@@ -18,4 +19,7 @@ struct SettingDialogInputs {
     MessageBoxes& Boxes;
     MousePointer& Pointer; // the busy pointer during a test page
     Help& HelpFile;        // "?" and the help button
+    // The stored settings the setting key table's checks may look at; the
+    // user's settings read afresh when null.
+    const SettingStorage* Storage;
 };

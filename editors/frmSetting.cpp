@@ -2,14 +2,17 @@
 
 #include "ProgramIdentity.h"
 #include "dispatch/PageSender.h"
+#include "editors/KeyMapCodeEditor.h"
 #include "editors/PagerPicture.h"
 #include "editors/TestPage.h"
 #include "platform/Help.h"
 #include "platform/KeyHandlers.h"
 #include "platform/gdi/StdFont.h"
 #include "platform/host/Twips.h"
+#include "platform/registry/Registry.h"
 #include "schedule/MessageAlphabet.h"
-#include "settings/SettingsCheck.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingStorage.h"
 #include "settings/SettingsState.h"
 #include "settings/SettingsStore.h"
 
@@ -19,12 +22,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
@@ -34,13 +35,6 @@ namespace {
 const QString DefaultPagingSequence = QStringLiteral("ATM2X4DT12345678,,,,#<M>**,");
 // A stored sequence longer than this does not read back, so none can be typed.
 constexpr int PagingSequenceMaxLength = 255;
-
-// Whether the key is one the key map's codes are made of: Backspace, "#",
-// "*" or a digit.
-bool isCodeKey(int KeyAscii) {
-    return KeyAscii == KeyHandlers::Backspace || KeyAscii == '#' || KeyAscii == '*' ||
-           (KeyAscii >= '0' && KeyAscii <= '9');
-}
 
 // The check state for a stored "0"/"1" text: its numeric value rounded to a
 // whole number; text that is no number counts as 0.
@@ -172,42 +166,17 @@ void frmSetting::createControls() {
     cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
 
     // Created last, so it lies above the list it is laid over.
-    txtCode = new QLineEdit(this);
-    txtCode->setObjectName(QStringLiteral("txtCode"));
-    txtCode->setFrame(false);
-    txtCode->setMaxLength(2);
-    txtCode->hide();
+    txtCode = new KeyMapCodeEditor(lsvKeyMap, m_inputs.Boxes, this);
 
     // No button is the window's default: Enter in a box does not press one.
     for (QPushButton* button : {cmdDefault, cmdPageHelp, cmdTest, cmdOK, cmdCancel, cmdHelp})
         button->setAutoDefault(false);
 
-    KeyHandlers::install(
-        lsvKeyMap,
-        [](int& KeyCode, Qt::KeyboardModifiers) {
-            // Enter and Esc type characters too: swallowed like every other one.
-            if (KeyCode == KeyHandlers::Enter || KeyCode == Qt::Key_Escape)
-                KeyCode = 0;
-        },
-        [this](int& KeyAscii) { lsvKeyMap_KeyPress(KeyAscii); });
-    KeyHandlers::install(
-        txtCode, [this](int& KeyCode, Qt::KeyboardModifiers) { txtCode_KeyDown(KeyCode); },
-        [this](int& KeyAscii) { txtCode_KeyPress(KeyAscii); });
     KeyHandlers::install(txtCOMPort, {}, [this](int& KeyAscii) { txtCOMPort_KeyPress(KeyAscii); });
     // The one pager-text filter every message box of the program uses.
     KeyHandlers::install(txtMessage, {}, MessageAlphabet::KeyPress);
-    txtCode->installEventFilter(this);
     txtCOMPort->installEventFilter(this);
     txtMessage->installEventFilter(this);
-
-    // The open code box follows its row when the list scrolls or a column is resized.
-    const auto followRow = [this] {
-        if (txtCode->isVisible())
-            placeCodeEditor(m_codeRow);
-    };
-    connect(lsvKeyMap->verticalScrollBar(), &QScrollBar::valueChanged, this, followRow);
-    connect(lsvKeyMap->horizontalScrollBar(), &QScrollBar::valueChanged, this, followRow);
-    connect(lsvKeyMap->header(), &QHeaderView::sectionResized, this, followRow);
 
     connect(cmdDefault, &QPushButton::clicked, this, &frmSetting::cmdDefault_Click);
     connect(cmdPageHelp, &QPushButton::clicked, this, &frmSetting::cmdPageHelp_Click);
@@ -312,8 +281,6 @@ void frmSetting::setTabOrderAndNames() {
     txtCOMPort->setAccessibleName(Label1->text());
     txtPageSequence->setAccessibleName(Label2->text());
     txtMessage->setAccessibleName(Label4->text());
-    txtCode->setAccessibleName(tr("Code"));
-    txtCode->setAccessibleDescription(tr("Key code of the selected key map row"));
     chkAutoLaunch->setAccessibleName(chkAutoLaunch->text());
     chkNoMessages->setAccessibleName(chkNoMessages->text());
     cmdDefault->setAccessibleName(cmdDefault->toolTip());
@@ -350,45 +317,6 @@ void frmSetting::Form_Load() {
     lsvKeyMap->setCurrentItem(lsvKeyMap->topLevelItem(0));
 }
 
-void frmSetting::ShowCodeEditor(int KeyAscii) {
-    const int number = selectedRow();
-    if (number == 0)
-        return;
-    QTreeWidgetItem* row = lsvKeyMap->topLevelItem(number - 1);
-    if (KeyAscii >= 0 && KeyAscii <= 32)
-        txtCode->setText(row->text(1));
-    else
-        txtCode->setText(QString(QChar(static_cast<char16_t>(KeyAscii))));
-    txtCode->deselect();
-    txtCode->setCursorPosition(int(txtCode->text().size()));
-
-    lsvKeyMap->scrollToItem(row);
-    placeCodeEditor(number);
-    txtCode->show();
-    txtCode->raise();
-    txtCode->setFocus();
-}
-
-// Lays the code box over the Code cell of the row, in the dialog's
-// coordinates. Only the part inside the list's rows shows, so a list scrolled
-// while the box is open never shows it over the headers or beside the list.
-void frmSetting::placeCodeEditor(int row) {
-    if (row < 1 || row > lsvKeyMap->topLevelItemCount())
-        return;
-    const QRect rowRect = lsvKeyMap->visualItemRect(lsvKeyMap->topLevelItem(row - 1));
-    const QHeaderView* header = lsvKeyMap->header();
-    const QRect cell(header->sectionViewportPosition(1), rowRect.top(), header->sectionSize(1),
-                     rowRect.height());
-    const QRect shown = cell.intersected(lsvKeyMap->viewport()->rect());
-    txtCode->setGeometry(QRect(lsvKeyMap->viewport()->mapTo(this, cell.topLeft()), cell.size()));
-    if (shown == cell)
-        txtCode->clearMask();
-    else if (shown.isEmpty())
-        txtCode->setMask(QRegion(-1, -1, 1, 1)); // nothing of the box inside the list
-    else
-        txtCode->setMask(QRegion(shown.translated(-cell.topLeft())));
-}
-
 bool frmSetting::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && (watched == txtCOMPort || watched == txtMessage)) {
         static_cast<QLineEdit*>(watched)->selectAll();
@@ -400,60 +328,9 @@ bool frmSetting::eventFilter(QObject* watched, QEvent* event) {
             const QString trimmed = MessageAlphabet::withoutOuterBlanks(txtMessage->text());
             if (trimmed != txtMessage->text())
                 txtMessage->setText(trimmed);
-        } else if (left && watched == txtCode && txtCode->isVisible()) {
-            txtCode_LostFocus();
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void frmSetting::lsvKeyMap_KeyPress(int& KeyAscii) {
-    if (isCodeKey(KeyAscii)) {
-        m_codeRow = selectedRow();
-        ShowCodeEditor(KeyAscii);
-    }
-    // No key reaches the list itself, so its type-ahead search never runs.
-    KeyAscii = 0;
-}
-
-void frmSetting::txtCode_KeyDown(int& KeyCode) {
-    if (KeyCode == KeyHandlers::Enter) {
-        KeyCode = 0;
-        lsvKeyMap->setFocus();
-    } else if (KeyCode == Qt::Key_Escape) {
-        // A single blank commits nothing when the box closes.
-        KeyCode = 0;
-        txtCode->setText(QStringLiteral(" "));
-        lsvKeyMap->setFocus();
-    }
-}
-
-void frmSetting::txtCode_KeyPress(int& KeyAscii) {
-    if (!isCodeKey(KeyAscii))
-        KeyAscii = 0;
-}
-
-void frmSetting::txtCode_LostFocus() {
-    if (txtCode->text().isEmpty()) {
-        // The refusal's box comes after the focus change has settled.
-        if (!m_blankCodePending) {
-            m_blankCodePending = true;
-            QTimer::singleShot(0, this, &frmSetting::refuseBlankCode);
-        }
-        return;
-    }
-    const QString code = MessageAlphabet::withoutOuterBlanks(txtCode->text());
-    if (!code.isEmpty() && m_codeRow >= 1 && m_codeRow <= lsvKeyMap->topLevelItemCount())
-        lsvKeyMap->topLevelItem(m_codeRow - 1)->setText(1, code);
-    txtCode->hide();
-}
-
-void frmSetting::refuseBlankCode() {
-    m_inputs.Boxes.show(tr("Key Code cannot be blank."), MessageBoxes::Icon::Information,
-                        MessageBoxes::Buttons::Ok, ProgramIdentity::Title);
-    m_blankCodePending = false;
-    activateWindow();
-    txtCode->setFocus();
 }
 
 void frmSetting::txtCOMPort_KeyPress(int& KeyAscii) {
@@ -535,29 +412,47 @@ void frmSetting::cmdTest_Click() {
 }
 
 // The checks shared by OK and Test, in their order; the first that fails
-// shows its box and puts the focus on the box concerned.
+// shows its box and puts the focus on the box concerned. Whether a value
+// passes is the setting key table's rule, the one the command line's --set
+// applies; the boxes say it in the dialog's own words.
 bool frmSetting::validateSettings() {
-    // Blank is judged by the rule the load, the schedule and the command line apply.
-    SettingsState typed;
-    typed.ComPort = txtCOMPort->text();
-    typed.PagingSequence = txtPageSequence->text();
-    const QStringList blank = SettingsCheck::missing(typed);
-    if (blank.contains(QStringLiteral("COMPort"))) {
-        refuse(tr("Modem COM Port cannot be blank."), MessageBoxes::Icon::Information, txtCOMPort);
-        return false;
-    }
-    if (blank.contains(QStringLiteral("PageSequence"))) {
-        refuse(tr("Paging Sequence cannot be blank."), MessageBoxes::Icon::Information,
-               txtPageSequence);
-        return false;
-    }
-    // Only an upper-case "<M>" passes here, though the dispatch would take any case.
-    if (!txtPageSequence->text().contains(QStringLiteral("<M>"), Qt::CaseSensitive)) {
-        refuse(tr("Invalid Paging Sequence. Please enter again."), MessageBoxes::Icon::Exclamation,
-               txtPageSequence);
-        return false;
+    const struct {
+        const char* key;
+        QLineEdit* box;
+        QString blank;   // the box for an empty value
+        QString invalid; // the box for any other refusal; none when empty
+    } fields[] = {
+        // The COM port box takes only a digit from 1 to 9 as typed; what else
+        // stands in it (a value stored before) is kept as it is.
+        {"com-port", txtCOMPort, tr("Modem COM Port cannot be blank."), QString()},
+        {"paging-sequence", txtPageSequence, tr("Paging Sequence cannot be blank."),
+         tr("Invalid Paging Sequence. Please enter again.")},
+    };
+    for (const auto& field : fields) {
+        const QString value = field.box->text();
+        if (problemOf(QString::fromLatin1(field.key), value).isEmpty())
+            continue;
+        if (value.isEmpty()) {
+            refuse(field.blank, MessageBoxes::Icon::Information, field.box);
+            return false;
+        }
+        if (!field.invalid.isEmpty()) {
+            refuse(field.invalid, MessageBoxes::Icon::Exclamation, field.box);
+            return false;
+        }
     }
     return true;
+}
+
+QString frmSetting::problemOf(const QString& key, const QString& value) const {
+    const SettingKey* setting = SettingKeys::find(key);
+    if (m_inputs.Storage)
+        return setting->check(value, *m_inputs.Storage);
+    // Without the run's storage the checks look at the user's settings as
+    // stored, read and never written.
+    Registry registry = Registry::forCurrentUserReadOnly();
+    const SettingStorage storage(registry, m_inputs.Store);
+    return setting->check(value, storage);
 }
 
 void frmSetting::refuse(const QString& text, MessageBoxes::Icon icon, QWidget* focusTo) {
@@ -566,11 +461,8 @@ void frmSetting::refuse(const QString& text, MessageBoxes::Icon icon, QWidget* f
     focusTo->setFocus();
 }
 
-int frmSetting::selectedRow() const {
-    const QList<QTreeWidgetItem*> selected = lsvKeyMap->selectedItems();
-    if (selected.isEmpty())
-        return 0;
-    return lsvKeyMap->indexOfTopLevelItem(selected.first()) + 1;
+bool frmSetting::clickRefused() const {
+    return txtCode->refusalDue();
 }
 
 QList<KeyMapEntry> frmSetting::keyMapRows() const {

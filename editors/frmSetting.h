@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QList>
 
+class KeyMapCodeEditor;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -27,11 +28,6 @@ class frmSetting : public QDialog {
 public:
     frmSetting(QWidget* owner, SettingDialogInputs inputs);
 
-    // Opens the code box over the Code cell of the selected row: Backspace
-    // (or any other key code up to 32) shows the row's current Code, a code
-    // character shows that character alone.
-    void ShowCodeEditor(int KeyAscii);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -43,13 +39,7 @@ private:
     void setTabOrderAndNames();
     void Form_Load();
 
-    void placeCodeEditor(int row);
     void fitKeyMapToWholeRows();
-    void lsvKeyMap_KeyPress(int& KeyAscii);
-    void txtCode_KeyDown(int& KeyCode);
-    void txtCode_KeyPress(int& KeyAscii);
-    void txtCode_LostFocus();
-    void refuseBlankCode();
     void txtCOMPort_KeyPress(int& KeyAscii);
 
     void cmdDefault_Click();
@@ -60,9 +50,11 @@ private:
     void cmdTest_Click();
 
     bool validateSettings();
+    // What keeps the value of the setting key from being stored, or empty.
+    QString problemOf(const QString& key, const QString& value) const;
     void refuse(const QString& text, MessageBoxes::Icon icon, QWidget* focusTo);
-    bool clickRefused() const { return m_blankCodePending; }
-    int selectedRow() const;
+    // While an emptied code box waits for its refusal, the buttons do nothing.
+    bool clickRefused() const;
     QList<KeyMapEntry> keyMapRows() const;
 
     SettingDialogInputs m_inputs;
@@ -84,8 +76,5 @@ private:
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
     QPushButton* cmdHelp;
-    QLineEdit* txtCode;
-
-    int m_codeRow = 0;               // the code box's tag: the row being edited (1-based)
-    bool m_blankCodePending = false; // the code box was left empty; its refusal is due
+    KeyMapCodeEditor* txtCode; // the in-place editor of the key map's codes
 };

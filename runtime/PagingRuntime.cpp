@@ -34,7 +34,6 @@ PagingRuntime::PagingRuntime(SettingsState& settings, QString programFolder, Ser
                                    : Registry::forCurrentUser()),
       m_serial(registryPortMap(m_registry)), m_channelSerial(registryPortMap(m_registry)),
       m_store(settings, m_registry, m_programFolder, services.boxes),
-      m_settingStorage(m_registry, m_store),
       m_dialogue(settings, m_serial, services.clock, services.boxes, services.pointer),
       m_channelLine(m_channelSerial, services.clock),
       m_channels(ChannelSenders::make(

@@ -7,7 +7,6 @@
 #include "dispatch/SerialExchange.h"
 #include "platform/registry/Registry.h"
 #include "platform/serial/TermiosSerialControl.h"
-#include "settings/SettingStorage.h"
 #include "settings/SettingsStore.h"
 
 #include <QString>
@@ -72,7 +71,7 @@ public:
 
     SettingsStore& store() { return m_store; }
     // Where the setting keys (the Delivery dialog's included) are read and written.
-    SettingStorage& settingStorage() { return m_settingStorage; }
+    SettingStorage& settingStorage() { return m_store.storage(); }
     ModemDialogue& dialogue() { return m_dialogue; }
     // Pages through the channel the settings choose: what every front end pages with.
     PageDelivery& sender() { return m_delivery; }
@@ -94,7 +93,6 @@ private:
     // its control's events, and only one page at a time opens the port.
     TermiosSerialControl m_channelSerial;
     SettingsStore m_store;
-    SettingStorage m_settingStorage;
     ModemDialogue m_dialogue;
     SerialExchange m_channelLine;
     // A sender for each channel beside tone dialing, as the channel table lists them.

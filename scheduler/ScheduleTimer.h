@@ -220,6 +220,6 @@ private:
     ScheduleHorizon& m_horizon;
     int m_lateLimit = 0;      // seconds; 0 = no limit
     int m_retries = 0;        // further tries of a page that failed for a passing reason
-    int m_retryMinutes = 5;   // between them
+    int m_retryMinutes = 0;   // between them, given with the count
     QList<DueItem> m_overdue; // caught up within the limit, oldest first
 };

@@ -4,6 +4,8 @@
 #include "DeliverySettings.h"
 #include "SettingStorage.h"
 #include "SettingValidators.h"
+#include "SettingsState.h"
+#include "StoredValueNames.h"
 
 #include "platform/serial/DeviceResolver.h"
 
@@ -146,13 +148,13 @@ const QList<SettingKey>& all() {
          QStringLiteral("The modem's COM port, 1 to 9: port n is /dev/ttyS{n-1} unless the port "
                         "map puts another device behind it. Every channel but wctp and snpp "
                         "pages through it."),
-         checkComPort, userValue(QStringLiteral("COMPort")),
-         setUserValue(QStringLiteral("COMPort")), Secret::No},
+         checkComPort, userValue(StoredValueNames::ComPort),
+         setUserValue(StoredValueNames::ComPort), Secret::No},
         {QStringLiteral("paging-sequence"),
          QStringLiteral("Tone dialing: the modem commands of a page, with <M> where the message's "
                         "key codes go, e.g. ATM2X4DT12345678,,,,#<M>**,"),
-         checkPagingSequence, userValue(QStringLiteral("PageSequence")),
-         setUserValue(QStringLiteral("PageSequence")), Secret::No},
+         checkPagingSequence, userValue(StoredValueNames::PageSequence),
+         setUserValue(StoredValueNames::PageSequence), Secret::No},
         {QStringLiteral("launch-with-window"),
          QStringLiteral("on: the program starts when you log in to the desktop."), checkSwitch,
          [](const SettingStorage& storage) { return readSwitch(storage.autoLaunch()); },
@@ -166,12 +168,12 @@ const QList<SettingKey>& all() {
                         "Execution); the time-out of tone dialing is still shown."),
          checkSwitch,
          [](const SettingStorage& storage) {
-             const QString stored = storage.userValue(QStringLiteral("NoMessages"));
-             return readSwitch(storage.hasUserValue(QStringLiteral("NoMessages")) &&
+             const QString stored = storage.userValue(StoredValueNames::NoMessages);
+             return readSwitch(storage.hasUserValue(StoredValueNames::NoMessages) &&
                                stored != QStringLiteral("0"));
          },
          [](SettingStorage& storage, const QString& value) {
-             return storage.setUserValue(QStringLiteral("NoMessages"), *switchValue(value)
+             return storage.setUserValue(StoredValueNames::NoMessages, *switchValue(value)
                                                                            ? QStringLiteral("1")
                                                                            : QStringLiteral("0"));
          },
@@ -191,31 +193,33 @@ const QList<SettingKey>& all() {
                         "running) is recorded as missed instead; 0, the default, sends it "
                         "however late."),
          checkCount(0, 1440, QStringLiteral("minutes")),
-         userValue(QStringLiteral("LateLimit"), QStringLiteral("0")),
-         setUserValue(QStringLiteral("LateLimit")), Secret::No},
+         userValue(StoredValueNames::LateLimit,
+                   QString::number(SettingsState::DefaultLateLimitMinutes)),
+         setUserValue(StoredValueNames::LateLimit), Secret::No},
         {QStringLiteral("retries"),
          QStringLiteral("Try a failed scheduled page again up to this many times when the reason "
                         "may pass (no answer, busy, no carrier, a modem error, a dropped line); "
                         "0, the default, tries once."),
          checkCount(0, 10, QStringLiteral("tries")),
-         userValue(QStringLiteral("Retries"), QStringLiteral("0")),
-         setUserValue(QStringLiteral("Retries")), Secret::No},
+         userValue(StoredValueNames::Retries, QString::number(SettingsState::DefaultRetries)),
+         setUserValue(StoredValueNames::Retries), Secret::No},
         {QStringLiteral("retry-minutes"),
          QStringLiteral("Minutes between the tries of a failed page (default 5)."),
          checkCount(1, 1440, QStringLiteral("minutes")),
-         userValue(QStringLiteral("RetryMinutes"), QStringLiteral("5")),
-         setUserValue(QStringLiteral("RetryMinutes")), Secret::No},
+         userValue(StoredValueNames::RetryMinutes,
+                   QString::number(SettingsState::DefaultRetryMinutes)),
+         setUserValue(StoredValueNames::RetryMinutes), Secret::No},
         {QStringLiteral("wake-for-next-page"),
          QStringLiteral("on: the computer wakes from sleep a minute before the next page; the "
                         "program must be allowed to set wake alarms (sudo setcap "
                         "cap_wake_alarm+ep on the installed program)."),
          checkWakeForNextPage,
          [](const SettingStorage& storage) {
-             return readSwitch(storage.userValue(QStringLiteral("WakeForNextPage")) ==
+             return readSwitch(storage.userValue(StoredValueNames::WakeForNextPage) ==
                                QStringLiteral("1"));
          },
          [](SettingStorage& storage, const QString& value) {
-             return storage.setUserValue(QStringLiteral("WakeForNextPage"),
+             return storage.setUserValue(StoredValueNames::WakeForNextPage,
                                          *switchValue(value) ? QStringLiteral("1")
                                                              : QStringLiteral("0"));
          },

@@ -1,8 +1,7 @@
 #include "SettingStorage.h"
 
 #include "ProgramIdentity.h"
-#include "SettingsStore.h"
-#include "platform/registry/Registry.h"
+#include "SettingsState.h"
 #include "platform/serial/RegistryPortMap.h"
 
 #include <array>
@@ -12,35 +11,42 @@ namespace {
 const QString UserKeyClass = QStringLiteral("Quorvane");
 const QString RunKeyClass = QStringLiteral("AutoLaunch");
 
-// A value read as LoadSettings reads text: at most 255 characters.
-std::optional<QString> readText(Registry& registry, Registry::Hive hive, const QString& path,
-                                const QString& keyClass, const QString& name) {
+// A value read into a buffer of 256 bytes: texts of up to 255 characters
+// and their terminator fit; anything longer cannot be read.
+SettingStorage::Read readText(Registry& registry, Registry::Hive hive, const QString& path,
+                              const QString& keyClass, const QString& name) {
     Registry::Key key = Registry::Key::Invalid;
     registry.createKey(hive, path, keyClass, &key);
     std::array<char, 256> buffer{};
     const Registry::QueryResult result = registry.queryValue(key, name, buffer);
     registry.closeKey(key);
     if (result.status != Registry::Status::Success)
-        return std::nullopt;
-    return Registry::stringFromData(QByteArray(buffer.data(), qsizetype(result.size)));
+        return {result.status, QString()};
+    return {result.status,
+            Registry::stringFromData(QByteArray(buffer.data(), qsizetype(result.size)))};
+}
+
+QString hiveFile(const Registry& registry, Registry::Hive hive) {
+    return registry.hiveFolder() + u'/' + Registry::hiveName(hive) + QStringLiteral(".hive");
 }
 
 } // namespace
 
-SettingStorage::SettingStorage(Registry& registry, SettingsStore& store)
-    : m_registry(registry), m_store(store),
+SettingStorage::SettingStorage(Registry& registry, const SettingsState& settings)
+    : m_registry(registry), m_settings(settings),
       m_secrets(registry.hiveFolder() + u'/' + SecretFile::FileName) {}
 
-QString SettingStorage::userValue(const QString& valueName) const {
+SettingStorage::Read SettingStorage::readUserValue(const QString& valueName) const {
     return readText(m_registry, Registry::Hive::CurrentUser, ProgramIdentity::UserKey, UserKeyClass,
-                    valueName)
-        .value_or(QString());
+                    valueName);
+}
+
+QString SettingStorage::userValue(const QString& valueName) const {
+    return readUserValue(valueName).text;
 }
 
 bool SettingStorage::hasUserValue(const QString& valueName) const {
-    return readText(m_registry, Registry::Hive::CurrentUser, ProgramIdentity::UserKey, UserKeyClass,
-                    valueName)
-        .has_value();
+    return readUserValue(valueName).status == Registry::Status::Success;
 }
 
 QString SettingStorage::setUserValue(const QString& valueName, const QString& text) {
@@ -52,22 +58,24 @@ QString SettingStorage::setUserValue(const QString& valueName, const QString& te
     if (status == Registry::Status::Success)
         return QString();
     return QStringLiteral("%1 could not be stored in %2")
-        .arg(valueName, m_registry.hiveFolder() + u'/' +
-                            Registry::hiveName(Registry::Hive::CurrentUser) +
-                            QStringLiteral(".hive"));
+        .arg(valueName, hiveFile(m_registry, Registry::Hive::CurrentUser));
 }
 
 bool SettingStorage::autoLaunch() const {
     return readText(m_registry, Registry::Hive::LocalMachine, ProgramIdentity::RunKey, RunKeyClass,
                     ProgramIdentity::RunValueName)
-        .has_value();
+               .status == Registry::Status::Success;
 }
 
 void SettingStorage::setAutoLaunch(bool on) {
+    Registry::Key run = Registry::Key::Invalid;
+    m_registry.createKey(Registry::Hive::LocalMachine, ProgramIdentity::RunKey, RunKeyClass, &run);
     if (on)
-        m_store.EnableAutoLaunch();
+        m_registry.setValue(run, ProgramIdentity::RunValueName, Registry::ValueType::String,
+                            Registry::stringData(m_settings.ExePath));
     else
-        m_store.DisableAutoLaunch();
+        m_registry.deleteValue(run, ProgramIdentity::RunValueName);
+    m_registry.closeKey(run);
 }
 
 QString SettingStorage::portDevice(int port) const {
@@ -78,6 +86,5 @@ QString SettingStorage::setPortDevice(int port, const QString& device) {
     if (mapDevice(m_registry, port, device))
         return QString();
     return QStringLiteral("the port map could not be stored in %1")
-        .arg(m_registry.hiveFolder() + u'/' + Registry::hiveName(Registry::Hive::LocalMachine) +
-             QStringLiteral(".hive"));
+        .arg(hiveFile(m_registry, Registry::Hive::LocalMachine));
 }

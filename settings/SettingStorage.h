@@ -2,19 +2,31 @@
 
 #include "SecretFile.h"
 
+#include "platform/registry/Registry.h"
+
 #include <QString>
 
-class Registry;
-class SettingsStore;
+struct SettingsState;
 
-// Where each setting is kept, for the table of setting keys: the text values
-// under the user's key "Software\Tamsel Quorvane" (beside those the Setting
-// dialog writes), the autostart entry of "Launch with Window", and the
-// private file of secrets beside the hives. Every read looks at the storage
-// afresh; every write is stored at once and tells its failure.
+// Where every setting is kept: the text values under the user's key
+// "Software\Tamsel Quorvane", the Run value of "Launch with Window" (the
+// autostart entry), the machine's port map and the private file of secrets
+// beside the hives. The settings store and the table of setting keys both
+// read and write through it. Every read looks at the storage afresh; every
+// write is stored at once and tells its failure.
 class SettingStorage {
 public:
-    SettingStorage(Registry& registry, SettingsStore& store);
+    // `settings` gives the program file the autostart entry starts.
+    SettingStorage(Registry& registry, const SettingsState& settings);
+
+    // A text value of the user's key as at most 255 characters are read:
+    // Success with the text, NotFound when it is missing, another status
+    // when it is there but cannot be read (longer, or no text).
+    struct Read {
+        Registry::Status status = Registry::Status::NotFound;
+        QString text;
+    };
+    Read readUserValue(const QString& valueName) const;
 
     // A text value of the user's key; empty when it is missing or cannot be read.
     QString userValue(const QString& valueName) const;
@@ -23,7 +35,8 @@ public:
     QString setUserValue(const QString& valueName, const QString& text);
 
     // Whether the program starts with the desktop session, and the switch of
-    // it (the Setting dialog's "Launch with Window").
+    // it (the Setting dialog's "Launch with Window"): on writes the program
+    // file as the autostart command, off removes it.
     bool autoLaunch() const;
     void setAutoLaunch(bool on);
 
@@ -43,6 +56,6 @@ public:
 
 private:
     Registry& m_registry;
-    SettingsStore& m_store;
+    const SettingsState& m_settings;
     SecretFile m_secrets;
 };

@@ -12,6 +12,10 @@ struct SettingsState {
     static constexpr int LetterModeRow = 1; // its Code switches the pager to letters
     static constexpr int DigitModeRow = 2;  // its Code switches the pager to digits
     static constexpr int FirstCharacterRow = 3;
+    // What the schedule's rules are while nothing else is stored.
+    static constexpr int DefaultLateLimitMinutes = 0;
+    static constexpr int DefaultRetries = 0;
+    static constexpr int DefaultRetryMinutes = 5;
 
     QString ComPort;        // modem port number as typed; empty = not configured
     QString PagingSequence; // modem command template with "DT" and "<M>"
@@ -21,11 +25,11 @@ struct SettingsState {
     QString ExePath;         // the program file, written as the autostart command
     // Scheduled pages later than this many minutes after their item's time
     // are not sent but recorded as missed; 0 sends them however late.
-    int LateLimitMinutes = 0;
+    int LateLimitMinutes = DefaultLateLimitMinutes;
     // A scheduled page that fails for a reason that may pass is tried again
     // this many times, RetryMinutes apart; 0 tries each page once.
-    int Retries = 0;
-    int RetryMinutes = 5;
+    int Retries = DefaultRetries;
+    int RetryMinutes = DefaultRetryMinutes;
     // Where the program may set wake alarms: the computer wakes from sleep a
     // minute before the next page.
     bool WakeForNextPage = false;

@@ -3,6 +3,7 @@
 #include "DeliveryStore.h"
 #include "ProgramIdentity.h"
 #include "SettingStorage.h"
+#include "StoredValueNames.h"
 #include "platform/MessageBoxes.h"
 #include "platform/registry/Registry.h"
 #include "schedule/RecordFormat.h"
@@ -10,24 +11,11 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
-#include <array>
 #include <optional>
 
 namespace {
 
 const QString& kTitle = ProgramIdentity::Title;
-const QString& kUserKey = ProgramIdentity::UserKey;
-const QString kUserKeyClass = QStringLiteral("Quorvane");
-const QString& kRunKey = ProgramIdentity::RunKey;
-const QString kRunKeyClass = QStringLiteral("AutoLaunch");
-const QString& kRunValue = ProgramIdentity::RunValueName;
-const QString kPageSequence = QStringLiteral("PageSequence");
-const QString kComPort = QStringLiteral("COMPort");
-const QString kNoMessages = QStringLiteral("NoMessages");
-const QString kLateLimit = QStringLiteral("LateLimit");
-const QString kRetries = QStringLiteral("Retries");
-const QString kRetryMinutes = QStringLiteral("RetryMinutes");
-const QString kWakeForNextPage = QStringLiteral("WakeForNextPage");
 
 // The failures the key map steps report, numbered and worded the way the
 // desktop's file routines number theirs.
@@ -59,40 +47,20 @@ Failure writeFailureOf(const QFileDevice& file) {
     return file.error() == QFileDevice::ResourceError ? kDiskFull : kDeviceError;
 }
 
-// Reads a text value into a buffer of 256 bytes: texts of up to 255
-// characters and their terminator fit; anything longer cannot be read.
-struct TextRead {
-    Registry::Status status;
-    QString text;
-};
-TextRead readText(Registry& registry, Registry::Key key, const QString& name) {
-    std::array<char, 256> buffer{};
-    const Registry::QueryResult result = registry.queryValue(key, name, buffer);
-    if (result.status != Registry::Status::Success)
-        return {result.status, QString()};
-    return {result.status, Registry::stringFromData(
-                               QByteArray(buffer.data(), static_cast<qsizetype>(result.size)))};
-}
-
 // A count kept as text; absent, or not a whole number from `least` up: `otherwise`.
-int readCount(Registry& registry, Registry::Key key, const QString& name, int least,
-              int otherwise) {
-    const TextRead read = readText(registry, key, name);
+int readCount(const SettingStorage& storage, const QString& name, int least, int otherwise) {
+    const SettingStorage::Read read = storage.readUserValue(name);
     bool isNumber = false;
     const int value = read.text.trimmed().toInt(&isNumber);
     return read.status == Registry::Status::Success && isNumber && value >= least ? value
                                                                                   : otherwise;
 }
 
-void writeText(Registry& registry, Registry::Key key, const QString& name, const QString& text) {
-    registry.setValue(key, name, Registry::ValueType::String, Registry::stringData(text));
-}
-
 } // namespace
 
 SettingsStore::SettingsStore(SettingsState& state, Registry& registry, const QString& programFolder,
                              MessageBoxes& messageBoxes)
-    : m_state(state), m_registry(registry), m_keyMapFolder(programFolder),
+    : m_state(state), m_storage(registry, state), m_keyMapFolder(programFolder),
       m_messageBoxes(messageBoxes) {}
 
 QString SettingsStore::keyMapPath() const {
@@ -107,41 +75,32 @@ void SettingsStore::reportFailure(int number, const QString& description, const 
 }
 
 void SettingsStore::LoadSettings() {
-    Registry::Key key = Registry::Key::Invalid;
-    m_registry.createKey(Registry::Hive::CurrentUser, kUserKey, kUserKeyClass, &key);
-
-    const TextRead sequence = readText(m_registry, key, kPageSequence);
+    namespace Names = StoredValueNames;
+    const SettingStorage::Read sequence = m_storage.readUserValue(Names::PageSequence);
     if (sequence.status == Registry::Status::Success) {
         m_state.PagingSequence = sequence.text;
     } else {
         m_state.PagingSequence.clear();
         // Only a missing value is created; one too long to read stays as it is.
         if (sequence.status == Registry::Status::NotFound)
-            writeText(m_registry, key, kPageSequence, QString());
+            m_storage.setUserValue(Names::PageSequence, QString());
     }
 
-    const TextRead comPort = readText(m_registry, key, kComPort);
-    m_state.ComPort = comPort.status == Registry::Status::Success ? comPort.text : QString();
-
-    const TextRead noMessages = readText(m_registry, key, kNoMessages);
+    m_state.ComPort = m_storage.userValue(Names::ComPort);
+    const SettingStorage::Read noMessages = m_storage.readUserValue(Names::NoMessages);
     m_state.NoMessages =
         noMessages.status == Registry::Status::Success ? noMessages.text : QStringLiteral("0");
-    m_state.LateLimitMinutes = readCount(m_registry, key, kLateLimit, 0, 0);
-    m_state.Retries = readCount(m_registry, key, kRetries, 0, 0);
-    m_state.RetryMinutes = readCount(m_registry, key, kRetryMinutes, 1, 5);
-    m_state.WakeForNextPage = readCount(m_registry, key, kWakeForNextPage, 0, 0) == 1;
-    m_registry.closeKey(key);
+    m_state.LateLimitMinutes =
+        readCount(m_storage, Names::LateLimit, 0, SettingsState::DefaultLateLimitMinutes);
+    m_state.Retries = readCount(m_storage, Names::Retries, 0, SettingsState::DefaultRetries);
+    m_state.RetryMinutes =
+        readCount(m_storage, Names::RetryMinutes, 1, SettingsState::DefaultRetryMinutes);
+    m_state.WakeForNextPage = readCount(m_storage, Names::WakeForNextPage, 0, 0) == 1;
 
     // The channel pages go through and its settings, kept beside these
     // (secrets in their private file); only read here, never created.
-    SettingStorage storage(m_registry, *this);
-    m_state.Delivery = DeliveryStore::load(storage);
-
-    Registry::Key run = Registry::Key::Invalid;
-    m_registry.createKey(Registry::Hive::LocalMachine, kRunKey, kRunKeyClass, &run);
-    m_state.AutoLaunchOn =
-        readText(m_registry, run, kRunValue).status == Registry::Status::Success ? 1 : 0;
-    m_registry.closeKey(run);
+    m_state.Delivery = DeliveryStore::load(m_storage);
+    m_state.AutoLaunchOn = m_storage.autoLaunch() ? 1 : 0;
 
     const QString after = QStringLiteral("\r\nUnable to access KeyMap.dat");
     const QString path = keyMapPath();
@@ -180,12 +139,9 @@ void SettingsStore::SaveSettings(const QString& pageSequence, const QString& com
     m_state.ComPort = comPort;
     m_state.NoMessages = noMessagesChecked ? QStringLiteral("1") : QStringLiteral("0");
 
-    Registry::Key key = Registry::Key::Invalid;
-    m_registry.createKey(Registry::Hive::CurrentUser, kUserKey, kUserKeyClass, &key);
-    writeText(m_registry, key, kPageSequence, m_state.PagingSequence);
-    writeText(m_registry, key, kComPort, m_state.ComPort);
-    writeText(m_registry, key, kNoMessages, m_state.NoMessages);
-    m_registry.closeKey(key);
+    m_storage.setUserValue(StoredValueNames::PageSequence, m_state.PagingSequence);
+    m_storage.setUserValue(StoredValueNames::ComPort, m_state.ComPort);
+    m_storage.setUserValue(StoredValueNames::NoMessages, m_state.NoMessages);
 
     if (autoLaunchChecked) {
         m_state.AutoLaunchOn = 1;
@@ -232,15 +188,9 @@ void SettingsStore::SaveSettings(const QString& pageSequence, const QString& com
 }
 
 void SettingsStore::EnableAutoLaunch() {
-    Registry::Key run = Registry::Key::Invalid;
-    m_registry.createKey(Registry::Hive::LocalMachine, kRunKey, kRunKeyClass, &run);
-    writeText(m_registry, run, kRunValue, m_state.ExePath);
-    m_registry.closeKey(run);
+    m_storage.setAutoLaunch(true);
 }
 
 void SettingsStore::DisableAutoLaunch() {
-    Registry::Key run = Registry::Key::Invalid;
-    m_registry.createKey(Registry::Hive::LocalMachine, kRunKey, kRunKeyClass, &run);
-    m_registry.deleteValue(run, kRunValue);
-    m_registry.closeKey(run);
+    m_storage.setAutoLaunch(false);
 }

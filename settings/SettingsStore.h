@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeyMapEntry.h"
+#include "SettingStorage.h"
 #include "SettingsState.h"
 
 #include <QList>
@@ -35,6 +36,10 @@ public:
     // Stops the desktop session from starting the program.
     void DisableAutoLaunch();
 
+    // Where the settings are kept: what the table of setting keys, the
+    // Delivery dialog and the command line read and write.
+    SettingStorage& storage() { return m_storage; }
+
     QString keyMapPath() const;
     // Reads (and would write) KeyMap.dat in folder instead of the program's
     // folder: a command that only reads takes the delivered key map in place
@@ -45,7 +50,7 @@ private:
     void reportFailure(int number, const QString& description, const QString& after);
 
     SettingsState& m_state;
-    Registry& m_registry;
+    SettingStorage m_storage;
     QString m_keyMapFolder; // holds KeyMap.dat: the program's folder
     MessageBoxes& m_messageBoxes;
 };

@@ -4,7 +4,6 @@
 #include "calendar/Calendar.h"
 #include "calendar/CalendarPersistence.h"
 #include "dispatch/PageLog.h"
-#include "dispatch/PageRecordWording.h"
 #include "dispatch/PageSender.h"
 #include "editors/ItemEditorInputs.h"
 #include "editors/SettingDialogInputs.h"
@@ -12,12 +11,10 @@
 #include "platform/DateFormat.h"
 #include "platform/Help.h"
 #include "platform/MessageBoxes.h"
-#include "platform/TerminalOutput.h"
 #include "platform/Timer.h"
 #include "platform/WakeAlarm.h"
 #include "platform/gdi/StdFont.h"
 #include "platform/host/Twips.h"
-#include "platform/tray/SystemTray.h"
 #include "resources/ProgramIcons.h"
 #include "schedule/DayFileNames.h"
 #include "schedule/DayFileSet.h"
@@ -29,12 +26,9 @@
 #include "shell/DayListView.h"
 #include "shell/DesktopDialogs.h"
 #include "shell/Global.h"
-#include "shell/Notifications.h"
 #include "shell/PageLogWindow.h"
-#include "shell/TrayMenu.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -44,7 +38,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
-#include <QTimer>
 #include <algorithm>
 #include <initializer_list>
 
@@ -107,20 +100,26 @@ frmDesktop::frmDesktop(Global& global, DesktopServices services, QWidget* parent
     : QMainWindow(parent), G(global), m_services(std::move(services)),
       m_dayFiles(m_services.programFolder),
       m_today(G.Pending, m_dayList,
-              TodaySchedule::Services{m_services.clock, m_services.modem, m_services.Timer1,
-                                      m_services.programFolder, m_services.settleTimer,
-                                      m_services.stateFolder,
-                                      [this](const QString& text) { recordNotKept(text); },
-                                      m_services.sleep, m_services.wakeAlarm},
-              TodaySchedule::Front{[this] { return Calendar1->Value(); },
-                                   [this](const QDate& date) { Calendar1->setValue(date); },
-                                   [this] { return pageBeingSent(); },
-                                   [this] { return !m_unloaded && isHiddenToTray(); },
-                                   [this](const QString& notice) { announceMissed(notice); }}),
-      m_shellTray(m_services.tray),
-      m_subclass([this] { return pageBeingSent(); }, m_services.boxes,
-                 Subclass::Window{[this] { m_today.timer().stop(); }, [this] { showWindow(); }}),
-      m_trayNotifications(m_services.tray, m_shellTray),
+              TodaySchedule::Services{
+                  m_services.clock, m_services.modem, m_services.Timer1, m_services.programFolder,
+                  m_services.settleTimer, m_services.stateFolder,
+                  [this](const QString& text) { m_notices.recordNotKept(text); }, m_services.sleep,
+                  m_services.wakeAlarm},
+              TodaySchedule::Front{
+                  [this] { return Calendar1->Value(); },
+                  [this](const QDate& date) { Calendar1->setValue(date); },
+                  [this] { return pageBeingSent(); },
+                  [this] { return !m_unloaded && isHiddenToTray(); },
+                  [this](const QString& notice) { m_notices.announceMissed(notice); }}),
+      m_tray(m_services.tray, m_services.trayAvailable, m_services.boxes,
+             DesktopTray::Window{this, [this] { return pageBeingSent(); },
+                                 [this] { return m_unloaded; }, [this] { m_today.timer().stop(); },
+                                 [this] { return m_today.timer().running(); },
+                                 [this] { cmdMinimise_Click(); }}),
+      m_notices(m_services.notifications ? *m_services.notifications : m_tray.balloons(),
+                m_services.boxes, G.Settings,
+                DesktopNotices::Window{this, [this] { return m_tray.available(); },
+                                       [this] { return isHiddenToTray(); }}),
       m_calendarFiles({m_services.clock, m_services.boxes, m_services.dialogs,
                        m_services.programFolder,
                        [this] { m_today.loadDate(Calendar1->Value()); }}) {
@@ -135,11 +134,9 @@ frmDesktop::frmDesktop(Global& global, DesktopServices services, QWidget* parent
     createTrayMenu();
     placeControls();
 
-    m_trayAvailable = m_services.trayAvailable ? m_services.trayAvailable() : false;
-    connect(&m_services.tray, &SystemTray::availabilityChanged, this,
-            &frmDesktop::trayAvailabilityChanged);
     if (m_services.pageLog)
-        connect(m_services.pageLog, &PageLog::recorded, this, &frmDesktop::pageRecorded);
+        connect(m_services.pageLog, &PageLog::recorded, this,
+                [this](const PageAttempt& attempt) { m_notices.pageRecorded(attempt); });
 }
 
 frmDesktop::~frmDesktop() {
@@ -263,16 +260,12 @@ void frmDesktop::createMenus() {
 }
 
 void frmDesktop::createTrayMenu() {
-    TrayMenu::Commands commands;
-    commands.open = [this] { showRequested(); };
+    DesktopTray::Commands commands;
     if (m_services.pageLog)
-        commands.pageLog = [this] {
-            if (!m_unloaded)
-                mnuPageLog_Click();
-        };
-    commands.setting = [this] { mnuTraySetting_Click(); };
-    commands.exit = [this] { mnuTrayExit_Click(); };
-    m_trayMenu = new TrayMenu(std::move(commands), this);
+        commands.pageLog = [this] { mnuPageLog_Click(); };
+    commands.setting = [this] { openSettingDialog(); };
+    commands.exit = [this] { mnuExit_Click(); };
+    m_tray.createMenu(std::move(commands));
 }
 
 void frmDesktop::placeControls() {
@@ -333,9 +326,7 @@ void frmDesktop::Form_Load() {
     lblDate->adjustSize();
 
     G.Pending.PendingIndex = 0;
-    m_shellTray.ShellTrayAdd(this, windowIcon());
-    m_shellTray.setMenu(m_trayMenu);
-    m_subclass.HookWindow(this);
+    m_tray.add(windowIcon());
     m_today.timer().FindNextPendingItem();
     m_services.settingsStore.LoadSettings();
 
@@ -343,15 +334,15 @@ void frmDesktop::Form_Load() {
         // The program lives in the tray (or the task bar) from now on.
         m_today.applySettings(G.Settings);
         m_today.timer().start();
-        if (!m_trayAvailable)
-            hideWindow();
+        if (!m_tray.available())
+            m_tray.hideWindow();
         return;
     }
     m_services.boxes.show(IncompleteSettingsMessage, MessageBoxes::Icon::Exclamation,
                           MessageBoxes::Buttons::Ok, ProgramIdentity::Title);
     if (m_unloaded)
         return; // ended while the warning was shown
-    showWindow();
+    m_tray.showWindow();
     // What a paging terminal or a text message lacks is in the Delivery dialog.
     const QStringList missing = SettingsCheck::missing(G.Settings);
     if (m_services.settingStorage && !missing.contains(QStringLiteral("COMPort")) &&
@@ -365,8 +356,7 @@ void frmDesktop::Form_Unload() {
     if (m_unloaded)
         return;
     m_unloaded = true;
-    m_shellTray.ShellTrayDelete();
-    m_subclass.UnhookWindow();
+    m_tray.remove();
     m_today.timer().stop();
     Q_EMIT unloaded();
 }
@@ -391,27 +381,8 @@ void frmDesktop::showEvent(QShowEvent* event) {
 
 // ---- showing and hiding ----
 
-void frmDesktop::showWindow() {
-    m_minimisedAsHidden = false;
-    showNormal();
-    raise();
-    activateWindow();
-}
-
-void frmDesktop::hideWindow() {
-    if (m_trayAvailable) {
-        m_minimisedAsHidden = false;
-        hide();
-        return;
-    }
-    // Without a tray a hidden window could never be reached again: it is
-    // minimised to the task bar instead.
-    m_minimisedAsHidden = true;
-    showMinimized();
-}
-
 bool frmDesktop::isHiddenToTray() const {
-    return m_minimisedAsHidden ? isMinimized() : !isVisible();
+    return m_tray.isHiddenToTray();
 }
 
 bool frmDesktop::pageBeingSent() const {
@@ -420,54 +391,16 @@ bool frmDesktop::pageBeingSent() const {
 
 void frmDesktop::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || m_unloaded)
-        return;
-    if (m_minimisedAsHidden && !isMinimized()) {
-        // Restored from the task bar: asks for the window as the tray
-        // double-click does. While a page is being sent it stays minimised.
-        // The desktop may report the undone restore again a moment later:
-        // that report is answered without a second busy message.
-        const bool echo = pageBeingSent() && m_lastRefusal.isValid() &&
-                          m_lastRefusal.elapsed() < RefusalEchoMilliseconds;
-        m_minimisedAsHidden = false;
-        if (echo || !m_subclass.showFromTray()) {
-            m_minimisedAsHidden = true;
-            if (!echo)
-                m_lastRefusal.start();
-            QTimer::singleShot(0, this, [this] {
-                if (m_minimisedAsHidden && !isMinimized())
-                    showMinimized();
-            });
-        }
-    } else if (!m_minimisedAsHidden && !m_trayAvailable && isMinimized() && isVisible()) {
-        // Minimised by the desktop where there is no tray: the same as Minimise.
-        cmdMinimise_Click();
-    }
-}
-
-void frmDesktop::trayAvailabilityChanged(bool available) {
-    m_trayAvailable = available;
-    if (m_unloaded)
-        return;
-    if (available && m_minimisedAsHidden) {
-        // The icon now shows in the tray: the window hides there as usual.
-        m_minimisedAsHidden = false;
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        hide();
-    } else if (!available && !isVisible() && m_today.timer().running()) {
-        // The tray went away while the window was hidden in it.
-        hideWindow();
-    }
+    if (event->type() == QEvent::WindowStateChange)
+        m_tray.windowStateChanged();
 }
 
 void frmDesktop::ProcMsg(QWidget* hWnd, int uMsg, qintptr wParam, qintptr lParam) {
-    m_subclass.ProcMsg(hWnd, uMsg, wParam, lParam);
+    m_tray.ProcMsg(hWnd, uMsg, wParam, lParam);
 }
 
 void frmDesktop::showRequested() {
-    if (m_unloaded)
-        return;
-    m_subclass.showFromTray();
+    m_tray.showRequested();
 }
 
 // ---- commands ----
@@ -564,7 +497,7 @@ void frmDesktop::cmdMinimise_Click() {
     // The calendar back to today, the cursor placed, the timer on; then hidden.
     m_today.applySettings(G.Settings);
     m_today.timer().startForToday();
-    hideWindow();
+    m_tray.hideWindow();
 }
 
 // The log's window is not modal: it stays open beside the main window and
@@ -584,85 +517,15 @@ void frmDesktop::mnuPageLog_Click() {
     m_pageLogWindow->activateWindow();
 }
 
-// A failed page while nobody sees the window: the tray icon's balloon says
-// so, also under unattended execution (nothing waits for an answer). Without
-// a tray there is no balloon; the log has the record either way.
-void frmDesktop::pageRecorded(const PageAttempt& attempt) {
-    // Missed items are told together (announceMissed).
-    if (!attempt.failed() || attempt.outcome == PageAttempt::Outcome::Busy ||
-        attempt.outcome == PageAttempt::Outcome::Missed)
-        return;
-    if (!isHiddenToTray() || !m_trayAvailable)
-        return;
-    Notifications& notifications =
-        m_services.notifications ? *m_services.notifications : m_trayNotifications;
-    notifications.showMessage(ProgramIdentity::Title, QStringLiteral("Page not sent: ") +
-                                                          attempt.message + u'\n' +
-                                                          PageRecordWording::reasonText(attempt));
-}
-
-// Items whose time passed with no page: one balloon for all of them, or a
-// line on standard error without a tray to show it.
-void frmDesktop::announceMissed(const QString& notice) {
-    if (!m_trayAvailable) {
-        TerminalOutput::standardError(ProgramIdentity::ExecutableName + QStringLiteral(": ") +
-                                      notice);
-        return;
-    }
-    Notifications& notifications =
-        m_services.notifications ? *m_services.notifications : m_trayNotifications;
-    notifications.showMessage(ProgramIdentity::Title, notice);
-}
-
-void frmDesktop::recordNotKept(const QString& text) {
-    if (!G.Settings.messagesShown()) {
-        TerminalOutput::standardError(
-            ProgramIdentity::ExecutableName + QStringLiteral(": ") +
-            QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
-        return;
-    }
-    // Shown from the event loop once the page's tick has gone on, so the box
-    // holds up no page.
-    QTimer::singleShot(0, this, [this, text] {
-        m_services.boxes.show(text, MessageBoxes::Icon::Exclamation, MessageBoxes::Buttons::Ok,
-                              ProgramIdentity::Title);
-    });
-}
-
 void frmDesktop::mnuExit_Click() {
     close();
-}
-
-bool frmDesktop::freeForTrayCommand() {
-    if (m_unloaded)
-        return false;
-    if (!pageBeingSent() && !QApplication::activeModalWidget())
-        return true;
-    if (m_subclass.showFromTray()) {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            dialog->raise();
-            dialog->activateWindow();
-        }
-    }
-    return false;
-}
-
-// The Setting dialog over the main window, which is shown for it as the
-// double-click shows it.
-void frmDesktop::mnuTraySetting_Click() {
-    if (freeForTrayCommand() && m_subclass.showFromTray())
-        openSettingDialog();
-}
-
-void frmDesktop::mnuTrayExit_Click() {
-    if (freeForTrayCommand())
-        mnuExit_Click();
 }
 
 void frmDesktop::openSettingDialog() {
     m_services.dialogs.showSetting(this, SettingDialogInputs{G.Settings, m_services.settingsStore,
                                                              m_services.modem, m_services.boxes,
-                                                             m_services.pointer, m_services.help});
+                                                             m_services.pointer, m_services.help,
+                                                             m_services.settingStorage});
 }
 
 void frmDesktop::mnuSetting_Click() {

@@ -4,14 +4,12 @@
 #include "schedule/RowList.h"
 #include "scheduler/TodaySchedule.h"
 #include "shell/CalendarFileCommands.h"
+#include "shell/DesktopNotices.h"
 #include "shell/DesktopServices.h"
+#include "shell/DesktopTray.h"
 #include "shell/ImageList.h"
-#include "shell/ShellTray.h"
-#include "shell/Subclass.h"
-#include "shell/TrayNotifications.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QMainWindow>
 
 class Calendar;
@@ -21,20 +19,15 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
-class TrayMenu;
 struct Global;
-struct PageAttempt;
 struct ItemEditorInputs;
 
 // The main window. Created once, hidden, by the start routine; it normally
 // stays hidden while the schedule timer pages today's items, its tray icon
 // the only thing the user sees. Shown, it lists the items of the date picked
-// on the calendar and offers their commands.
-//
-// Where the desktop has no system tray, "hidden" means minimised: the
-// window stays in the task bar, restoring it acts as the tray double-click,
-// and the timer runs exactly while the window is not shown normally. When a
-// tray appears the icon shows there and the window hides as usual.
+// on the calendar and offers their commands. Its presence in the tray (and
+// in the task bar where there is no tray) is DesktopTray's; what it tells
+// unasked is DesktopNotices'.
 class frmDesktop : public QMainWindow {
     Q_OBJECT
 
@@ -64,7 +57,7 @@ public:
     TodayFilesWatcher& todayFilesWatcher() { return m_today.watcher(); }
     Calendar& calendar() { return *Calendar1; }
     // Whether "hidden" means minimised because the desktop has no tray.
-    bool hidesByMinimising() const { return !m_trayAvailable; }
+    bool hidesByMinimising() const { return !m_tray.available(); }
     // Whether the window is hidden in the program's sense: withdrawn, or
     // minimised where there is no tray.
     bool isHiddenToTray() const;
@@ -72,7 +65,7 @@ public:
     static const QString IncompleteSettingsMessage;
     // How long after a refused restore the desktop's repeated reports of it
     // are answered without a further busy message.
-    static constexpr int RefusalEchoMilliseconds = 500;
+    static constexpr int RefusalEchoMilliseconds = DesktopTray::RefusalEchoMilliseconds;
 
 Q_SIGNALS:
     // The unload steps ran; with the main window gone the program ends.
@@ -105,29 +98,12 @@ private:
     void mnuHelpContent_Click();
     void mnuAbout_Click();
 
-    // The tray icon's menu and its commands beyond the main window's own.
+    // The tray icon's menu, with the main window's commands.
     void createTrayMenu();
-    void mnuTraySetting_Click();
-    void mnuTrayExit_Click();
-    // Whether the main window is free for a command of the tray's menu: no
-    // page is being sent and none of its dialogs is open. Otherwise asks for
-    // the window as the double-click does (the busy message during a page)
-    // and brings an open dialog up.
-    bool freeForTrayCommand();
 
     ItemEditorInputs itemEditorInputs();
     void openSettingDialog();
     void openDeliveryDialog();
-    // Shows the window normally (the tray double-click's last step).
-    void showWindow();
-    // Hides the window: withdrawn, or minimised where there is no tray.
-    void hideWindow();
-    void trayAvailabilityChanged(bool available);
-    // A page was recorded: a failure while the window is hidden is announced.
-    void pageRecorded(const PageAttempt& attempt);
-    // The record of what was paged cannot be kept: said once, as the page log says it.
-    void announceMissed(const QString& notice);
-    void recordNotKept(const QString& text);
     void Form_Unload();
     // Whether a page is being sent: the services' answer, else the modem dialogue's.
     bool pageBeingSent() const;
@@ -138,17 +114,12 @@ private:
     DayFiles m_dayFiles;   // the day files of the program's folder
     ImageList m_ImageList; // ImageList: the kinds' pictures
     TodaySchedule m_today; // pages today's items; follows today's files while the window is hidden
-    ShellTray m_shellTray;
-    Subclass m_subclass;
-    TrayNotifications m_trayNotifications;    // balloon messages of the tray icon
+    DesktopTray m_tray;    // the icon, its menu, and hiding the window there
+    DesktopNotices m_notices;                 // balloons, lines and boxes nobody asked for
     PageLogWindow* m_pageLogWindow = nullptr; // the "Page Log" window once opened
-    TrayMenu* m_trayMenu = nullptr;           // the tray icon's menu
     CalendarFileCommands m_calendarFiles;     // File > Export... and Import...
-    bool m_trayAvailable = false;             // the desktop has a system tray
-    bool m_centred = false;           // placed in the middle of the screen at its first showing
-    bool m_unloaded = false;          // the unload steps ran
-    bool m_minimisedAsHidden = false; // minimised for hidden: restoring asks for the window
-    QElapsedTimer m_lastRefusal;      // when a restore was last refused during a page
+    bool m_centred = false;  // placed in the middle of the screen at its first showing
+    bool m_unloaded = false; // the unload steps ran
 
     // Controls.
     QLabel* lblDate = nullptr;

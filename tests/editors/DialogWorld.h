@@ -37,7 +37,7 @@ template <typename Dialog> class DialogWorld {
 public:
     DialogWorld()
         : registry(Registry::forCurrentUser()),
-          store(settings, registry, folders.programFolder(), boxes), storage(registry, store) {}
+          store(settings, registry, folders.programFolder(), boxes), storage(store.storage()) {}
 
     // Shows the dialog as the main window opens it, shown and active.
     Dialog& show(std::unique_ptr<Dialog> made) {
@@ -64,7 +64,7 @@ public:
     SettingsState settings;
     ScriptedMessageBoxes boxes;
     SettingsStore store;
-    SettingStorage storage;
+    SettingStorage& storage;
     RecordingHelp help;
     std::unique_ptr<Dialog> dialog;
 };

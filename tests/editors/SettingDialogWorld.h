@@ -59,7 +59,8 @@ public:
     }
 
     SettingDialogInputs inputs(MessageBoxes* dialogBoxes = nullptr) {
-        return {settings, store, dialogue, dialogBoxes ? *dialogBoxes : boxes, pointer, help};
+        return {settings, store, dialogue, dialogBoxes ? *dialogBoxes : boxes,
+                pointer,  help,  &storage};
     }
 
     // Opens the dialog as the main window does, shown and active; its own

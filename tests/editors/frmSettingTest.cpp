@@ -487,6 +487,9 @@ TEST(frmSetting, ValidationRefusesInItsOrder) {
          "txtPageSequence"},
         {"3", "ATDT< M>", "Invalid Paging Sequence. Please enter again.", Icon::Exclamation,
          "txtPageSequence"},
+        // A pasted control character would reach the modem inside its command.
+        {"3", "ATDT\t<M>", "Invalid Paging Sequence. Please enter again.", Icon::Exclamation,
+         "txtPageSequence"},
     };
     for (const char* button : {"cmdOK", "cmdTest"}) {
         for (const auto& c : cases) {

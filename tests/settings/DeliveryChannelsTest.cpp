@@ -78,7 +78,7 @@ TEST(DeliveryChannelsTest, EachSettingHasAFieldOfItsOwnAndIsStoredUnderItsKey) {
     ScriptedMessageBoxes boxes;
     Registry registry = Registry::forCurrentUser();
     SettingsStore store(state, registry, folders.programFolder(), boxes);
-    SettingStorage storage(registry, store);
+    SettingStorage& storage = store.storage();
 
     QList<const ChannelSetting*> every;
     for (const ChannelDescription& channel : DeliveryChannels::all())

@@ -23,7 +23,7 @@ protected:
     SettingKeysTest()
         : m_registry(Registry::forCurrentUser()),
           m_store(m_state, m_registry, m_folders.programFolder(), m_boxes),
-          m_storage(m_registry, m_store) {
+          m_storage(m_store.storage()) {
         m_state.ExePath = QStringLiteral("/usr/bin/tamsel-quorvane");
     }
 
@@ -49,7 +49,7 @@ protected:
     ScriptedMessageBoxes m_boxes;
     Registry m_registry;
     SettingsStore m_store;
-    SettingStorage m_storage;
+    SettingStorage& m_storage;
 };
 
 } // namespace

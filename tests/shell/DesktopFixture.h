@@ -209,7 +209,7 @@ protected:
     PageLog* pageLog = nullptr;             // the page log, when the test keeps one
     Notifications* notifications = nullptr; // the balloon messages; the tray's when null
     QString stateFolder; // where the schedule keeps what it paged; in memory when empty
-    SettingStorage settingStorage{registry, store};
+    SettingStorage& settingStorage = store.storage();
     SettingStorage* settingStorageInUse = nullptr; // the Delivery dialog's; not offered when null
     std::unique_ptr<frmDesktop> window;
 };
