@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-class CommandLine;
+struct CommandEnvironment;
 
 // The program's command line as one table: each command with its own option,
 // the options it takes, the word it takes after them and the function that
@@ -36,9 +36,9 @@ public:
         QString value(const QString& key) const { return values.value(key); }
     };
 
-    // Checks what the command needs beyond the shared checks, runs it and
-    // gives the exit status.
-    using Parse = int (CommandLine::*)(const Given& given);
+    // Checks what the command needs beyond the shared checks, runs it in
+    // the environment and gives the exit status.
+    using Parse = int (*)(const CommandEnvironment& environment, const Given& given);
 
     struct Command {
         Option option{};

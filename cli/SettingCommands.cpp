@@ -1,8 +1,7 @@
 // --get, --set and --list-settings: every setting through the one table of
 // setting keys (settings/SettingKeys), with the checks the dialogs make.
-#include "cli/CommandLine.h"
+#include "CommandFamily.h"
 
-#include "ProgramIdentity.h"
 #include "platform/TerminalMessageBoxes.h"
 #include "platform/TerminalOutput.h"
 #include "platform/registry/Registry.h"
@@ -72,21 +71,31 @@ InputValue valueFromStandardInput() {
     return {QString::fromLocal8Bit(bytes), {}};
 }
 
-} // namespace
+class SettingFamily final : public CommandFamily {
+public:
+    using CommandFamily::CommandFamily;
+
+    int getCommand(const Given& given);
+    int setCommand(const Given& given);
+    int listSettingsCommand(const Given& given);
+
+private:
+    struct SettingAccess; // the storage of the settings
+};
 
 // The settings' storage as the desktop program keeps it: the registry in
 // the user's configuration folder, the autostart entry and the secrets file.
 // Reading alone (--get, --list-settings) creates no key and writes no file.
-struct CommandLine::SettingAccess {
+struct SettingFamily::SettingAccess {
     enum class Access { ReadWrite, ReadOnly };
 
-    SettingAccess(const CommandLine& commandLine, Access access)
+    SettingAccess(const SettingFamily& family, Access access)
         : registry(access == Access::ReadOnly ? Registry::forCurrentUserReadOnly()
                                               : Registry::forCurrentUser()),
-          boxes([&commandLine](const QString& text) {
-              commandLine.m_env.err(ProgramIdentity::ExecutableName + QStringLiteral(": ") + text);
+          boxes([&family](const QString& text) {
+              family.m_env.err(Program + QStringLiteral(": ") + text);
           }),
-          store(state, registry, commandLine.m_env.programFolder, boxes), storage(store.storage()) {
+          store(state, registry, family.m_env.programFolder, boxes), storage(store.storage()) {
         // "Launch with Window" starts this program file.
         state.ExePath = QCoreApplication::applicationFilePath();
     }
@@ -98,7 +107,7 @@ struct CommandLine::SettingAccess {
     SettingStorage& storage;
 };
 
-int CommandLine::getCommand(const Given& given) {
+int SettingFamily::getCommand(const Given& given) {
     const QString name = given.value(QStringLiteral("get"));
     const SettingKey* key = SettingKeys::find(name);
     if (!key)
@@ -119,7 +128,7 @@ int CommandLine::getCommand(const Given& given) {
     return Success;
 }
 
-int CommandLine::setCommand(const Given& given) {
+int SettingFamily::setCommand(const Given& given) {
     const QString name = given.value(QStringLiteral("set"));
     const SettingKey* key = SettingKeys::find(name);
     if (!key)
@@ -142,7 +151,7 @@ int CommandLine::setCommand(const Given& given) {
     return Success;
 }
 
-int CommandLine::listSettingsCommand(const Given&) {
+int SettingFamily::listSettingsCommand(const Given&) {
     SettingAccess access(*this, SettingAccess::Access::ReadOnly);
     for (const SettingKey& key : SettingKeys::all()) {
         m_env.out(key.name + QStringLiteral(" = ") + key.shown(key.read(access.storage)));
@@ -150,4 +159,44 @@ int CommandLine::listSettingsCommand(const Given&) {
             m_env.out(line);
     }
     return Success;
+}
+
+} // namespace
+
+// The rows of the settings commands, in the order --help describes them.
+CommandRows SettingCommands::rows() {
+    CommandRows family;
+    family.commands = {
+        {.option = {.names = {QStringLiteral("get")},
+                    .valueName = QStringLiteral("KEY"),
+                    .description = QStringLiteral(
+                        "Print the stored value of the setting KEY (--list-settings names "
+                        "them); a password or PIN as *** when one is kept."),
+                    .examples = {QStringLiteral("%1 --get channel")}},
+         .parse = &familyHandler<SettingFamily, &SettingFamily::getCommand>},
+        {.option = {.names = {QStringLiteral("set")},
+                    .valueName = QStringLiteral("KEY"),
+                    .description = QStringLiteral(
+                        "Store VALUE as the setting KEY, checked as the dialogs check it "
+                        "(exit status 1 with the reason when it is refused); a channel is "
+                        "chosen once its own settings are stored. A VALUE of - is read "
+                        "from standard input, keeping a password or PIN out of the list "
+                        "of processes: one line, refused when more lines or a NUL "
+                        "follow. A running program reads the settings when it "
+                        "starts."),
+                    .examples = {QStringLiteral("%1 --set tap.number 5551234"),
+                                 QStringLiteral("%1 --set port-map.COM1 /dev/ttyACM0"),
+                                 QStringLiteral("%1 --set channel tap"),
+                                 QStringLiteral("%1 --set sms.pin - < pin.txt")}},
+         .word = QStringLiteral("VALUE"),
+         .wordHint = QStringLiteral("\"\" to clear it, - to read it from standard input"),
+         .parse = &familyHandler<SettingFamily, &SettingFamily::setCommand>},
+        {.option = {.names = {QStringLiteral("list-settings")},
+                    .description = QStringLiteral(
+                        "Print every setting, its value (a password or PIN as ***) and what "
+                        "it means."),
+                    .examples = {QStringLiteral("%1 --list-settings")}},
+         .parse = &familyHandler<SettingFamily, &SettingFamily::listSettingsCommand>},
+    };
+    return family;
 }

@@ -451,7 +451,7 @@ QString frmSetting::problemOf(const QString& key, const QString& value) const {
     // Without the run's storage the checks look at the user's settings as
     // stored, read and never written.
     Registry registry = Registry::forCurrentUserReadOnly();
-    const SettingStorage storage(registry, m_inputs.Store);
+    const SettingStorage storage(registry, m_inputs.Settings);
     return setting->check(value, storage);
 }
 

@@ -195,6 +195,16 @@ TEST_F(CommandLineTest, UsageErrorsEndWithStatusTwoAndOneLine) {
         {args({"--list", "--date"}), "--date needs a DATE"},
         {args({"--get"}), "--get needs a KEY"},
         {args({"--set", "sms.pin"}), "--set sms.pin needs a VALUE"},
+        // Several commands, or options without theirs, are named in the order --help has them.
+        {args({"--send", "HI", "--list"}), "one command at a time, not --list and --send"},
+        {args({"--get", "channel", "--import-ics", "a.ics", "--dial-plan", "HI"}),
+         "one command at a time, not --dial-plan and --import-ics and --get"},
+        {args({"--list-settings", "--headless", "--purge-before", "2024-01-01"}),
+         "one command at a time, not --purge-before and --list-settings and --headless"},
+        {args({"--channel", "tap", "--dry-run", "--kind", "weekly"}),
+         "--kind goes with --add and --remove: no command given"},
+        {args({"--channel", "tap", "--replace-unknown"}),
+         "--replace-unknown goes with --import-ics: no command given"},
     };
     for (const auto& c : named) {
         const ProgramRun run = runProgram(c.arguments);

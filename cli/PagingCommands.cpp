@@ -1,0 +1,279 @@
+// --dial-plan and --send: a page of a message through the stored settings,
+// shown as what it would send or sent now, on the channel set or the one
+// asked for.
+#include "CommandFamily.h"
+
+#include "dispatch/ChannelSenders.h"
+#include "dispatch/DialCommands.h"
+#include "dispatch/EncodeMessage.h"
+#include "dispatch/PageAttempt.h"
+#include "dispatch/PageRecordWording.h"
+#include "dispatch/PageRequest.h"
+#include "dispatch/QuotedText.h"
+#include "dispatch/SplicePagingSequence.h"
+#include "platform/Clock.h"
+#include "platform/TerminalMessageBoxes.h"
+#include "platform/TerminalMousePointer.h"
+#include "runtime/PagingRuntime.h"
+#include "settings/DeliverySettings.h"
+#include "settings/SettingsCheck.h"
+#include "settings/SettingsState.h"
+
+#include <QStringList>
+
+namespace {
+
+class PagingFamily final : public CommandFamily {
+public:
+    using CommandFamily::CommandFamily;
+
+    // Each command's own checks of what the table gave it, then the command.
+    int dialPlanCommand(const Given& given);
+    int sendCommand(const Given& given);
+
+private:
+    struct Paging; // the paging runtime of one command
+
+    int dialPlan(const QString& message, std::optional<DeliveryChannel> channel);
+    int send(const QString& message, std::optional<DeliveryChannel> channel);
+    // What --dial-plan shows for a paging terminal or a text message.
+    int channelPlan(const QString& message, const SettingsState& settings);
+    // The channel --channel asks for; nothing when it is not given, an
+    // error when it is refused (told on standard error).
+    std::optional<std::optional<DeliveryChannel>> checkedChannel(const Given& given);
+
+    // LoadSettings as the desktop program does at start (with the delivered
+    // key map copied in when the folder has none); what keeps the key map
+    // from being used, or nothing.
+    QString loadSettings(Paging& paging);
+    // Refuses a command whose setting `name` is blank; Success when it is set.
+    int refuseMissing(const QStringList& missing, const QString& name);
+    // The same for every blank setting a channel needs beside the COM port.
+    int refuseMissingForChannel(const QStringList& missing, DeliveryChannel channel);
+};
+
+int PagingFamily::dialPlanCommand(const Given& given) {
+    const auto message =
+        checkedMessage(QStringLiteral("--dial-plan"), given.value(QStringLiteral("dial-plan")));
+    if (!message)
+        return Refused;
+    const auto channel = checkedChannel(given);
+    return channel ? dialPlan(*message, *channel) : Refused;
+}
+
+int PagingFamily::sendCommand(const Given& given) {
+    const auto message =
+        checkedMessage(QStringLiteral("--send"), given.value(QStringLiteral("send")));
+    if (!message)
+        return Refused;
+    const auto channel = checkedChannel(given);
+    return channel ? send(*message, *channel) : Refused;
+}
+
+std::optional<std::optional<DeliveryChannel>> PagingFamily::checkedChannel(const Given& given) {
+    if (!given.isSet(QStringLiteral("channel")))
+        return std::optional<DeliveryChannel>();
+    const QString text = given.value(QStringLiteral("channel"));
+    const auto channel = DeliveryChannels::fromName(text);
+    if (!channel) {
+        refuse(QStringLiteral("--channel"), quoted(text) +
+                                                QStringLiteral(" is not a channel: use ") +
+                                                DeliveryChannels::names());
+        return std::nullopt;
+    }
+    return channel;
+}
+
+// The paging runtime of one command. What the settings store would show in
+// boxes while the settings are read is kept for the command to report;
+// boxes of the page itself (a failed page) are lines on standard error.
+struct PagingFamily::Paging {
+    // A read-only command's settings are read without creating or changing a file.
+    enum class Access { PageSending, ReadOnly };
+
+    explicit Paging(PagingFamily& family, Access access = Access::PageSending)
+        : boxes([this, &family](const QString& text) {
+              if (reading)
+                  shown.append(text);
+              else
+                  family.m_env.err(Program + QStringLiteral(": ") + text);
+          }),
+          runtime(settings, family.m_env.programFolder,
+                  {family.m_env.clock, boxes, pointer,
+                   [&family](const QString& text) {
+                       family.m_env.err(Program + QStringLiteral(": ") + text);
+                   },
+                   true, access == Access::ReadOnly}) {}
+
+    SettingsState settings;
+    bool reading = false;
+    QStringList shown;
+    TerminalMessageBoxes boxes;
+    TerminalMousePointer pointer;
+    PagingRuntime runtime;
+};
+
+QString PagingFamily::loadSettings(Paging& paging) {
+    paging.reading = true;
+    paging.runtime.loadSettings();
+    paging.reading = false;
+    // A page keyed through a key map that could not be read, or that lacks
+    // codes, would carry the wrong codes; unattended execution keeps
+    // LoadSettings quiet about it.
+    if (!paging.shown.isEmpty())
+        return paging.shown.join(u' ');
+    return paging.runtime.readiness().keyMapProblem;
+}
+
+int PagingFamily::refuseMissing(const QStringList& missing, const QString& name) {
+    if (!missing.contains(name))
+        return Success;
+    if (name == QStringLiteral("COMPort"))
+        return refuse(name, QStringLiteral("Modem COM Port cannot be blank. (set it in the "
+                                           "Setting dialog, or with --set com-port VALUE)"));
+    return refuse(name, QStringLiteral("Paging Sequence cannot be blank. (set it in the Setting "
+                                       "dialog, or with --set paging-sequence VALUE)"));
+}
+
+int PagingFamily::refuseMissingForChannel(const QStringList& missing, DeliveryChannel channel) {
+    for (const QString& name : missing) {
+        if (name == QStringLiteral("COMPort") || name == QStringLiteral("PageSequence"))
+            continue;
+        return refuse(name, QStringLiteral("cannot be blank for the channel %1. (set it in the "
+                                           "Delivery dialog, or with --set %2 VALUE)")
+                                .arg(DeliveryChannels::name(channel), name));
+    }
+    return Success;
+}
+
+int PagingFamily::channelPlan(const QString& message, const SettingsState& settings) {
+    if (const int status =
+            refuseMissingForChannel(SettingsCheck::missing(settings), settings.Delivery.channel))
+        return status;
+    const PagePlan plan = ChannelSenders::plan(settings.Delivery.channel, settings.Delivery,
+                                               message, m_env.clock.now());
+    if (!plan.refusal.isEmpty())
+        return refuse(QStringLiteral("--dial-plan"), plan.refusal);
+    if (!plan.body.isEmpty())
+        m_env.write(plan.body);
+    for (const QString& line : plan.lines)
+        m_env.out(line);
+    return Success;
+}
+
+int PagingFamily::dialPlan(const QString& message, std::optional<DeliveryChannel> channel) {
+    // The dial plan sends nothing and so writes nothing either.
+    Paging paging(*this, Paging::Access::ReadOnly);
+    SettingsState& settings = paging.settings;
+    const QString keyMapFailure = loadSettings(paging);
+    // A damaged settings hive is named rather than its settings called blank.
+    if (const QString damaged = paging.runtime.readiness().damagedSettings; !damaged.isEmpty())
+        return refuse(QStringLiteral("--dial-plan"), damaged);
+    if (channel)
+        settings.Delivery.channel = *channel;
+    if (settings.Delivery.channel != DeliveryChannel::Tone)
+        return channelPlan(message, settings);
+    const QStringList missing = paging.runtime.readiness().missing;
+    if (const int status = refuseMissing(missing, QStringLiteral("PageSequence")))
+        return status;
+    const PagingSplice splice =
+        SplicePagingSequence(settings.PagingSequence, EncodeMessage(message, settings.KeyMap));
+    if (!splice.ok())
+        return refuse(
+            QStringLiteral("PageSequence"),
+            splice.problem == PagingSplice::Problem::NoMessagePlace
+                ? QStringLiteral("there is no \"<M>\" for the message in ") +
+                      quoted(settings.PagingSequence)
+                : QStringLiteral("\"<M>\" stands before the number to dial (\"DT\") in ") +
+                      quoted(settings.PagingSequence));
+    if (!keyMapFailure.isEmpty())
+        return refuse(QStringLiteral("KeyMap.dat"), keyMapFailure);
+    if (const QString problem = DialCommand::pageProblem(splice); !problem.isEmpty())
+        return refuse(QStringLiteral("--dial-plan"), problem);
+    for (const QString& command : DialCommands(splice))
+        m_env.out(command + QStringLiteral("\\r"));
+    return Success;
+}
+
+int PagingFamily::send(const QString& message, std::optional<DeliveryChannel> channel) {
+    Paging paging(*this);
+    SettingsState& settings = paging.settings;
+    const QString keyMapFailure = loadSettings(paging);
+    if (const QString damaged = paging.runtime.readiness().damagedSettings; !damaged.isEmpty())
+        return refuse(QStringLiteral("--send"), damaged);
+    if (channel)
+        settings.Delivery.channel = *channel;
+    const bool tone = settings.Delivery.channel == DeliveryChannel::Tone;
+    const QStringList missing = paging.runtime.readiness().missing;
+    for (const QString& name : {QStringLiteral("COMPort"), QStringLiteral("PageSequence")})
+        if (const int status = refuseMissing(missing, name))
+            return status;
+    if (const int status = refuseMissingForChannel(missing, settings.Delivery.channel))
+        return status;
+    // Only tone dialing keys the message through the key map.
+    if (tone && !keyMapFailure.isEmpty())
+        return refuse(QStringLiteral("KeyMap.dat"), keyMapFailure);
+    // Stored settings the channel cannot trust (the page would be refused).
+    if (!tone && !settings.Delivery.storedProblem.isEmpty())
+        return refuse(QStringLiteral("--send"), settings.Delivery.storedProblem);
+    // On a terminal every failure is told: nothing there waits for a box to close.
+    settings.NoMessages = QStringLiteral("0");
+
+    // The page leaves its record in the page log as a test page of the
+    // Setting dialog does; a log that cannot be written is told at once.
+    const PageAttempt attempt = paging.runtime.sender().SendPage(message, PageRequest::test());
+
+    const QString by = PageRecordWording::channelPhrase(attempt);
+    const QString way = PageRecordWording::routePhrase(attempt);
+    if (attempt.failed())
+        return refuse(QStringLiteral("--send"),
+                      QStringLiteral("the page") + by + QStringLiteral(" did not go ") + way);
+    m_env.out(QStringLiteral("Page sent") + by + u' ' + way +
+              PageRecordWording::trackingPhrase(attempt) + u'.');
+    return Success;
+}
+
+} // namespace
+
+// The rows of the paging commands, in the order --help describes them.
+CommandRows PagingCommands::rows() {
+    CommandRows family;
+    family.commands = {
+        {.option = {.names = {QStringLiteral("dial-plan")},
+                    .valueName = QStringLiteral("MESSAGE"),
+                    .description = QStringLiteral(
+                        "Print what a page of MESSAGE sends to the modem on the chosen "
+                        "channel with the stored settings, one write a line: a carriage "
+                        "return shown as \\r, any other control character as \\xNN (a "
+                        "paging terminal's block for pager 123 and ABC reads "
+                        "\\x02123\\rABC\\r\\x0317;\\r), a password or PIN as ***. "
+                        "For wctp the request body posted to the carrier's server, for "
+                        "snpp the command lines sent to it (each ended by CR LF), a "
+                        "security code as ***. Sends nothing."),
+                    .examples = {QStringLiteral("%1 --dial-plan \"HI 5 A\""),
+                                 QStringLiteral("%1 --dial-plan \"HI 5 A\" --channel tap"),
+                                 QStringLiteral("%1 --dial-plan \"HI 5 A\" --channel wctp")}},
+         .options = {QStringLiteral("channel")},
+         .parse = &familyHandler<PagingFamily, &PagingFamily::dialPlanCommand>},
+        {.option = {.names = {QStringLiteral("send")},
+                    .valueName = QStringLiteral("MESSAGE"),
+                    .description = QStringLiteral(
+                        "Page MESSAGE now through the stored settings on the chosen channel, "
+                        "as the Test button of the Setting dialog does, and print the outcome "
+                        "and the device."),
+                    .examples = {QStringLiteral("%1 --send \"TEST\""),
+                                 QStringLiteral("%1 --send \"TEST\" --channel tap")}},
+         .options = {QStringLiteral("channel")},
+         .parse = &familyHandler<PagingFamily, &PagingFamily::sendCommand>},
+    };
+    family.options = {
+        {.names = {QStringLiteral("channel")},
+         .valueName = QStringLiteral("CHANNEL"),
+         .description =
+             QStringLiteral("Page through CHANNEL this time, whatever the channel set: tone (tone "
+                            "dialing), tap (a paging terminal), sms (a text message), wctp (the "
+                            "carrier's server over HTTPS) or snpp (the carrier's SNPP server)."),
+         .examples = {QStringLiteral("--channel sms")}},
+    };
+    return family;
+}
