@@ -31,7 +31,6 @@ bool printable(const QString& value, int most) {
 
 namespace SettingValidators {
 
-
 std::optional<bool> switchValue(const QString& value) {
     const QString text = value.trimmed().toLower();
     if (QStringList{QStringLiteral("on"), QStringLiteral("1"), QStringLiteral("yes"),
