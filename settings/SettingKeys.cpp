@@ -104,6 +104,15 @@ QList<SettingKey> withPortMap(QList<SettingKey> keys) {
     return keys;
 }
 
+// "wctp and snpp": the channels that need no modem.
+QString networkChannels() {
+    QStringList names;
+    for (const ChannelDescription& channel : DeliveryChannels::all())
+        if (!channel.usesModem())
+            names.append(channel.name);
+    return names.join(QStringLiteral(" and "));
+}
+
 QString readSwitch(bool on) {
     return on ? QStringLiteral("on") : QStringLiteral("off");
 }
@@ -146,8 +155,9 @@ const QList<SettingKey>& all() {
     static const QList<SettingKey> keys = {
         {QStringLiteral("com-port"),
          QStringLiteral("The modem's COM port, 1 to 9: port n is /dev/ttyS{n-1} unless the port "
-                        "map puts another device behind it. Every channel but wctp and snpp "
-                        "pages through it."),
+                        "map puts another device behind it. Every channel but %1 pages through "
+                        "it.")
+             .arg(networkChannels()),
          checkComPort, userValue(StoredValueNames::ComPort),
          setUserValue(StoredValueNames::ComPort), Secret::No},
         {QStringLiteral("paging-sequence"),
