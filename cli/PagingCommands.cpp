@@ -3,22 +3,17 @@
 // asked for.
 #include "CommandFamily.h"
 
+#include "dispatch/ChannelSenders.h"
 #include "dispatch/DialCommands.h"
 #include "dispatch/EncodeMessage.h"
 #include "dispatch/PageAttempt.h"
 #include "dispatch/PageRecordWording.h"
 #include "dispatch/PageRequest.h"
 #include "dispatch/QuotedText.h"
-#include "dispatch/SmsCommands.h"
-#include "dispatch/SmsDialogue.h"
-#include "dispatch/SnppDialogue.h"
 #include "dispatch/SplicePagingSequence.h"
-#include "dispatch/TapDialogue.h"
-#include "dispatch/WctpDialogue.h"
 #include "platform/Clock.h"
 #include "platform/TerminalMessageBoxes.h"
 #include "platform/TerminalMousePointer.h"
-#include "platform/VisibleText.h"
 #include "runtime/PagingRuntime.h"
 #include "settings/DeliverySettings.h"
 #include "settings/SettingsCheck.h"
@@ -155,30 +150,14 @@ int PagingFamily::channelPlan(const QString& message, const SettingsState& setti
     if (const int status =
             refuseMissingForChannel(SettingsCheck::missing(settings), settings.Delivery.channel))
         return status;
-    switch (settings.Delivery.channel) {
-    case DeliveryChannel::Wctp:
-        // The body as it is posted: XML text, to read or to check with an XML tool.
-        m_env.write(WctpDialogue::plannedRequest(settings.Delivery, message, m_env.clock.now()));
-        return Success;
-    case DeliveryChannel::Snpp:
-        for (const QByteArray& line : SnppDialogue::plannedLines(settings.Delivery, message))
-            m_env.out(QString::fromUtf8(line.chopped(2)));
-        return Success;
-    case DeliveryChannel::Tone:
-    case DeliveryChannel::Tap:
-    case DeliveryChannel::Sms:
-        break;
-    }
-    const bool tap = settings.Delivery.channel == DeliveryChannel::Tap;
-    if (!tap && message.size() > SmsCommands::MaxTextLength)
-        return refuse(QStringLiteral("--dial-plan"),
-                      QStringLiteral("the message has %1 characters; a text message holds %2")
-                          .arg(message.size())
-                          .arg(SmsCommands::MaxTextLength));
-    const QList<QByteArray> writes = tap ? TapDialogue::plannedWrites(settings.Delivery, message)
-                                         : SmsDialogue::plannedWrites(settings.Delivery, message);
-    for (const QByteArray& write : writes)
-        m_env.out(VisibleText::ofBytes(write));
+    const PagePlan plan = ChannelSenders::plan(settings.Delivery.channel, settings.Delivery,
+                                               message, m_env.clock.now());
+    if (!plan.refusal.isEmpty())
+        return refuse(QStringLiteral("--dial-plan"), plan.refusal);
+    if (!plan.body.isEmpty())
+        m_env.write(plan.body);
+    for (const QString& line : plan.lines)
+        m_env.out(line);
     return Success;
 }
 

@@ -107,6 +107,9 @@ bool ChannelSender::triedAgain() const {
 }
 
 QString ChannelSender::pageRefusal(const QString& message) const {
+    if (QString blank = DeliveryChannels::blankNeed(channel(), m_settings.Delivery);
+        !blank.isEmpty())
+        return blank;
     if (QString problem = settingsProblem(message); !problem.isEmpty())
         return problem;
     // A control character is framing, a line end or the end of the text to

@@ -56,7 +56,8 @@ protected:
     // channel's settings check, then the message's control characters.
     virtual Refusal whyRefused(const QString& message) const;
     // What keeps the settings or the message from being paged on this
-    // channel (a blank number, a message too long); empty when nothing does.
+    // channel beside a blank setting it needs (an address it refuses, a
+    // message too long); empty when nothing does.
     virtual QString settingsProblem(const QString& message) const = 0;
     // A page begins: the channel gets ready and tells where the page goes,
     // for its record (the device of the port, the carrier's server); empty
@@ -84,7 +85,8 @@ protected:
     void tell(const QString& text);
 
 private:
-    // The channel's own settings check, then the message's control characters.
+    // The settings the channel table says it needs, the channel's own
+    // settings check, then the message's control characters.
     QString pageRefusal(const QString& message) const;
     bool triedAgain() const;
     void record(PageAttempt& attempt);

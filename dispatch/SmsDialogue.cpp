@@ -29,8 +29,6 @@ QList<QByteArray> SmsDialogue::plannedWrites(const DeliverySettings& settings,
 }
 
 QString SmsDialogue::settingsProblem(const QString& message) const {
-    if (settings().Delivery.smsNumber.trimmed().isEmpty())
-        return QStringLiteral("the phone number for text messages (sms.number) is blank");
     if (message.size() > SmsCommands::MaxTextLength)
         return QStringLiteral("the message has %1 characters; a text message holds %2")
             .arg(message.size())

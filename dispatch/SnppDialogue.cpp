@@ -63,10 +63,6 @@ void SnppDialogue::abort() {
 
 QString SnppDialogue::settingsProblem(const QString&) const {
     const DeliverySettings& delivery = settings().Delivery;
-    if (delivery.snppHost.trimmed().isEmpty())
-        return QStringLiteral("the carrier's SNPP server (snpp.host) is blank");
-    if (delivery.snppPagerId.trimmed().isEmpty())
-        return QStringLiteral("the pager ID (snpp.pager-id) is blank");
     if (delivery.snppPort < 1 || delivery.snppPort > 65535)
         return QStringLiteral("the SNPP port (snpp.port) is %1; a TCP port is 1 to 65535")
             .arg(delivery.snppPort);

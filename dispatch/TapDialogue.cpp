@@ -51,12 +51,8 @@ QList<QByteArray> TapDialogue::plannedWrites(const DeliverySettings& settings,
     return writes;
 }
 
+// What a paging terminal needs is the channel table's to check.
 QString TapDialogue::settingsProblem(const QString&) const {
-    const DeliverySettings& delivery = settings().Delivery;
-    if (delivery.tapNumber.trimmed().isEmpty())
-        return QStringLiteral("the paging terminal's number (tap.number) is blank");
-    if (delivery.tapPagerId.trimmed().isEmpty())
-        return QStringLiteral("the pager ID (tap.pager-id) is blank");
     return QString();
 }
 

@@ -7,7 +7,7 @@
 #include "WctpRequest.h"
 #include "platform/Clock.h"
 #include "platform/TlsThreadState.h"
-#include "settings/SettingKeys.h"
+#include "settings/SettingValidators.h"
 #include "settings/SettingsState.h"
 
 #include <QNetworkAccessManager>
@@ -68,14 +68,8 @@ void WctpDialogue::abort() {
 
 QString WctpDialogue::settingsProblem(const QString&) const {
     const DeliverySettings& delivery = settings().Delivery;
-    if (delivery.wctpUrl.trimmed().isEmpty())
-        return QStringLiteral("the carrier's WCTP address (wctp.url) is blank");
-    if (delivery.wctpSender.trimmed().isEmpty())
-        return QStringLiteral("the sender ID (wctp.sender) is blank");
-    if (delivery.wctpRecipient.trimmed().isEmpty())
-        return QStringLiteral("the recipient ID (wctp.recipient) is blank");
     if (const QString problem =
-            SettingKeys::wctpUrlProblem(delivery.wctpUrl, delivery.wctpAllowPlainHttp);
+            SettingValidators::wctpUrlProblem(delivery.wctpUrl, delivery.wctpAllowPlainHttp);
         !problem.isEmpty())
         return QStringLiteral("wctp.url: ") + problem;
     if (!delivery.wctpCaFile.isEmpty() &&

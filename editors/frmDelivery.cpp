@@ -10,6 +10,7 @@
 #include "settings/DeliveryStore.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingStorage.h"
+#include "settings/SettingValidators.h"
 #include "settings/SettingsState.h"
 
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -66,18 +68,16 @@ void frmDelivery::createControls() {
     optSnpp = new QRadioButton(tr("Carrier's server o&ver SNPP"));
     optSnpp->setObjectName(QStringLiteral("optSnpp"));
     auto* channels = new QVBoxLayout(fraChannel);
-    for (QRadioButton* option : {optTone, optTap, optSms, optWctp, optSnpp}) {
+    for (QRadioButton* option : {optTone, optTap, optSms, optWctp, optSnpp})
         channels->addWidget(option);
-        connect(option, &QRadioButton::toggled, this, &frmDelivery::channelChanged);
-    }
 
     fraTap = new QGroupBox(tr("Paging terminal (TAP)"), this);
     fraTap->setObjectName(QStringLiteral("fraTap"));
-    txtTapNumber = lineEdit(fraTap, "txtTapNumber");
+    txtTapNumber = settingBox(fraTap, "txtTapNumber", QStringLiteral("tap.number"));
     txtTapNumber->setToolTip(tr("The terminal's dial-in number, from your paging carrier"));
-    txtTapPagerId = lineEdit(fraTap, "txtTapPagerId");
+    txtTapPagerId = settingBox(fraTap, "txtTapPagerId", QStringLiteral("tap.pager-id"));
     txtTapPagerId->setMaxLength(16);
-    txtTapPassword = lineEdit(fraTap, "txtTapPassword");
+    txtTapPassword = settingBox(fraTap, "txtTapPassword", QStringLiteral("tap.password"));
     txtTapPassword->setEchoMode(QLineEdit::Password);
     txtTapPassword->setMaxLength(6);
     txtTapPassword->setToolTip(tr("Leave it empty unless your carrier gave you one"));
@@ -93,9 +93,9 @@ void frmDelivery::createControls() {
 
     fraSms = new QGroupBox(tr("Text message (SMS)"), this);
     fraSms->setObjectName(QStringLiteral("fraSms"));
-    txtSmsNumber = lineEdit(fraSms, "txtSmsNumber");
+    txtSmsNumber = settingBox(fraSms, "txtSmsNumber", QStringLiteral("sms.number"));
     txtSmsNumber->setToolTip(tr("With + and the country code for an international number"));
-    txtSmsPin = lineEdit(fraSms, "txtSmsPin");
+    txtSmsPin = settingBox(fraSms, "txtSmsPin", QStringLiteral("sms.pin"));
     txtSmsPin->setEchoMode(QLineEdit::Password);
     txtSmsPin->setMaxLength(8);
     txtSmsPin->setToolTip(tr("Only when the SIM asks for a PIN"));
@@ -105,19 +105,20 @@ void frmDelivery::createControls() {
 
     fraWctp = new QGroupBox(tr("Carrier's server over HTTPS (WCTP)"), this);
     fraWctp->setObjectName(QStringLiteral("fraWctp"));
-    txtWctpUrl = lineEdit(fraWctp, "txtWctpUrl");
+    txtWctpUrl = settingBox(fraWctp, "txtWctpUrl", QStringLiteral("wctp.url"));
     txtWctpUrl->setToolTip(tr("The address of your carrier's WCTP server"));
-    txtWctpSender = lineEdit(fraWctp, "txtWctpSender");
+    txtWctpSender = settingBox(fraWctp, "txtWctpSender", QStringLiteral("wctp.sender"));
     txtWctpSender->setMaxLength(128);
     txtWctpSender->setToolTip(tr("Who the pages are from, as your carrier gave it"));
-    txtWctpRecipient = lineEdit(fraWctp, "txtWctpRecipient");
+    txtWctpRecipient = settingBox(fraWctp, "txtWctpRecipient", QStringLiteral("wctp.recipient"));
     txtWctpRecipient->setMaxLength(128);
     txtWctpRecipient->setToolTip(tr("The pager or phone the pages go to"));
-    txtWctpSecurityCode = lineEdit(fraWctp, "txtWctpSecurityCode");
+    txtWctpSecurityCode =
+        settingBox(fraWctp, "txtWctpSecurityCode", QStringLiteral("wctp.security-code"));
     txtWctpSecurityCode->setEchoMode(QLineEdit::Password);
     txtWctpSecurityCode->setMaxLength(64);
     txtWctpSecurityCode->setToolTip(tr("Only when your carrier gave the sender ID one"));
-    txtWctpCaFile = lineEdit(fraWctp, "txtWctpCaFile");
+    txtWctpCaFile = settingBox(fraWctp, "txtWctpCaFile", QStringLiteral("wctp.ca-file"));
     txtWctpCaFile->setToolTip(tr("A file of certificates (PEM) trusted beside the system's, for "
                                  "a carrier with a certificate authority of its own"));
     chkWctpAllowPlainHttp = new QCheckBox(
@@ -133,12 +134,12 @@ void frmDelivery::createControls() {
 
     fraSnpp = new QGroupBox(tr("Carrier's server over SNPP"), this);
     fraSnpp->setObjectName(QStringLiteral("fraSnpp"));
-    txtSnppHost = lineEdit(fraSnpp, "txtSnppHost");
+    txtSnppHost = settingBox(fraSnpp, "txtSnppHost", QStringLiteral("snpp.host"));
     txtSnppHost->setToolTip(tr("The host name or address of your carrier's SNPP server"));
     spnSnppPort = new QSpinBox(fraSnpp);
     spnSnppPort->setObjectName(QStringLiteral("spnSnppPort"));
     spnSnppPort->setRange(1, 65535);
-    txtSnppPagerId = lineEdit(fraSnpp, "txtSnppPagerId");
+    txtSnppPagerId = settingBox(fraSnpp, "txtSnppPagerId", QStringLiteral("snpp.pager-id"));
     txtSnppPagerId->setMaxLength(64);
     auto* snpp = new QFormLayout(fraSnpp);
     snpp->addRow(tr("Server n&ame"), txtSnppHost);
@@ -183,15 +184,21 @@ void frmDelivery::createControls() {
     connect(cmdCancel, &QPushButton::clicked, this, &frmDelivery::cmdCancel_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmDelivery::cmdHelp_Click);
 
+    addChannel(DeliveryChannel::Tone, optTone, nullptr);
+    addChannel(DeliveryChannel::Tap, optTap, fraTap);
+    addChannel(DeliveryChannel::Sms, optSms, fraSms);
+    addChannel(DeliveryChannel::Wctp, optWctp, fraWctp);
+    addChannel(DeliveryChannel::Snpp, optSnpp, fraSnpp);
+
     // The channels through the modem on the left, those over the internet on the right.
     auto* modem = new QVBoxLayout;
     modem->addWidget(fraChannel);
-    modem->addWidget(fraTap);
-    modem->addWidget(fraSms);
-    modem->addStretch();
     auto* internet = new QVBoxLayout;
-    internet->addWidget(fraWctp);
-    internet->addWidget(fraSnpp);
+    for (const ChannelControls& controls : m_channels)
+        if (controls.frame)
+            (DeliveryChannels::usesModem(controls.channel) ? modem : internet)
+                ->addWidget(controls.frame);
+    modem->addStretch();
     internet->addLayout(servers);
     internet->addStretch();
     auto* columns = new QHBoxLayout;
@@ -209,22 +216,12 @@ void frmDelivery::createControls() {
 void frmDelivery::Form_Load() {
     const SettingsState& settings = m_inputs.Settings;
     const DeliverySettings& delivery = settings.Delivery;
-    txtTapNumber->setText(delivery.tapNumber);
-    txtTapPagerId->setText(delivery.tapPagerId);
-    txtTapPassword->setText(delivery.tapPassword);
+    for (auto box = m_settingBoxes.cbegin(); box != m_settingBoxes.cend(); ++box)
+        box.value()->setText(DeliveryChannels::setting(box.key())->valueIn(delivery));
     const int speed = cbxTapSpeed->findData(delivery.tapSpeed);
     cbxTapSpeed->setCurrentIndex(speed >= 0 ? speed : cbxTapSpeed->findData(1200));
-    txtSmsNumber->setText(delivery.smsNumber);
-    txtSmsPin->setText(delivery.smsPin);
-    txtWctpUrl->setText(delivery.wctpUrl);
-    txtWctpSender->setText(delivery.wctpSender);
-    txtWctpRecipient->setText(delivery.wctpRecipient);
-    txtWctpSecurityCode->setText(delivery.wctpSecurityCode);
-    txtWctpCaFile->setText(delivery.wctpCaFile);
     chkWctpAllowPlainHttp->setChecked(delivery.wctpAllowPlainHttp);
-    txtSnppHost->setText(delivery.snppHost);
     spnSnppPort->setValue(delivery.snppPort);
-    txtSnppPagerId->setText(delivery.snppPagerId);
     spnTimeout->setValue(delivery.wctpTimeout);
     lblPort->setText(settings.ComPort.isEmpty()
                          ? tr("Tone dialing, TAP and SMS page through the modem on the COM port "
@@ -233,59 +230,39 @@ void frmDelivery::Form_Load() {
                          : tr("Tone dialing, TAP and SMS page through the modem on COM port %1, "
                               "set in the Setting dialog; WCTP and SNPP need no modem.")
                                .arg(settings.ComPort));
-    switch (delivery.channel) {
-    case DeliveryChannel::Tone:
-        optTone->setChecked(true);
-        break;
-    case DeliveryChannel::Tap:
-        optTap->setChecked(true);
-        break;
-    case DeliveryChannel::Sms:
-        optSms->setChecked(true);
-        break;
-    case DeliveryChannel::Wctp:
-        optWctp->setChecked(true);
-        break;
-    case DeliveryChannel::Snpp:
-        optSnpp->setChecked(true);
-        break;
-    }
+    for (const ChannelControls& controls : m_channels)
+        if (controls.channel == delivery.channel)
+            controls.option->setChecked(true);
     channelChanged();
 }
 
 DeliverySettings frmDelivery::values() const {
     DeliverySettings delivery;
-    delivery.channel = optTap->isChecked()    ? DeliveryChannel::Tap
-                       : optSms->isChecked()  ? DeliveryChannel::Sms
-                       : optWctp->isChecked() ? DeliveryChannel::Wctp
-                       : optSnpp->isChecked() ? DeliveryChannel::Snpp
-                                              : DeliveryChannel::Tone;
-    delivery.tapNumber = txtTapNumber->text().trimmed();
-    delivery.tapPagerId = txtTapPagerId->text().trimmed();
-    delivery.tapPassword = txtTapPassword->text();
+    for (const ChannelControls& controls : m_channels)
+        if (controls.option->isChecked())
+            delivery.channel = controls.channel;
+    for (auto box = m_settingBoxes.cbegin(); box != m_settingBoxes.cend(); ++box) {
+        const ChannelSetting* setting = DeliveryChannels::setting(box.key());
+        // A secret is taken as typed, blanks and all.
+        const QString text = box.value()->text();
+        setting->setIn(delivery, setting->secret ? text : text.trimmed());
+    }
     delivery.tapSpeed = cbxTapSpeed->currentData().toInt();
-    delivery.smsNumber = txtSmsNumber->text().trimmed();
-    delivery.smsPin = txtSmsPin->text();
-    delivery.wctpUrl = txtWctpUrl->text().trimmed();
-    delivery.wctpSender = txtWctpSender->text().trimmed();
-    delivery.wctpRecipient = txtWctpRecipient->text().trimmed();
-    delivery.wctpSecurityCode = txtWctpSecurityCode->text();
-    delivery.wctpCaFile = txtWctpCaFile->text().trimmed();
     delivery.wctpAllowPlainHttp = chkWctpAllowPlainHttp->isChecked();
     delivery.wctpTimeout = spnTimeout->value();
-    delivery.snppHost = txtSnppHost->text().trimmed();
     delivery.snppPort = spnSnppPort->value();
-    delivery.snppPagerId = txtSnppPagerId->text().trimmed();
     return delivery;
 }
 
 // Only the chosen channel's settings can be edited; the others keep theirs.
 void frmDelivery::channelChanged() {
-    fraTap->setEnabled(optTap->isChecked());
-    fraSms->setEnabled(optSms->isChecked());
-    fraWctp->setEnabled(optWctp->isChecked());
-    fraSnpp->setEnabled(optSnpp->isChecked());
-    spnTimeout->setEnabled(optWctp->isChecked() || optSnpp->isChecked());
+    for (const ChannelControls& controls : m_channels)
+        if (controls.frame)
+            controls.frame->setEnabled(controls.option->isChecked());
+    const QList<const ChannelSetting*> used = DeliveryChannels::of(values().channel).settingsUsed();
+    spnTimeout->setEnabled(std::any_of(used.begin(), used.end(), [](const ChannelSetting* setting) {
+        return setting->key == QStringLiteral("wctp.timeout");
+    }));
     // Every label greys with its field, also one outside the frames.
     for (QLabel* label : findChildren<QLabel*>())
         if (label->buddy())
@@ -296,51 +273,45 @@ void frmDelivery::channelChanged() {
 }
 
 bool frmDelivery::validate() {
-    const DeliveryChannel channel = values().channel;
-    const struct {
-        const char* key;
-        QLineEdit* box;
-        QString label;
-        bool needed; // the chosen channel cannot page without it
-    } fields[] = {
-        {"tap.number", txtTapNumber, tr("Terminal number"), channel == DeliveryChannel::Tap},
-        {"tap.pager-id", txtTapPagerId, tr("Pager ID"), channel == DeliveryChannel::Tap},
-        {"tap.password", txtTapPassword, tr("Password"), false},
-        {"sms.number", txtSmsNumber, tr("Phone number"), channel == DeliveryChannel::Sms},
-        {"sms.pin", txtSmsPin, tr("SIM PIN"), false},
-        {"wctp.url", txtWctpUrl, tr("Server URL"), channel == DeliveryChannel::Wctp},
-        {"wctp.sender", txtWctpSender, tr("Sender ID"), channel == DeliveryChannel::Wctp},
-        {"wctp.recipient", txtWctpRecipient, tr("Recipient ID"), channel == DeliveryChannel::Wctp},
-        {"wctp.security-code", txtWctpSecurityCode, tr("Security code"), false},
-        {"wctp.ca-file", txtWctpCaFile, tr("Extra CA file"), false},
-        {"snpp.host", txtSnppHost, tr("Server name"), channel == DeliveryChannel::Snpp},
-        {"snpp.pager-id", txtSnppPagerId, tr("Pager ID"), channel == DeliveryChannel::Snpp},
-    };
-    for (const auto& field : fields) {
-        const SettingKey* key = SettingKeys::find(QString::fromLatin1(field.key));
-        // A secret is taken as typed, blanks and all.
-        const QString value = key->isSecret() ? field.box->text() : field.box->text().trimmed();
-        if (value.isEmpty()) {
-            if (!field.needed)
+    const DeliveryChannel chosen = values().channel;
+    for (const ChannelDescription& channel : DeliveryChannels::all()) {
+        for (const ChannelSetting& setting : channel.settings) {
+            QLineEdit* box = m_settingBoxes.value(setting.key);
+            if (!box)
                 continue;
-            m_inputs.Boxes.show(tr("%1 cannot be blank.").arg(field.label),
-                                MessageBoxes::Icon::Information, MessageBoxes::Buttons::Ok,
-                                ProgramIdentity::Title);
-            activateWindow();
-            field.box->setFocus();
-            return false;
-        }
-        // The address is judged by the dialog's own plain-http box, not the stored one.
-        const QString problem =
-            field.box == txtWctpUrl
-                ? SettingKeys::wctpUrlProblem(value, chkWctpAllowPlainHttp->isChecked())
-                : key->check(value, m_inputs.Storage);
-        if (!problem.isEmpty()) {
-            refuse(field.label + QStringLiteral(": ") + problem, field.box);
-            return false;
+            // The box's name as its label shows it, without the mnemonic.
+            const QString label = findLabelFor(box);
+            // A secret is taken as typed, blanks and all.
+            const QString value = setting.secret ? box->text() : box->text().trimmed();
+            if (value.isEmpty()) {
+                if (!setting.needed() || channel.channel != chosen)
+                    continue;
+                m_inputs.Boxes.show(tr("%1 cannot be blank.").arg(label),
+                                    MessageBoxes::Icon::Information, MessageBoxes::Buttons::Ok,
+                                    ProgramIdentity::Title);
+                activateWindow();
+                box->setFocus();
+                return false;
+            }
+            // The address is judged by the dialog's own plain-http box, not the stored one.
+            const QString problem =
+                box == txtWctpUrl
+                    ? SettingValidators::wctpUrlProblem(value, chkWctpAllowPlainHttp->isChecked())
+                    : SettingKeys::find(setting.key)->check(value, m_inputs.Storage);
+            if (!problem.isEmpty()) {
+                refuse(label + QStringLiteral(": ") + problem, box);
+                return false;
+            }
         }
     }
     return true;
+}
+
+QString frmDelivery::findLabelFor(const QWidget* box) const {
+    for (const QLabel* label : findChildren<QLabel*>())
+        if (label->buddy() == box)
+            return label->text().remove(u'&');
+    return QString();
 }
 
 void frmDelivery::refuse(const QString& text, QWidget* focusTo) {
@@ -397,21 +368,16 @@ void frmDelivery::cmdTest_Click() {
 }
 
 void frmDelivery::cmdHelp_Click() {
-    switch (values().channel) {
-    case DeliveryChannel::Tone:
-        break;
-    case DeliveryChannel::Tap:
-        m_inputs.HelpFile.ShowContext(Help::TapContext);
-        return;
-    case DeliveryChannel::Sms:
-        m_inputs.HelpFile.ShowContext(Help::SmsContext);
-        return;
-    case DeliveryChannel::Wctp:
-        m_inputs.HelpFile.ShowContext(Help::WctpContext);
-        return;
-    case DeliveryChannel::Snpp:
-        m_inputs.HelpFile.ShowContext(Help::SnppContext);
-        return;
-    }
-    m_inputs.HelpFile.ShowContext(Help::DeliveryContext);
+    m_inputs.HelpFile.ShowTopic(DeliveryChannels::of(values().channel).helpTopic);
+}
+
+QLineEdit* frmDelivery::settingBox(QWidget* parent, const char* name, const QString& key) {
+    QLineEdit* box = lineEdit(parent, name);
+    m_settingBoxes.insert(key, box);
+    return box;
+}
+
+void frmDelivery::addChannel(DeliveryChannel channel, QRadioButton* option, QGroupBox* frame) {
+    m_channels.append({channel, option, frame});
+    connect(option, &QRadioButton::toggled, this, &frmDelivery::channelChanged);
 }

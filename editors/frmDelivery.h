@@ -4,6 +4,8 @@
 #include "settings/DeliverySettings.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QList>
 
 class QCheckBox;
 class QComboBox;
@@ -48,8 +50,21 @@ private:
     // its box and puts the focus on its box.
     bool validate();
     void refuse(const QString& text, QWidget* focusTo);
+    // A text box of a channel's setting, kept by the setting's key.
+    // The text of the label a box is named by, without its mnemonic.
+    QString findLabelFor(const QWidget* box) const;
+    QLineEdit* settingBox(QWidget* parent, const char* name, const QString& key);
+    // The channel's option and its frame (none for tone dialing).
+    void addChannel(DeliveryChannel channel, QRadioButton* option, QGroupBox* frame);
 
     DeliveryDialogInputs m_inputs;
+    struct ChannelControls {
+        DeliveryChannel channel;
+        QRadioButton* option;
+        QGroupBox* frame; // nullptr: the channel has no settings of its own here
+    };
+    QList<ChannelControls> m_channels;         // in the order the options stand
+    QHash<QString, QLineEdit*> m_settingBoxes; // by setting key
 
     QGroupBox* fraChannel;
     QRadioButton* optTone;

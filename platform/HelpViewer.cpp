@@ -45,18 +45,8 @@ QString HelpViewer::anchorOfContext(int context) {
         return QStringLiteral("main-window");
     case PagingSequenceContext:
         return QStringLiteral("paging-sequence");
-    case DeliveryContext:
-        return QStringLiteral("delivery");
-    case TapContext:
-        return QStringLiteral("tap");
-    case SmsContext:
-        return QStringLiteral("sms");
     case ScheduleContext:
         return QStringLiteral("schedule-rules");
-    case WctpContext:
-        return QStringLiteral("wctp");
-    case SnppContext:
-        return QStringLiteral("snpp");
     default:
         return kContents;
     }
@@ -76,6 +66,10 @@ void HelpViewer::ShowContents() {
 
 void HelpViewer::ShowContext(int context) {
     showAt(anchorOfContext(context));
+}
+
+void HelpViewer::ShowTopic(const QString& topic) {
+    showAt(topic);
 }
 
 void HelpViewer::createWindow(QWidget* parent) {

@@ -26,10 +26,11 @@ public:
     void ShowContents() override;
     // Unknown context numbers show the contents.
     void ShowContext(int context) override;
+    // The topic of that anchor in the document.
+    void ShowTopic(const QString& topic) override;
 
     // The anchor of a topic in the document: "contents", "setting" (2),
-    // "main-window" (4), "paging-sequence" (7), "delivery" (8), "tap" (9),
-    // "sms" (10).
+    // "main-window" (4), "paging-sequence" (7), "schedule-rules" (11).
     static QString anchorOfContext(int context);
 
     // The help document delivered with the program ("help/Lumrik.html" in

@@ -18,6 +18,15 @@ SettingsState quietSettings() {
     return settings;
 }
 
+// Every channel's sender: tone dialing's, on its own serial control, then the others'.
+QList<ChannelSender*> withTone(ModemDialogue& tone,
+                               const std::vector<std::unique_ptr<ChannelSender>>& senders) {
+    QList<ChannelSender*> pointers{&tone};
+    for (const auto& sender : senders)
+        pointers.append(sender.get());
+    return pointers;
+}
+
 } // namespace
 
 PagingRuntime::PagingRuntime(SettingsState& settings, QString programFolder, Services services)
@@ -29,20 +38,16 @@ PagingRuntime::PagingRuntime(SettingsState& settings, QString programFolder, Ser
       m_store(settings, m_registry, m_programFolder, services.boxes),
       m_dialogue(settings, m_serial, services.clock, services.boxes, services.pointer),
       m_channelLine(m_channelSerial, services.clock),
-      m_tap(settings, m_channelLine, services.clock, services.boxes, services.pointer),
-      m_sms(settings, m_channelLine, services.clock, services.boxes, services.pointer),
-      m_wctp(settings, services.clock, services.boxes, services.pointer),
-      m_snpp(settings, services.clock, services.boxes, services.pointer),
-      m_delivery(settings, {&m_dialogue, &m_tap, &m_sms, &m_wctp, &m_snpp}, services.clock),
+      m_channels(ChannelSenders::make(
+          {settings, m_channelLine, services.clock, services.boxes, services.pointer})),
+      m_delivery(settings, withTone(m_dialogue, m_channels), services.clock),
       m_pageLog(StandardFolders::stateFolder(),
                 services.logFailuresAsLines ? m_logSettings : settings, services.boxes,
                 services.errorLine) {
     // Every page, scheduled, a test or from the command line, leaves a record.
     m_dialogue.setRecorder(&m_pageLog);
-    m_tap.setRecorder(&m_pageLog);
-    m_sms.setRecorder(&m_pageLog);
-    m_wctp.setRecorder(&m_pageLog);
-    m_snpp.setRecorder(&m_pageLog);
+    for (const auto& channel : m_channels)
+        channel->setRecorder(&m_pageLog);
     m_delivery.setRecorder(&m_pageLog);
 }
 
@@ -69,7 +74,8 @@ PagingRuntime::Readiness PagingRuntime::readiness() const {
     readiness.damagedSettings = m_registry.damage(Registry::Hive::CurrentUser);
     readiness.missing = SettingsCheck::missing(m_settings);
     // Only tone dialing keys a message through the key map.
-    if (m_settings.Delivery.channel != DeliveryChannel::Tone)
+    if (DeliveryChannels::of(m_settings.Delivery.channel).message !=
+        ChannelDescription::Message::KeyCodes)
         return readiness;
     // Pages keyed through a key map that cannot be read, or that lacks codes,
     // would carry wrong codes.

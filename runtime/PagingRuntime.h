@@ -1,13 +1,10 @@
 #pragma once
 
+#include "dispatch/ChannelSenders.h"
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageDelivery.h"
 #include "dispatch/PageLog.h"
 #include "dispatch/SerialExchange.h"
-#include "dispatch/SmsDialogue.h"
-#include "dispatch/SnppDialogue.h"
-#include "dispatch/TapDialogue.h"
-#include "dispatch/WctpDialogue.h"
 #include "platform/registry/Registry.h"
 #include "platform/serial/TermiosSerialControl.h"
 #include "settings/SettingsStore.h"
@@ -15,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class Clock;
 class MessageBoxes;
@@ -96,10 +95,8 @@ private:
     SettingsStore m_store;
     ModemDialogue m_dialogue;
     SerialExchange m_channelLine;
-    TapDialogue m_tap;
-    SmsDialogue m_sms;
-    WctpDialogue m_wctp;
-    SnppDialogue m_snpp;
+    // A sender for each channel beside tone dialing, as the channel table lists them.
+    std::vector<std::unique_ptr<ChannelSender>> m_channels;
     PageDelivery m_delivery;
     PageLog m_pageLog;
 };

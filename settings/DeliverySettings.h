@@ -1,29 +1,8 @@
 #pragma once
 
+#include "DeliveryChannels.h"
+
 #include <QString>
-#include <optional>
-
-// How pages reach the pager: by tones dialled through a voice modem into a
-// numeric paging service (the paging sequence and key map), through a
-// paging carrier's alphanumeric terminal (TAP) dialled with a data modem, as
-// a text message (SMS) through a mobile modem, or over the internet to the
-// carrier's server, as WCTP (XML over HTTPS) or SNPP (a line protocol over
-// TCP). The first three use the modem on the COM port of the Setting
-// dialog; the two over the internet need no modem.
-enum class DeliveryChannel { Tone, Tap, Sms, Wctp, Snpp };
-
-namespace DeliveryChannels {
-// "tone", "tap", "sms", "wctp", "snpp": the names the settings and the page log use.
-QString name(DeliveryChannel channel);
-std::optional<DeliveryChannel> fromName(const QString& name);
-// For people: "Tone dialing", "Paging terminal (TAP)", "Text message (SMS)",
-// "Carrier's server over HTTPS (WCTP)", "Carrier's server over SNPP".
-QString title(DeliveryChannel channel);
-// "tone, tap, sms, wctp or snpp": the names a channel is chosen by.
-QString names();
-// Whether the channel pages through the modem on the COM port.
-bool usesModem(DeliveryChannel channel);
-} // namespace DeliveryChannels
 
 // The settings of the channels beside tone dialing, and the choice among
 // them. The password, the PIN and the security code are secrets: kept in a

@@ -9,7 +9,8 @@ class SettingStorage;
 // Every setting the command line reads and writes (--get, --set,
 // --list-settings), one row each: its name, what it means, the check of a new
 // value (the same the dialogs make), how it is read and written, and whether
-// it is a secret (shown as "***", kept in the private file). Adding a
+// it is a secret (shown as "***", kept in the private file). The channels'
+// settings come from the channel table (DeliveryChannels); adding another
 // setting is adding a row to the table in SettingKeys.cpp.
 struct SettingKey {
     enum class Secret { No, Yes };
@@ -43,10 +44,6 @@ std::function<QString(const SettingStorage&)> userValue(const QString& valueName
                                                         const QString& fallback = {});
 std::function<QString(SettingStorage&, const QString&)> setUserValue(const QString& valueName);
 std::function<QString(const SettingStorage&)> secretValue(const QString& name);
-// What keeps a WCTP address from being used, or empty: an https:// address
-// (http:// only when plain http is allowed) with a server's name and
-// neither a user name nor a password.
-QString wctpUrlProblem(const QString& url, bool plainHttpAllowed);
 std::function<QString(SettingStorage&, const QString&)> setSecretValue(const QString& name);
 
 } // namespace SettingKeys

@@ -37,39 +37,15 @@ namespace SettingsCheck {
 
 QStringList missing(const SettingsState& settings) {
     QStringList names;
-    const DeliverySettings& delivery = settings.Delivery;
-    if (settings.ComPort.isEmpty() && DeliveryChannels::usesModem(delivery.channel))
+    const ChannelDescription& channel = DeliveryChannels::of(settings.Delivery.channel);
+    if (settings.ComPort.isEmpty() && channel.usesModem())
         names.append(QStringLiteral("COMPort"));
-    switch (delivery.channel) {
-    case DeliveryChannel::Tone:
-        if (settings.PagingSequence.isEmpty())
-            names.append(QStringLiteral("PageSequence"));
-        break;
-    case DeliveryChannel::Tap:
-        if (delivery.tapNumber.trimmed().isEmpty())
-            names.append(QStringLiteral("tap.number"));
-        if (delivery.tapPagerId.trimmed().isEmpty())
-            names.append(QStringLiteral("tap.pager-id"));
-        break;
-    case DeliveryChannel::Sms:
-        if (delivery.smsNumber.trimmed().isEmpty())
-            names.append(QStringLiteral("sms.number"));
-        break;
-    case DeliveryChannel::Wctp:
-        if (delivery.wctpUrl.trimmed().isEmpty())
-            names.append(QStringLiteral("wctp.url"));
-        if (delivery.wctpSender.trimmed().isEmpty())
-            names.append(QStringLiteral("wctp.sender"));
-        if (delivery.wctpRecipient.trimmed().isEmpty())
-            names.append(QStringLiteral("wctp.recipient"));
-        break;
-    case DeliveryChannel::Snpp:
-        if (delivery.snppHost.trimmed().isEmpty())
-            names.append(QStringLiteral("snpp.host"));
-        if (delivery.snppPagerId.trimmed().isEmpty())
-            names.append(QStringLiteral("snpp.pager-id"));
-        break;
-    }
+    if (settings.PagingSequence.isEmpty() &&
+        channel.message == ChannelDescription::Message::KeyCodes)
+        names.append(QStringLiteral("PageSequence"));
+    for (const ChannelSetting& setting : channel.settings)
+        if (setting.needed() && setting.valueIn(settings.Delivery).trimmed().isEmpty())
+            names.append(setting.key);
     return names;
 }
 
@@ -116,22 +92,8 @@ QString missingText(const QStringList& missing) {
             texts.append(QStringLiteral("COMPort (Modem COM Port)"));
         else if (name == QStringLiteral("PageSequence"))
             texts.append(QStringLiteral("PageSequence (Paging Sequence)"));
-        else if (name == QStringLiteral("tap.number"))
-            texts.append(QStringLiteral("tap.number (the paging terminal's number)"));
-        else if (name == QStringLiteral("tap.pager-id"))
-            texts.append(QStringLiteral("tap.pager-id (Pager ID)"));
-        else if (name == QStringLiteral("sms.number"))
-            texts.append(QStringLiteral("sms.number (the phone number for text messages)"));
-        else if (name == QStringLiteral("wctp.url"))
-            texts.append(QStringLiteral("wctp.url (the carrier's WCTP address)"));
-        else if (name == QStringLiteral("wctp.sender"))
-            texts.append(QStringLiteral("wctp.sender (Sender ID)"));
-        else if (name == QStringLiteral("wctp.recipient"))
-            texts.append(QStringLiteral("wctp.recipient (Recipient ID)"));
-        else if (name == QStringLiteral("snpp.host"))
-            texts.append(QStringLiteral("snpp.host (the carrier's SNPP server)"));
-        else if (name == QStringLiteral("snpp.pager-id"))
-            texts.append(QStringLiteral("snpp.pager-id (Pager ID)"));
+        else if (const ChannelSetting* setting = DeliveryChannels::setting(name))
+            texts.append(QStringLiteral("%1 (%2)").arg(name, setting->label));
         else
             texts.append(name);
     }

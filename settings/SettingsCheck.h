@@ -11,10 +11,8 @@ struct SettingsState;
 namespace SettingsCheck {
 
 // The settings a page needs that are blank: "COMPort" for every channel
-// through the modem; for tone dialing "PageSequence", for a paging terminal
-// "tap.number" and "tap.pager-id", for a text message "sms.number", for
-// WCTP "wctp.url", "wctp.sender" and "wctp.recipient", for SNPP "snpp.host"
-// and "snpp.pager-id".
+// through the modem, "PageSequence" for tone dialing, and the settings the
+// chosen channel needs by their keys ("tap.number", "wctp.url", ...).
 QStringList missing(const SettingsState& settings);
 
 // The longest code a key map row may hold: what one dial command carries of

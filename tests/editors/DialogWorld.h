@@ -12,6 +12,7 @@
 #include <QLatin1String>
 #include <QLineEdit>
 #include <QList>
+#include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -21,8 +22,10 @@ class RecordingHelp final : public Help {
 public:
     void ShowContents() override { calls.append(0); }
     void ShowContext(int context) override { calls.append(context); }
+    void ShowTopic(const QString& topic) override { topics.append(topic); }
 
-    QList<int> calls; // 0 for the contents, else the context number
+    QList<int> calls;   // 0 for the contents, else the context number
+    QStringList topics; // the topics asked for by name
 };
 
 // What a settings dialog's tests work on: the settings storage in a private

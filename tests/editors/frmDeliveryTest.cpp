@@ -178,9 +178,10 @@ TEST(frmDelivery, HelpOpensTheTopicOfTheChosenChannel) {
         world.choose(option);
         world.click("cmdHelp");
     }
-    EXPECT_EQ(world.help.calls,
-              (QList<int>{Help::DeliveryContext, Help::TapContext, Help::SmsContext,
-                          Help::WctpContext, Help::SnppContext}));
+    EXPECT_EQ(world.help.topics,
+              (QStringList{QStringLiteral("delivery"), QStringLiteral("tap"), QStringLiteral("sms"),
+                           QStringLiteral("wctp"), QStringLiteral("snpp")}));
+    EXPECT_TRUE(world.help.calls.isEmpty());
 }
 
 // A screen reader names every box by its label, and every mnemonic leads to

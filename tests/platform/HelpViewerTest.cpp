@@ -171,21 +171,20 @@ TEST(HelpViewer, TheTopicsExplainWhatTheirContextsAreAbout) {
 TEST(HelpViewer, OpensTheTopicOfEachDeliveryChannel) {
     HelpViewer viewer(deliveredDocument());
     const struct {
-        int context;
         const char* anchor;
         const char* heading;
     } cases[] = {
-        {Help::DeliveryContext, "delivery",
+        {"delivery",
          "Delivery: tone dialing, a paging terminal, a text message or the carrier's server"},
-        {Help::TapContext, "tap", "Paging through a paging terminal (TAP)"},
-        {Help::SmsContext, "sms", "Paging by text message (SMS)"},
-        {Help::WctpContext, "wctp", "Paging through the carrier's server over HTTPS (WCTP)"},
-        {Help::SnppContext, "snpp", "Paging through the carrier's SNPP server"},
+        {"tap", "Paging through a paging terminal (TAP)"},
+        {"sms", "Paging by text message (SMS)"},
+        {"wctp", "Paging through the carrier's server over HTTPS (WCTP)"},
+        {"snpp", "Paging through the carrier's SNPP server"},
     };
     for (const auto& c : cases) {
-        viewer.ShowContext(c.context);
-        EXPECT_EQ(viewer.browser()->source().fragment(), QLatin1String(c.anchor)) << c.context;
-        EXPECT_EQ(topVisibleText(viewer.browser()), QLatin1String(c.heading)) << c.context;
+        viewer.ShowTopic(QLatin1String(c.anchor));
+        EXPECT_EQ(viewer.browser()->source().fragment(), QLatin1String(c.anchor)) << c.anchor;
+        EXPECT_EQ(topVisibleText(viewer.browser()), QLatin1String(c.heading)) << c.anchor;
     }
 }
 

@@ -97,7 +97,9 @@ class RecordingHelp final : public Help {
 public:
     void ShowContents() override { calls.append(-1); }
     void ShowContext(int context) override { calls.append(context); }
+    void ShowTopic(const QString& topic) override { topics.append(topic); }
     QList<int> calls;
+    QStringList topics; // the topics asked for by name
 };
 
 class StillPointer final : public MousePointer {
