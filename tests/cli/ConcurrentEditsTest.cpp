@@ -1,6 +1,7 @@
 // Several copies of the program editing one data folder at once: real
-// processes of the program binary, each a shell loop of --add or --remove,
-// started together on the temporary XDG folders of the test.
+// processes of the command-line modes (the driver, which runs them as the
+// program's main does), each a shell loop of --add or --remove, started
+// together on the temporary XDG folders of the test.
 
 #include "ProgramRun.h"
 #include "QtPrinters.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-const QString Program = QStringLiteral(TQ_CLI_PROGRAM);
+const QString Program = QStringLiteral(TQ_CLI_DRIVER);
 
 // A shell loop of program runs: each line of `commands` is one run's
 // arguments. It prints one line per run, "ok <n>" or "refused <n>", so the
