@@ -25,7 +25,10 @@ const QString Program = QStringLiteral(TQ_CLI_DRIVER);
 
 // A shell loop of program runs: each line of `commands` is one run's
 // arguments. It prints one line per run, "ok <n>" or "refused <n>", so the
-// test can compare what each run said with what the files hold.
+// test can compare what each run said with what the files hold. The loop
+// reads its commands from a file, so it starts at once and runs beside the
+// other loops (commands written to its standard input would reach it only
+// once the test waits for this very loop, after the loops before it).
 class CommandLoop {
 public:
     explicit CommandLoop(const QStringList& commands) {
@@ -39,9 +42,11 @@ public:
         m_errors.open();
         environment.insert(QStringLiteral("ERRORS"), m_errors.fileName());
         m_process.setProcessEnvironment(environment);
+        m_commands.open();
+        m_commands.write(commands.join(u'\n').toUtf8() + '\n');
+        m_commands.flush();
+        m_process.setStandardInputFile(m_commands.fileName());
         m_process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
-        m_process.write(commands.join(u'\n').toUtf8() + '\n');
-        m_process.closeWriteChannel();
     }
 
     // Waits for the loop and returns, by run number (1-based), whether each run succeeded.
@@ -56,8 +61,9 @@ public:
     QString errors() { return QString::fromUtf8(m_errors.readAll()); }
 
 private:
-    QProcess m_process;
+    QTemporaryFile m_commands;
     QTemporaryFile m_errors;
+    QProcess m_process;
 };
 
 QString itemArguments(const char* mode, const char* date, const char* kind, const QString& time,
