@@ -1,6 +1,7 @@
 // Several copies of the program editing one data folder at once: real
-// processes of the program binary, each a shell loop of --add or --remove,
-// started together on the temporary XDG folders of the test.
+// processes of the command-line modes (the driver, which runs them as the
+// program's main does), each a shell loop of --add or --remove, started
+// together on the temporary XDG folders of the test.
 
 #include "ProgramRun.h"
 #include "QtPrinters.h"
@@ -20,11 +21,14 @@
 
 namespace {
 
-const QString Program = QStringLiteral(TQ_CLI_PROGRAM);
+const QString Program = QStringLiteral(TQ_CLI_DRIVER);
 
 // A shell loop of program runs: each line of `commands` is one run's
 // arguments. It prints one line per run, "ok <n>" or "refused <n>", so the
-// test can compare what each run said with what the files hold.
+// test can compare what each run said with what the files hold. The loop
+// reads its commands from a file, so it starts at once and runs beside the
+// other loops (commands written to its standard input would reach it only
+// once the test waits for this very loop, after the loops before it).
 class CommandLoop {
 public:
     explicit CommandLoop(const QStringList& commands) {
@@ -38,9 +42,11 @@ public:
         m_errors.open();
         environment.insert(QStringLiteral("ERRORS"), m_errors.fileName());
         m_process.setProcessEnvironment(environment);
+        m_commands.open();
+        m_commands.write(commands.join(u'\n').toUtf8() + '\n');
+        m_commands.flush();
+        m_process.setStandardInputFile(m_commands.fileName());
         m_process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
-        m_process.write(commands.join(u'\n').toUtf8() + '\n');
-        m_process.closeWriteChannel();
     }
 
     // Waits for the loop and returns, by run number (1-based), whether each run succeeded.
@@ -55,8 +61,9 @@ public:
     QString errors() { return QString::fromUtf8(m_errors.readAll()); }
 
 private:
-    QProcess m_process;
+    QTemporaryFile m_commands;
     QTemporaryFile m_errors;
+    QProcess m_process;
 };
 
 QString itemArguments(const char* mode, const char* date, const char* kind, const QString& time,
