@@ -1,6 +1,7 @@
 # Checks the include lines of every source against the build's own link
 # graph, run as a test:
-#   cmake -DSOURCE_DIR=<repo> -DLINK_GRAPH=<build>/link-graph.cmake -P CheckLayering.cmake
+#   cmake -DSOURCE_DIR=<repo> -DLINK_GRAPH=<build>/link-graph.cmake [-DREADME=<repo>/README.md]
+#         -P CheckLayering.cmake
 #
 # The graph (written by cmake/LinkGraph.cmake at configuration) says which
 # target compiles which source, and which targets each links directly. It
@@ -15,7 +16,8 @@
 # - a header of the source tree is included other than by its path from the
 #   repository root ("schedule/RowList.h"; only generated headers go bare);
 # - anything outside platform/ (and the developer tools) includes the POSIX
-#   or D-Bus headers that platform/ exists to hide.
+#   or D-Bus headers that platform/ exists to hide;
+# - the README's picture of the dependencies differs from the build's links.
 
 cmake_minimum_required(VERSION 3.25)
 include(${LINK_GRAPH})
@@ -153,10 +155,61 @@ foreach(target IN LISTS TQ_TARGETS)
     endforeach()
 endforeach()
 
+# The README's picture of the dependencies: a line per library of the
+# program (and the program), "<library> -> <what it links>", continued on
+# indented lines; it names the links between the program's own libraries.
+if(README)
+    file(STRINGS ${README} lines)
+    set(in_picture FALSE)
+    set(pictured "")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^- \\*\\*Dependencies point one way")
+            set(in_picture TRUE)
+        elseif(in_picture AND line MATCHES "^  ```$" AND pictured)
+            break()
+        elseif(in_picture AND line MATCHES "^  ([a-z_-]+)( +-> +(.*))?$")
+            set(current ${CMAKE_MATCH_1})
+            list(APPEND pictured ${current})
+            string(REGEX MATCHALL "[a-z_-]+" said_${current} "${CMAKE_MATCH_3}")
+        elseif(in_picture AND pictured AND line MATCHES "^     +([a-z_ -]+)$")
+            string(REGEX MATCHALL "[a-z_-]+" more "${CMAKE_MATCH_1}")
+            list(APPEND said_${current} ${more})
+        endif()
+    endforeach()
+    foreach(target IN LISTS TQ_TARGETS)
+        if(TQ_SOURCES_${target} MATCHES "^(tests|bench|tools)/" OR NOT TQ_SOURCES_${target})
+            continue()
+        endif()
+        if(NOT TQ_KIND_${target} MATCHES "_LIBRARY$" AND NOT TQ_SOURCES_${target} MATCHES "^program/")
+            continue()
+        endif()
+        set(linked "")
+        foreach(library IN LISTS TQ_LINKS_${target})
+            if(DEFINED TQ_KIND_${library} AND TQ_SOURCES_${library})
+                list(APPEND linked ${library})
+            endif()
+        endforeach()
+        list(SORT linked)
+        set(said "${said_${target}}")
+        list(SORT said)
+        if(NOT target IN_LIST pictured)
+            list(APPEND violations "README: the picture of the dependencies leaves out ${target}")
+        elseif(NOT said STREQUAL linked)
+            list(JOIN said " " said)
+            list(JOIN linked " " linked)
+            list(APPEND violations "README: the picture says ${target} links \"${said}\", the build links \"${linked}\"")
+        endif()
+        list(REMOVE_ITEM pictured ${target})
+    endforeach()
+    foreach(name IN LISTS pictured)
+        list(APPEND violations "README: the picture of the dependencies names ${name}, which the build does not have")
+    endforeach()
+endif()
+
 if(violations)
     list(REMOVE_DUPLICATES violations)
     list(JOIN violations "\n  " text)
-    message(FATAL_ERROR "Includes that break the layering:\n  ${text}")
+    message(FATAL_ERROR "The layering does not hold:\n  ${text}")
 endif()
 list(LENGTH sources count)
 message(STATUS "Layering holds in ${count} sources")
