@@ -1,6 +1,6 @@
 // --export-ics and --import-ics: every item as an iCalendar file out, and
 // the events of one in as items.
-#include "CommandFamily.h"
+#include "cli/CommandFamily.h"
 
 #include "icalendar/CalendarExport.h"
 #include "icalendar/CalendarImport.h"

@@ -1,4 +1,4 @@
-#include "CommandFamily.h"
+#include "cli/CommandFamily.h"
 
 #include "dispatch/QuotedText.h"
 #include "schedule/MessageAlphabet.h"

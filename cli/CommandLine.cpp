@@ -1,7 +1,7 @@
 #include "cli/CommandLine.h"
 
-#include "CommandFamily.h"
 #include "ProgramIdentity.h"
+#include "cli/CommandFamily.h"
 #include "platform/StandardFolders.h"
 #include "platform/SystemClock.h"
 #include "platform/TerminalOutput.h"

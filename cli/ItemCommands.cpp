@@ -1,6 +1,6 @@
 // --list, --add, --purge-before and --remove: the items of the day files,
 // checked as the New Item dialog checks them.
-#include "CommandFamily.h"
+#include "cli/CommandFamily.h"
 
 #include "dispatch/QuotedText.h"
 #include "platform/Clock.h"

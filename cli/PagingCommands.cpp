@@ -1,7 +1,7 @@
 // --dial-plan and --send: a page of a message through the stored settings,
 // shown as what it would send or sent now, on the channel set or the one
 // asked for.
-#include "CommandFamily.h"
+#include "cli/CommandFamily.h"
 
 #include "dispatch/ChannelSenders.h"
 #include "dispatch/DialCommands.h"

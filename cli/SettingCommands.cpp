@@ -1,6 +1,6 @@
 // --get, --set and --list-settings: every setting through the one table of
 // setting keys (settings/SettingKeys), with the checks the dialogs make.
-#include "CommandFamily.h"
+#include "cli/CommandFamily.h"
 
 #include "platform/TerminalMessageBoxes.h"
 #include "platform/TerminalOutput.h"

@@ -1,4 +1,4 @@
-#include "AtReply.h"
+#include "dispatch/AtReply.h"
 
 namespace {
 

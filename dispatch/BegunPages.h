@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PageAttempt.h"
+#include "dispatch/PageAttempt.h"
 
 #include <QList>
 #include <QString>

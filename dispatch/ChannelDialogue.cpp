@@ -1,10 +1,10 @@
-#include "ChannelDialogue.h"
+#include "dispatch/ChannelDialogue.h"
 
-#include "AtReply.h"
-#include "PageFailure.h"
-#include "PortNumber.h"
-#include "QuotedText.h"
-#include "SerialExchange.h"
+#include "dispatch/AtReply.h"
+#include "dispatch/PageFailure.h"
+#include "dispatch/PortNumber.h"
+#include "dispatch/QuotedText.h"
+#include "dispatch/SerialExchange.h"
 #include "platform/serial/SerialControl.h"
 #include "settings/SettingsState.h"
 

@@ -1,8 +1,8 @@
-#include "ChannelSender.h"
+#include "dispatch/ChannelSender.h"
 
-#include "PageFailure.h"
-#include "PageRecorder.h"
 #include "ProgramIdentity.h"
+#include "dispatch/PageFailure.h"
+#include "dispatch/PageRecorder.h"
 #include "platform/Clock.h"
 #include "platform/MessageBoxes.h"
 #include "platform/MousePointer.h"

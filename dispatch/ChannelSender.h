@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PageAttempt.h"
-#include "PageRequest.h"
-#include "PageSender.h"
+#include "dispatch/PageAttempt.h"
+#include "dispatch/PageRequest.h"
+#include "dispatch/PageSender.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "ChannelSenders.h"
+#include "dispatch/ChannelSenders.h"
 
-#include "SmsCommands.h"
-#include "SmsDialogue.h"
-#include "SnppDialogue.h"
-#include "TapDialogue.h"
-#include "WctpDialogue.h"
+#include "dispatch/SmsCommands.h"
+#include "dispatch/SmsDialogue.h"
+#include "dispatch/SnppDialogue.h"
+#include "dispatch/TapDialogue.h"
+#include "dispatch/WctpDialogue.h"
 #include "platform/VisibleText.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChannelSender.h"
+#include "dispatch/ChannelSender.h"
 #include "settings/DeliveryChannels.h"
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "ClockedWait.h"
+#include "dispatch/ClockedWait.h"
 
 #include "platform/Clock.h"
 

@@ -1,4 +1,4 @@
-#include "DialCommands.h"
+#include "dispatch/DialCommands.h"
 
 QStringList DialCommands(const PagingSplice& splice) {
     QStringList commands{QStringLiteral("AT")};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SplicePagingSequence.h"
+#include "dispatch/SplicePagingSequence.h"
 #include "settings/SettingsCheck.h"
 
 #include <QChar>

@@ -1,4 +1,4 @@
-#include "EncodeMessage.h"
+#include "dispatch/EncodeMessage.h"
 
 QString EncodeMessage(const QString& message, const KeyMapTable& KeyMap) {
     const auto row = [&KeyMap](int number) -> const KeyMapEntry& {

@@ -1,4 +1,4 @@
-#include "HeldPort.h"
+#include "dispatch/HeldPort.h"
 
 #include "platform/Clock.h"
 #include "platform/serial/SerialControl.h"

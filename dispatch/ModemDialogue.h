@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ChannelSender.h"
-#include "ClockedWait.h"
-#include "DialCommands.h"
-#include "SplicePagingSequence.h"
+#include "dispatch/ChannelSender.h"
+#include "dispatch/ClockedWait.h"
+#include "dispatch/DialCommands.h"
+#include "dispatch/SplicePagingSequence.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "PageDelivery.h"
+#include "dispatch/PageDelivery.h"
 
-#include "ChannelSender.h"
-#include "PageRecorder.h"
+#include "dispatch/ChannelSender.h"
+#include "dispatch/PageRecorder.h"
 #include "platform/Clock.h"
 #include "settings/SettingsState.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PageSender.h"
+#include "dispatch/PageSender.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PageAttempt.h"
-#include "PageRequest.h"
+#include "dispatch/PageAttempt.h"
+#include "dispatch/PageRequest.h"
 
 #include <QString>
 

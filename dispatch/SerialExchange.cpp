@@ -1,7 +1,7 @@
-#include "SerialExchange.h"
+#include "dispatch/SerialExchange.h"
 
-#include "HeldPort.h"
-#include "PageFailure.h"
+#include "dispatch/HeldPort.h"
+#include "dispatch/PageFailure.h"
 #include "platform/Clock.h"
 #include "platform/serial/SerialControl.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClockedWait.h"
+#include "dispatch/ClockedWait.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "SmsCommands.h"
+#include "dispatch/SmsCommands.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
-#include "SmsDialogue.h"
+#include "dispatch/SmsDialogue.h"
 
-#include "PageFailure.h"
-#include "QuotedText.h"
-#include "SecondsText.h"
-#include "SerialExchange.h"
-#include "SmsCommands.h"
+#include "dispatch/PageFailure.h"
+#include "dispatch/QuotedText.h"
+#include "dispatch/SecondsText.h"
+#include "dispatch/SerialExchange.h"
+#include "dispatch/SmsCommands.h"
 #include "settings/SettingsState.h"
 
 namespace {

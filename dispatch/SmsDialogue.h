@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AtReply.h"
-#include "ChannelDialogue.h"
+#include "dispatch/AtReply.h"
+#include "dispatch/ChannelDialogue.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "SnppDialogue.h"
+#include "dispatch/SnppDialogue.h"
 
-#include "PageFailure.h"
-#include "SecondsText.h"
-#include "SnppReplyLine.h"
+#include "dispatch/PageFailure.h"
+#include "dispatch/SecondsText.h"
+#include "dispatch/SnppReplyLine.h"
 #include "platform/VisibleText.h"
 #include "settings/SettingsState.h"
 

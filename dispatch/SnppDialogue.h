@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChannelSender.h"
-#include "ClockedWait.h"
+#include "dispatch/ChannelSender.h"
+#include "dispatch/ClockedWait.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "SnppReplyLine.h"
+#include "dispatch/SnppReplyLine.h"
 
 #include <QList>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "SplicePagingSequence.h"
+#include "dispatch/SplicePagingSequence.h"
 
 PagingSplice SplicePagingSequence(const QString& sequence, const QString& encoded) {
     // Positions are 0-based here: dial is where "DT" begins (-1 when absent),

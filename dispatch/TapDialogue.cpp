@@ -1,11 +1,11 @@
-#include "TapDialogue.h"
+#include "dispatch/TapDialogue.h"
 
-#include "AtReply.h"
-#include "PageFailure.h"
-#include "QuotedText.h"
-#include "SecondsText.h"
-#include "SerialExchange.h"
-#include "TapFraming.h"
+#include "dispatch/AtReply.h"
+#include "dispatch/PageFailure.h"
+#include "dispatch/QuotedText.h"
+#include "dispatch/SecondsText.h"
+#include "dispatch/SerialExchange.h"
+#include "dispatch/TapFraming.h"
 #include "settings/SettingsState.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChannelDialogue.h"
-#include "TapReply.h"
+#include "dispatch/ChannelDialogue.h"
+#include "dispatch/TapReply.h"
 
 #include <QByteArray>
 #include <QList>

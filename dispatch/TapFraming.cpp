@@ -1,4 +1,4 @@
-#include "TapFraming.h"
+#include "dispatch/TapFraming.h"
 
 namespace TapFraming {
 

@@ -1,6 +1,6 @@
-#include "TapReply.h"
+#include "dispatch/TapReply.h"
 
-#include "TapFraming.h"
+#include "dispatch/TapFraming.h"
 
 namespace {
 

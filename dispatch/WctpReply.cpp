@@ -1,4 +1,4 @@
-#include "WctpReply.h"
+#include "dispatch/WctpReply.h"
 
 #include <QXmlStreamReader>
 

@@ -1,4 +1,4 @@
-#include "WctpRequest.h"
+#include "dispatch/WctpRequest.h"
 
 #include <QXmlStreamWriter>
 

@@ -2,9 +2,9 @@
 
 #include "ProgramIdentity.h"
 #include "editors/TimeKeyFilter.h"
-#include "platform/KeyHandlers.h"
 #include "platform/MessageBoxes.h"
 #include "platform/TimeOfDay.h"
+#include "platform/desktop/KeyHandlers.h"
 #include "platform/gdi/StdFont.h"
 #include "platform/host/Twips.h"
 #include "schedule/MessageAlphabet.h"

@@ -1,8 +1,8 @@
 #include "editors/KeyMapCodeEditor.h"
 
 #include "ProgramIdentity.h"
-#include "platform/KeyHandlers.h"
 #include "platform/MessageBoxes.h"
+#include "platform/desktop/KeyHandlers.h"
 #include "schedule/MessageAlphabet.h"
 
 #include <QFocusEvent>

@@ -6,7 +6,7 @@
 #include "editors/PagerPicture.h"
 #include "editors/TestPage.h"
 #include "platform/Help.h"
-#include "platform/KeyHandlers.h"
+#include "platform/desktop/KeyHandlers.h"
 #include "platform/gdi/StdFont.h"
 #include "platform/host/Twips.h"
 #include "schedule/MessageAlphabet.h"

@@ -1,8 +1,8 @@
-#include "CalendarExport.h"
+#include "icalendar/CalendarExport.h"
 
-#include "DayFileDates.h"
-#include "IcalHandles.h"
 #include "ProgramIdentity.h"
+#include "icalendar/DayFileDates.h"
+#include "icalendar/IcalHandles.h"
 #include "platform/TimeOfDay.h"
 #include "schedule/DayFileNames.h"
 #include "schedule/RecordReader.h"

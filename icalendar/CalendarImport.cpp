@@ -1,8 +1,8 @@
-#include "CalendarImport.h"
+#include "icalendar/CalendarImport.h"
 
-#include "EventSchedule.h"
-#include "IcalHandles.h"
-#include "ImportedMessage.h"
+#include "icalendar/EventSchedule.h"
+#include "icalendar/IcalHandles.h"
+#include "icalendar/ImportedMessage.h"
 #include "schedule/DayFileNames.h"
 #include "schedule/DayFiles.h"
 #include "schedule/RecordReader.h"

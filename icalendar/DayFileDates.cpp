@@ -1,4 +1,4 @@
-#include "DayFileDates.h"
+#include "icalendar/DayFileDates.h"
 
 #include "schedule/DayFileNames.h"
 

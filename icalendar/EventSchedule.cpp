@@ -1,6 +1,6 @@
-#include "EventSchedule.h"
+#include "icalendar/EventSchedule.h"
 
-#include "IcalHandles.h"
+#include "icalendar/IcalHandles.h"
 #include "platform/TimeOfDay.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "ImportedMessage.h"
+#include "icalendar/ImportedMessage.h"
 
 #include "schedule/MessageAlphabet.h"
 

@@ -1,4 +1,4 @@
-#include "DeliveredData.h"
+#include "platform/DeliveredData.h"
 
 #include "ProgramIdentity.h"
 

@@ -1,6 +1,6 @@
-#include "PlainFile.h"
+#include "platform/PlainFile.h"
 
-#include "FileReplace.h"
+#include "platform/FileReplace.h"
 
 #include <QFile>
 #include <cerrno>

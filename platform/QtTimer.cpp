@@ -1,4 +1,4 @@
-#include "QtTimer.h"
+#include "platform/QtTimer.h"
 
 QtTimer::QtTimer(int milliseconds) {
     m_timer.setTimerType(Qt::PreciseTimer);

@@ -1,4 +1,4 @@
-#include "StandardFolders.h"
+#include "platform/StandardFolders.h"
 
 #include "ProgramIdentity.h"
 

@@ -1,6 +1,6 @@
-#include "StateFile.h"
+#include "platform/StateFile.h"
 
-#include "FileReplace.h"
+#include "platform/FileReplace.h"
 
 #include <QFile>
 #include <QFileInfo>

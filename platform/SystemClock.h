@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Clock.h"
+#include "platform/Clock.h"
 
 // The machine's local clock.
 class SystemClock final : public Clock {

@@ -1,4 +1,4 @@
-#include "TimeOfDay.h"
+#include "platform/TimeOfDay.h"
 
 namespace {
 

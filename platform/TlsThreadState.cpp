@@ -1,4 +1,4 @@
-#include "TlsThreadState.h"
+#include "platform/TlsThreadState.h"
 
 #include <dlfcn.h>
 

@@ -1,6 +1,6 @@
 #include "platform/WakeAlarm.h"
 
-#include "SystemErrorText.h"
+#include "platform/SystemErrorText.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "ProgramIcons.h"
+#include "resources/ProgramIcons.h"
 
 #include <QString>
 

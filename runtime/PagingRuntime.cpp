@@ -1,4 +1,4 @@
-#include "PagingRuntime.h"
+#include "runtime/PagingRuntime.h"
 
 #include "dispatch/PortNumber.h"
 #include "platform/DeliveredData.h"

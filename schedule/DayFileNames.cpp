@@ -1,4 +1,4 @@
-#include "DayFileNames.h"
+#include "schedule/DayFileNames.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "DayFileSet.h"
+#include "schedule/DayFileSet.h"
 
-#include "DayFileNames.h"
+#include "schedule/DayFileNames.h"
 
 DayFileSet DayFileSet::forDate(const QDate& date) {
     return {DayFileNames::forDate(date, ScheduleKind::Once),

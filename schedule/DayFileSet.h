@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScheduleKind.h"
+#include "schedule/ScheduleKind.h"
 
 #include <QDate>
 #include <QString>

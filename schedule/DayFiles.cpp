@@ -1,11 +1,11 @@
-#include "DayFiles.h"
+#include "schedule/DayFiles.h"
 
-#include "DayFileNames.h"
-#include "RecordFormat.h"
-#include "RecordReader.h"
 #include "platform/FileLock.h"
 #include "platform/FileReplace.h"
 #include "platform/PlainFile.h"
+#include "schedule/DayFileNames.h"
+#include "schedule/RecordFormat.h"
+#include "schedule/RecordReader.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EditOutcome.h"
+#include "schedule/EditOutcome.h"
 
 #include <QString>
 #include <functional>

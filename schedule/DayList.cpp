@@ -1,10 +1,10 @@
-#include "DayList.h"
+#include "schedule/DayList.h"
 
-#include "DayFileNames.h"
-#include "ExchangeOrder.h"
-#include "RecordReader.h"
-#include "RowList.h"
 #include "platform/TimeOfDay.h"
+#include "schedule/DayFileNames.h"
+#include "schedule/ExchangeOrder.h"
+#include "schedule/RecordReader.h"
+#include "schedule/RowList.h"
 
 #include <QFileInfo>
 #include <vector>

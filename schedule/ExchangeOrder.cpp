@@ -1,4 +1,4 @@
-#include "ExchangeOrder.h"
+#include "schedule/ExchangeOrder.h"
 
 #include <algorithm>
 #include <cstdint>

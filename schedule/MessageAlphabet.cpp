@@ -1,4 +1,4 @@
-#include "MessageAlphabet.h"
+#include "schedule/MessageAlphabet.h"
 
 namespace {
 

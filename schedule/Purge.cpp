@@ -1,8 +1,8 @@
-#include "Purge.h"
+#include "schedule/Purge.h"
 
-#include "DayFileNames.h"
-#include "DayFileSet.h"
 #include "platform/FileLock.h"
+#include "schedule/DayFileNames.h"
+#include "schedule/DayFileSet.h"
 
 #include <QDir>
 #include <QFile>

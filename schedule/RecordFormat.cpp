@@ -1,4 +1,4 @@
-#include "RecordFormat.h"
+#include "schedule/RecordFormat.h"
 
 namespace RecordFormat {
 

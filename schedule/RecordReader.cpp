@@ -1,4 +1,4 @@
-#include "RecordReader.h"
+#include "schedule/RecordReader.h"
 
 #include <QFile>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "RowList.h"
+#include "schedule/RowList.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "ScheduleTimer.h"
+#include "scheduler/ScheduleTimer.h"
 
 #include "platform/Clock.h"
 #include "platform/TimeOfDay.h"

@@ -1,7 +1,7 @@
-#include "DeliveryChannels.h"
+#include "settings/DeliveryChannels.h"
 
-#include "DeliverySettings.h"
-#include "SettingStorage.h"
+#include "settings/DeliverySettings.h"
+#include "settings/SettingStorage.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingValidators.h"
+#include "settings/SettingValidators.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeliveryChannels.h"
+#include "settings/DeliveryChannels.h"
 
 #include <QString>
 

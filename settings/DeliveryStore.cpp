@@ -1,7 +1,7 @@
-#include "DeliveryStore.h"
+#include "settings/DeliveryStore.h"
 
-#include "SettingKeys.h"
-#include "SettingStorage.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingStorage.h"
 
 #include <QList>
 #include <QStringList>

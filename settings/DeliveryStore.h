@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeliverySettings.h"
+#include "settings/DeliverySettings.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "KeyMapSeeder.h"
+#include "settings/KeyMapSeeder.h"
 
 #include "platform/DeliveredData.h"
 

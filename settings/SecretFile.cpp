@@ -1,4 +1,4 @@
-#include "SecretFile.h"
+#include "settings/SecretFile.h"
 
 #include "platform/PlainFile.h"
 #include "platform/StandardFolders.h"

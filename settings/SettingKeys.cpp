@@ -1,11 +1,11 @@
-#include "SettingKeys.h"
+#include "settings/SettingKeys.h"
 
-#include "DeliveryChannels.h"
-#include "DeliverySettings.h"
-#include "SettingStorage.h"
-#include "SettingValidators.h"
-#include "SettingsState.h"
-#include "StoredValueNames.h"
+#include "settings/DeliveryChannels.h"
+#include "settings/DeliverySettings.h"
+#include "settings/SettingStorage.h"
+#include "settings/SettingValidators.h"
+#include "settings/SettingsState.h"
+#include "settings/StoredValueNames.h"
 
 #include "platform/serial/DeviceResolver.h"
 

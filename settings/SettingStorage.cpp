@@ -1,8 +1,8 @@
-#include "SettingStorage.h"
+#include "settings/SettingStorage.h"
 
 #include "ProgramIdentity.h"
-#include "SettingsState.h"
 #include "platform/serial/RegistryPortMap.h"
+#include "settings/SettingsState.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SecretFile.h"
+#include "settings/SecretFile.h"
 
 #include "platform/registry/Registry.h"
 

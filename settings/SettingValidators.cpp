@@ -1,6 +1,6 @@
-#include "SettingValidators.h"
+#include "settings/SettingValidators.h"
 
-#include "SettingStorage.h"
+#include "settings/SettingStorage.h"
 
 #include "platform/VisibleText.h"
 #include "platform/WakeAlarm.h"

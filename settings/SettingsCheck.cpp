@@ -1,7 +1,7 @@
-#include "SettingsCheck.h"
+#include "settings/SettingsCheck.h"
 
-#include "SettingsState.h"
 #include "schedule/MessageAlphabet.h"
+#include "settings/SettingsState.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeliverySettings.h"
-#include "KeyMapEntry.h"
+#include "settings/DeliverySettings.h"
+#include "settings/KeyMapEntry.h"
 
 #include <QString>
 #include <array>

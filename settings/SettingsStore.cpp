@@ -1,13 +1,13 @@
-#include "SettingsStore.h"
+#include "settings/SettingsStore.h"
 
-#include "DeliveryStore.h"
 #include "ProgramIdentity.h"
-#include "SettingStorage.h"
-#include "StoredValueNames.h"
 #include "platform/MessageBoxes.h"
 #include "platform/registry/Registry.h"
 #include "schedule/RecordFormat.h"
 #include "schedule/RecordReader.h"
+#include "settings/DeliveryStore.h"
+#include "settings/SettingStorage.h"
+#include "settings/StoredValueNames.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "KeyMapEntry.h"
-#include "SettingStorage.h"
-#include "SettingsState.h"
+#include "settings/KeyMapEntry.h"
+#include "settings/SettingStorage.h"
+#include "settings/SettingsState.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ShellTray.h"
+#include "shell/ShellTray.h"
 
 #include "ProgramIdentity.h"
 

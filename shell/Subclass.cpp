@@ -1,4 +1,4 @@
-#include "Subclass.h"
+#include "shell/Subclass.h"
 
 #include "ProgramIdentity.h"
 #include "platform/MessageBoxes.h"

@@ -1,4 +1,4 @@
-#include "TrayNotifications.h"
+#include "shell/TrayNotifications.h"
 
 #include "platform/tray/SystemTray.h"
 #include "shell/ShellTray.h"

@@ -1,4 +1,4 @@
-#include "MobileModem.h"
+#include "tools/MobileModem.h"
 
 #include <QRegularExpression>
 #include <chrono>

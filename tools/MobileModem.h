@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FarSide.h"
+#include "tools/FarSide.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ModemSimulator.h"
+#include "tools/ModemSimulator.h"
 
 #include <QFile>
 

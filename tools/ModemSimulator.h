@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MobileModem.h"
-#include "TapTerminal.h"
+#include "tools/MobileModem.h"
+#include "tools/TapTerminal.h"
 
 #include <QByteArray>
 #include <QString>

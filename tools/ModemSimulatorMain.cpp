@@ -11,7 +11,7 @@
 // It answers until it is interrupted (SIGINT, SIGTERM) or until it hangs up
 // after N commands; the link is removed when it ends.
 
-#include "ModemSimulator.h"
+#include "tools/ModemSimulator.h"
 
 #include <QFile>
 #include <QFileInfo>

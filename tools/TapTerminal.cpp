@@ -1,4 +1,4 @@
-#include "TapTerminal.h"
+#include "tools/TapTerminal.h"
 
 #include <QList>
 

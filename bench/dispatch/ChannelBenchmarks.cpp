@@ -6,9 +6,7 @@
 // and, when the terminal keeps the call after the logoff, T2 for it to drop
 // the call and the escape's quiet second before "+++" and after it; none for
 // a text message. Run by hand (about half a minute).
-#include "CompleteKeyMap.h"
-#include "CountedBoxes.h"
-#include "ModemSimulator.h"
+#include "bench/dispatch/CountedBoxes.h"
 #include "dispatch/DialCommands.h"
 #include "dispatch/EncodeMessage.h"
 #include "dispatch/ModemDialogue.h"
@@ -16,10 +14,12 @@
 #include "dispatch/SmsDialogue.h"
 #include "dispatch/TapDialogue.h"
 #include "platform/MessageBoxes.h"
-#include "platform/QtMousePointer.h"
 #include "platform/SystemClock.h"
+#include "platform/desktop/QtMousePointer.h"
 #include "platform/serial/TermiosSerialControl.h"
 #include "settings/SettingsState.h"
+#include "tests/support/CompleteKeyMap.h"
+#include "tools/ModemSimulator.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -2,15 +2,15 @@
 // out a silent modem's 30-second time-out, and the pause it leaves between a
 // modem's "OK" and the next command. Runs the real serial layer against the
 // modem simulator on a pseudo-terminal; takes about a minute. Run by hand.
-#include "CountedBoxes.h"
-#include "ModemSimulator.h"
-#include "TimingSerialControl.h"
+#include "bench/dispatch/CountedBoxes.h"
+#include "bench/dispatch/TimingSerialControl.h"
 #include "dispatch/ModemDialogue.h"
 #include "platform/MessageBoxes.h"
-#include "platform/QtMousePointer.h"
 #include "platform/SystemClock.h"
+#include "platform/desktop/QtMousePointer.h"
 #include "platform/serial/TermiosSerialControl.h"
 #include "settings/SettingsState.h"
+#include "tools/ModemSimulator.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -6,16 +6,16 @@
 // the program's, the TLS library's and the loopback's own cost. Also the
 // longest time the event loop went without running while a page was sent
 // (a 10 ms timer's largest gap): what a window would feel. Run by hand.
-#include "CountedBoxes.h"
-#include "LocalSnppServer.h"
-#include "LocalWctpServer.h"
-#include "TestCertificates.h"
+#include "bench/dispatch/CountedBoxes.h"
 #include "dispatch/SnppDialogue.h"
 #include "dispatch/WctpDialogue.h"
 #include "platform/MessageBoxes.h"
-#include "platform/QtMousePointer.h"
 #include "platform/SystemClock.h"
+#include "platform/desktop/QtMousePointer.h"
 #include "settings/SettingsState.h"
+#include "tests/support/LocalSnppServer.h"
+#include "tests/support/LocalWctpServer.h"
+#include "tests/support/TestCertificates.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "HelpViewer.h"
+#include "platform/desktop/HelpViewer.h"
 
 #include "ProgramIdentity.h"
 #include "platform/DeliveredData.h"

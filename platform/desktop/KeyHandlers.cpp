@@ -1,4 +1,4 @@
-#include "KeyHandlers.h"
+#include "platform/desktop/KeyHandlers.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "QtMessageBoxes.h"
+#include "platform/desktop/QtMessageBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "QtMousePointer.h"
+#include "platform/desktop/QtMousePointer.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "DrawingContext.h"
+#include "platform/gdi/DrawingContext.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

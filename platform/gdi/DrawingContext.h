@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GdiColor.h"
+#include "platform/gdi/GdiColor.h"
 
 #include <QFont>
 #include <QImage>

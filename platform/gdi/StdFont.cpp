@@ -1,4 +1,4 @@
-#include "StdFont.h"
+#include "platform/gdi/StdFont.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,4 +1,4 @@
-#include "SystemColors.h"
+#include "platform/gdi/SystemColors.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "AmbientProperties.h"
+#include "platform/host/AmbientProperties.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "ControlSite.h"
+#include "platform/host/ControlSite.h"
 
 bool ControlSite::canPropertyChange(const QString& name) const {
     return !m_permission || m_permission(name);

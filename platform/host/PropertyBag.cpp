@@ -1,4 +1,4 @@
-#include "PropertyBag.h"
+#include "platform/host/PropertyBag.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "PropertyPage.h"
+#include "platform/host/PropertyPage.h"
 
 PropertyPage::PropertyPage(const QString& caption, QWidget* parent)
     : QWidget(parent), m_caption(caption) {

@@ -1,7 +1,7 @@
-#include "PropertyPageHost.h"
+#include "platform/host/PropertyPageHost.h"
 
-#include "PropertyPage.h"
 #include "platform/MessageBoxes.h"
+#include "platform/host/PropertyPage.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "AutostartEntry.h"
+#include "platform/registry/AutostartEntry.h"
 
 #include "ProgramIdentity.h"
 #include "platform/StandardFolders.h"

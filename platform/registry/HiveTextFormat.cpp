@@ -1,4 +1,4 @@
-#include "HiveTextFormat.h"
+#include "platform/registry/HiveTextFormat.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AutostartEntry.h"
-#include "RegistryHive.h"
+#include "platform/registry/AutostartEntry.h"
+#include "platform/registry/RegistryHive.h"
 
 #include <QByteArray>
 #include <QHash>

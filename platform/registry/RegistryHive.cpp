@@ -1,8 +1,8 @@
-#include "RegistryHive.h"
+#include "platform/registry/RegistryHive.h"
 
-#include "HiveTextFormat.h"
 #include "platform/StandardFolders.h"
 #include "platform/StateFile.h"
+#include "platform/registry/HiveTextFormat.h"
 
 #include <QDir>
 #include <QFile>

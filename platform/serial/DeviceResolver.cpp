@@ -1,4 +1,4 @@
-#include "DeviceResolver.h"
+#include "platform/serial/DeviceResolver.h"
 
 QString defaultDevicePath(int port) {
     if (port < 1)

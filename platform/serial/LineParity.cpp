@@ -1,4 +1,4 @@
-#include "LineParity.h"
+#include "platform/serial/LineParity.h"
 
 #include <bit>
 

@@ -1,4 +1,4 @@
-#include "RegistryPortMap.h"
+#include "platform/serial/RegistryPortMap.h"
 
 #include "platform/registry/Registry.h"
 

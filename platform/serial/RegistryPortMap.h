@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceResolver.h"
+#include "platform/serial/DeviceResolver.h"
 
 class Registry;
 

@@ -1,6 +1,6 @@
-#include "TermiosSerialControl.h"
+#include "platform/serial/TermiosSerialControl.h"
 
-#include "../SystemErrorText.h"
+#include "platform/SystemErrorText.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DeviceResolver.h"
-#include "LineParity.h"
-#include "SerialControl.h"
-#include "UucpLock.h"
+#include "platform/serial/DeviceResolver.h"
+#include "platform/serial/LineParity.h"
+#include "platform/serial/SerialControl.h"
+#include "platform/serial/UucpLock.h"
 
 #include <QByteArray>
 #include <QSocketNotifier>

@@ -1,7 +1,7 @@
-#include "UucpLock.h"
+#include "platform/serial/UucpLock.h"
 
-#include "../SystemErrorText.h"
-#include "SerialControl.h"
+#include "platform/SystemErrorText.h"
+#include "platform/serial/SerialControl.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "SystemTray.h"
+#include "platform/tray/SystemTray.h"
 
-#include "WindowProcedure.h"
+#include "platform/tray/WindowProcedure.h"
 
 #include <QMenu>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "TrayKind.h"
+#include "platform/tray/TrayKind.h"
 
-#include "../SessionBus.h"
+#include "platform/SessionBus.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>

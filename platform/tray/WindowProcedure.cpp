@@ -1,4 +1,4 @@
-#include "WindowProcedure.h"
+#include "platform/tray/WindowProcedure.h"
 
 #include <QObject>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // Mouse, keyboard, month list, year box and month buttons.
-#include "CalendarFixture.h"
+#include "tests/calendar/CalendarFixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The calendar's state, properties, errors and set-date step.
-#include "CalendarFixture.h"
+#include "tests/calendar/CalendarFixture.h"
 
 #include "calendar/CalendarDate.h"
 #include "calendar/ResLoader.h"

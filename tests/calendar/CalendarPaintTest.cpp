@@ -1,6 +1,6 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // Layout and painting, read from the pixels of the control's screen.
-#include "CalendarFixture.h"
+#include "tests/calendar/CalendarFixture.h"
 
 #include "platform/gdi/SystemColors.h"
 

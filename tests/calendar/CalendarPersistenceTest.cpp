@@ -1,11 +1,11 @@
 #include "calendar/CalendarPersistence.h"
-#include "FakeClock.h"
-#include "QtPrinters.h"
 #include "calendar/Calendar.h"
 #include "calendar/ControlError.h"
 #include "platform/gdi/StdFont.h"
 #include "platform/host/AmbientProperties.h"
 #include "platform/host/ControlSite.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The geometry of the bands and cells, worked out without a widget.
 #include "calendar/ControlError.h"
 #include "calendar/MonthGrid.h"

@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The off-screen surface: fills, captions, bevelled cells, copies to the screen.
 #include "calendar/OffScreenDC.h"
 #include "platform/gdi/SystemColors.h"

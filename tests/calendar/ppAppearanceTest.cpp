@@ -1,9 +1,9 @@
 #include "calendar/ppAppearance.h"
-#include "FakeClock.h"
-#include "QtPrinters.h"
-#include "ScriptedMessageBoxes.h"
 #include "calendar/Calendar.h"
 #include "platform/host/PropertyPageHost.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedMessageBoxes.h"
 
 #include <QAccessible>
 #include <QCheckBox>

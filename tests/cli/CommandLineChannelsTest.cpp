@@ -1,10 +1,10 @@
-#include "ModemSimulator.h"
-#include "ProgramRun.h"
-#include "QtPrinters.h"
-#include "ScriptedMessageBoxes.h"
-#include "TempFolders.h"
 #include "dispatch/PageLog.h"
 #include "settings/SettingsState.h"
+#include "tests/cli/ProgramRun.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TempFolders.h"
+#include "tools/ModemSimulator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "LocalSnppServer.h"
-#include "LocalWctpServer.h"
-#include "ProgramRun.h"
-#include "QtPrinters.h"
-#include "ScriptedMessageBoxes.h"
-#include "TempFolders.h"
-#include "TestCertificates.h"
 #include "dispatch/PageLog.h"
 #include "settings/SettingsState.h"
+#include "tests/cli/ProgramRun.h"
+#include "tests/support/LocalSnppServer.h"
+#include "tests/support/LocalWctpServer.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TempFolders.h"
+#include "tests/support/TestCertificates.h"
 
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>

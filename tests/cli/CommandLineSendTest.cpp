@@ -1,12 +1,12 @@
-#include "ModemSimulator.h"
-#include "ProgramRun.h"
-#include "QtPrinters.h"
-#include "ScriptedMessageBoxes.h"
-#include "TempFolders.h"
 #include "dispatch/PageLog.h"
 #include "platform/serial/TermiosSerialControl.h"
 #include "platform/serial/UucpLock.h"
 #include "settings/SettingsState.h"
+#include "tests/cli/ProgramRun.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TempFolders.h"
+#include "tools/ModemSimulator.h"
 
 #include <QCoreApplication>
 #include <QDir>

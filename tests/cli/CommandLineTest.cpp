@@ -1,7 +1,7 @@
 #include "cli/CommandLine.h"
-#include "ProgramRun.h"
-#include "QtPrinters.h"
-#include "TempFolders.h"
+#include "tests/cli/ProgramRun.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolders.h"
 
 #include <QDate>
 #include <QDir>

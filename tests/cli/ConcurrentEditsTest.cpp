@@ -3,10 +3,10 @@
 // program's main does), each a shell loop of --add or --remove, started
 // together on the temporary XDG folders of the test.
 
-#include "ProgramRun.h"
-#include "QtPrinters.h"
-#include "TempFolders.h"
 #include "schedule/RecordReader.h"
+#include "tests/cli/ProgramRun.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 // own (a tmpfs mounted in a private mount namespace by unshare), filled up
 // before the program runs.
 
-#include "ProgramRun.h"
-#include "QtPrinters.h"
-#include "TempFolders.h"
+#include "tests/cli/ProgramRun.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolders.h"
 
 #include <QDir>
 #include <QProcess>

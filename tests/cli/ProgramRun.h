@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CompleteKeyMap.h"
 #include "ProgramIdentity.h"
-#include "TempFolders.h"
 #include "platform/registry/Registry.h"
 #include "schedule/RecordFormat.h"
+#include "tests/support/CompleteKeyMap.h"
+#include "tests/support/TempFolders.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

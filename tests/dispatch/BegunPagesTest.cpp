@@ -1,5 +1,5 @@
 #include "dispatch/BegunPages.h"
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,12 +1,12 @@
 #include "dispatch/ChannelSenders.h"
-#include "FakeClock.h"
-#include "PageAttemptPrinter.h"
-#include "ScriptedMessageBoxes.h"
-#include "ScriptedSerialControl.h"
 #include "dispatch/PageRecorder.h"
 #include "dispatch/SerialExchange.h"
-#include "platform/QtMousePointer.h"
+#include "platform/desktop/QtMousePointer.h"
 #include "settings/SettingsState.h"
+#include "tests/dispatch/PageAttemptPrinter.h"
+#include "tests/dispatch/ScriptedSerialControl.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedMessageBoxes.h"
 
 #include <QList>
 #include <gtest/gtest.h>

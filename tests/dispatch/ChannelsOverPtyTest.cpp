@@ -1,14 +1,8 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // Pages through a paging terminal (TAP) and as text messages (SMS) over the
 // real serial layer, against the modem simulator's far sides on a
 // pseudo-terminal: the bytes on the line, the outcome with the protocol's own
 // reason, and the one page-log record of each page.
-#include "ClockDriver.h"
-#include "CompleteKeyMap.h"
-#include "FakeClock.h"
-#include "PageAttemptPrinter.h"
-#include "ScriptedMessageBoxes.h"
-#include "SimulatedModemPort.h"
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageDelivery.h"
 #include "dispatch/PageLog.h"
@@ -16,9 +10,15 @@
 #include "dispatch/SerialExchange.h"
 #include "dispatch/SmsDialogue.h"
 #include "dispatch/TapDialogue.h"
-#include "platform/QtMousePointer.h"
 #include "platform/SystemClock.h"
+#include "platform/desktop/QtMousePointer.h"
 #include "settings/SettingsState.h"
+#include "tests/dispatch/ClockDriver.h"
+#include "tests/dispatch/PageAttemptPrinter.h"
+#include "tests/support/CompleteKeyMap.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/SimulatedModemPort.h"
 
 #include <QTemporaryDir>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakeClock.h"
+#include "tests/support/FakeClock.h"
 
 #include <QTimer>
 

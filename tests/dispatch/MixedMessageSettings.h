@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CompleteKeyMap.h"
 #include "settings/SettingsState.h"
+#include "tests/support/CompleteKeyMap.h"
 
 #include <QString>
 

@@ -1,16 +1,16 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The modem dialogue over the real serial layer, against the modem simulator
 // on a pseudo-terminal.
-#include "ClockDriver.h"
-#include "FakeClock.h"
-#include "MixedMessageSettings.h"
-#include "ScriptedMessageBoxes.h"
-#include "SimulatedModemPort.h"
 #include "dispatch/ModemDialogue.h"
-#include "platform/QtMousePointer.h"
 #include "platform/SystemClock.h"
+#include "platform/desktop/QtMousePointer.h"
 #include "platform/serial/TermiosSerialControl.h"
 #include "settings/SettingsState.h"
+#include "tests/dispatch/ClockDriver.h"
+#include "tests/dispatch/MixedMessageSettings.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/SimulatedModemPort.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include "dispatch/ModemDialogue.h"
-#include "ClockDriver.h"
-#include "CompleteKeyMap.h"
-#include "FakeClock.h"
-#include "MixedMessageSettings.h"
-#include "QtPrinters.h"
-#include "ScriptedMessageBoxes.h"
-#include "ScriptedSerialControl.h"
-#include "platform/QtMousePointer.h"
+#include "platform/desktop/QtMousePointer.h"
 #include "settings/SettingsState.h"
+#include "tests/dispatch/ClockDriver.h"
+#include "tests/dispatch/MixedMessageSettings.h"
+#include "tests/dispatch/ScriptedSerialControl.h"
+#include "tests/support/CompleteKeyMap.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedMessageBoxes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "PageAttemptPrinter.h"
-#include "ScriptedMessageBoxes.h"
-#include "TestCertificates.h"
 #include "dispatch/PageLog.h"
 #include "dispatch/SnppDialogue.h"
 #include "dispatch/WctpDialogue.h"
-#include "platform/QtMousePointer.h"
 #include "platform/SystemClock.h"
+#include "platform/desktop/QtMousePointer.h"
 #include "settings/SettingsState.h"
+#include "tests/dispatch/PageAttemptPrinter.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TestCertificates.h"
 
 #include <QFile>
 #include <QTcpServer>

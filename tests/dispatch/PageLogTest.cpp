@@ -1,13 +1,13 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The page log's file: its records appended, its size limits, and what
 // reading makes of a log a crash cut off.
-#include "LoggedPage.h"
-#include "PageAttemptPrinter.h"
-#include "ScriptedMessageBoxes.h"
-#include "TempFolders.h"
 #include "dispatch/PageLog.h"
 #include "dispatch/PageRecordJson.h"
 #include "settings/SettingsState.h"
+#include "tests/dispatch/LoggedPage.h"
+#include "tests/dispatch/PageAttemptPrinter.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TempFolders.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // A page record as one JSON line: its fields, the names it uses, and the
 // lines that are no record.
-#include "LoggedPage.h"
-#include "PageAttemptPrinter.h"
 #include "dispatch/PageRecordJson.h"
+#include "tests/dispatch/LoggedPage.h"
+#include "tests/dispatch/PageAttemptPrinter.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,20 +1,20 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // Every call of SendPage leaves one record in the page log, with the outcome
 // and the device as the modem dialogue met them: real pages over the serial
 // layer against the modem simulator on a pseudo-terminal.
-#include "ClockDriver.h"
-#include "FakeClock.h"
-#include "MixedMessageSettings.h"
-#include "PageAttemptPrinter.h"
-#include "ScriptedMessageBoxes.h"
-#include "SimulatedModemPort.h"
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageLog.h"
 #include "dispatch/PageRecordJson.h"
-#include "platform/QtMousePointer.h"
 #include "platform/SystemClock.h"
+#include "platform/desktop/QtMousePointer.h"
 #include "platform/serial/TermiosSerialControl.h"
 #include "settings/SettingsState.h"
+#include "tests/dispatch/ClockDriver.h"
+#include "tests/dispatch/MixedMessageSettings.h"
+#include "tests/dispatch/PageAttemptPrinter.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/SimulatedModemPort.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,19 +1,19 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The outcomes a modem on a real line rarely shows, recorded from a scripted
 // serial control: error events that are no hang-up, a line that fails on
 // writing, a reply that is not "OK", and waits run outside a page.
-#include "ClockDriver.h"
-#include "FakeClock.h"
-#include "LocalZone.h"
-#include "MixedMessageSettings.h"
-#include "PageAttemptPrinter.h"
-#include "ScriptedMessageBoxes.h"
-#include "ScriptedSerialControl.h"
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageRecordJson.h"
 #include "dispatch/PageRecorder.h"
-#include "platform/QtMousePointer.h"
+#include "platform/desktop/QtMousePointer.h"
 #include "settings/SettingsState.h"
+#include "tests/dispatch/ClockDriver.h"
+#include "tests/dispatch/MixedMessageSettings.h"
+#include "tests/dispatch/PageAttemptPrinter.h"
+#include "tests/dispatch/ScriptedSerialControl.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/LocalZone.h"
+#include "tests/support/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
 

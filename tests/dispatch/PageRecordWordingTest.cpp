@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // A page record in words for people: the outcome and its reason, and the
 // phrases that tell which way a page went.
 #include "dispatch/PageRecordWording.h"

@@ -1,6 +1,6 @@
 #include "dispatch/SmsCommands.h"
-#include "QtPrinters.h"
 #include "dispatch/AtReply.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

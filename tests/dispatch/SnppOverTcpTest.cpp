@@ -1,14 +1,14 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // Pages through a carrier's SNPP server: the real channel over a TCP socket
 // against a local server started by the test, line by line, with the
 // server's replies, silence and a dropped connection deciding the outcome.
-#include "LocalSnppServer.h"
-#include "LocalWctpServer.h"
-#include "NetworkChannelWorld.h"
 #include "dispatch/ChannelSender.h"
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageDelivery.h"
 #include "platform/serial/TermiosSerialControl.h"
+#include "tests/dispatch/NetworkChannelWorld.h"
+#include "tests/support/LocalSnppServer.h"
+#include "tests/support/LocalWctpServer.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // Pages through a carrier's WCTP server: the real channel over Qt Network
 // against a local HTTPS server started by the test, its certificate signed by
 // a CA made for the test run and trusted through the CA file setting. What
 // the server receives is read back with an XML parser; every outcome comes
 // with its reason, and the security code reaches the server and nothing else.
-#include "LocalWctpServer.h"
-#include "NetworkChannelWorld.h"
 #include "dispatch/PageRecordJson.h"
+#include "tests/dispatch/NetworkChannelWorld.h"
+#include "tests/support/LocalWctpServer.h"
 
 #include <QElapsedTimer>
 #include <QSslError>

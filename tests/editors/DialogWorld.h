@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ScriptedMessageBoxes.h"
-#include "TempFolders.h"
 #include "platform/Help.h"
 #include "platform/registry/Registry.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingStorage.h"
 #include "settings/SettingsState.h"
 #include "settings/SettingsStore.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TempFolders.h"
 
 #include <QLatin1String>
 #include <QLineEdit>

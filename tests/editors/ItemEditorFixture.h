@@ -1,14 +1,14 @@
 #pragma once
 
-#include "QtPrinters.h"
-#include "ScriptedMessageBoxes.h"
-#include "TempFolders.h"
 #include "editors/ItemEditorInputs.h"
 #include "platform/DateFormat.h"
 #include "schedule/DayFileNames.h"
 #include "schedule/DayFiles.h"
 #include "schedule/RecordReader.h"
 #include "schedule/RowList.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TempFolders.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "DialogWorld.h"
-#include "FakeClock.h"
-#include "ModemSimulator.h"
-#include "TempFolders.h"
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageAttempt.h"
 #include "dispatch/PageRecorder.h"
 #include "editors/frmSetting.h"
-#include "platform/QtMousePointer.h"
+#include "platform/desktop/QtMousePointer.h"
 #include "platform/registry/Registry.h"
 #include "platform/serial/RegistryPortMap.h"
 #include "platform/serial/TermiosSerialControl.h"
 #include "settings/KeyMapSeeder.h"
 #include "settings/SettingsState.h"
+#include "tests/editors/DialogWorld.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TempFolders.h"
+#include "tools/ModemSimulator.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

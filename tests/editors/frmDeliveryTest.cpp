@@ -1,10 +1,4 @@
 #include "editors/frmDelivery.h"
-#include "DialogWorld.h"
-#include "LocalSnppServer.h"
-#include "LocalWctpServer.h"
-#include "QtPrinters.h"
-#include "SimulatedModemPort.h"
-#include "TestCertificates.h"
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageDelivery.h"
 #include "dispatch/SerialExchange.h"
@@ -13,9 +7,15 @@
 #include "dispatch/TapDialogue.h"
 #include "dispatch/WctpDialogue.h"
 #include "platform/Help.h"
-#include "platform/QtMousePointer.h"
 #include "platform/SystemClock.h"
+#include "platform/desktop/QtMousePointer.h"
 #include "settings/SettingsState.h"
+#include "tests/editors/DialogWorld.h"
+#include "tests/support/LocalSnppServer.h"
+#include "tests/support/LocalWctpServer.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/SimulatedModemPort.h"
+#include "tests/support/TestCertificates.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #include "editors/frmItem.h"
-#include "ItemEditorFixture.h"
+#include "tests/editors/ItemEditorFixture.h"
 
 #include <QLabel>
 

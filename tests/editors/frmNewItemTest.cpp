@@ -1,5 +1,5 @@
 #include "editors/frmNewItem.h"
-#include "ItemEditorFixture.h"
+#include "tests/editors/ItemEditorFixture.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "editors/frmSchedule.h"
-#include "DialogWorld.h"
-#include "QtPrinters.h"
 #include "settings/SettingsState.h"
+#include "tests/editors/DialogWorld.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QCheckBox>
 #include <QLabel>

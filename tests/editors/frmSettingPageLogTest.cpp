@@ -1,9 +1,9 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The Setting dialog's test page leaves its record in the page log as a
 // test, with the dialog's port and the device it resolved to.
-#include "ClockDriver.h"
-#include "SettingDialogWorld.h"
 #include "dispatch/PageLog.h"
+#include "tests/dispatch/ClockDriver.h"
+#include "tests/editors/SettingDialogWorld.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The Setting dialog as the user drives it: real key events into a shown,
 // active dialog over a settings store on a temporary folder.
-#include "SettingDialogWorld.h"
-#include "platform/QtMessageBoxes.h"
+#include "platform/desktop/QtMessageBoxes.h"
 #include "platform/host/Twips.h"
 #include "schedule/RecordFormat.h"
+#include "tests/editors/SettingDialogWorld.h"
 
 #include <QAccessible>
 #include <QCheckBox>

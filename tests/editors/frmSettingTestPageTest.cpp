@@ -1,8 +1,8 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The Setting dialog's test page, sent through the real serial layer and the
 // machine's port map to the modem simulator on a pseudo-terminal.
-#include "ClockDriver.h"
-#include "SettingDialogWorld.h"
+#include "tests/dispatch/ClockDriver.h"
+#include "tests/editors/SettingDialogWorld.h"
 
 #include <QCursor>
 #include <QPushButton>

@@ -2,16 +2,16 @@
 // the temporary XDG folders of the test (a private runtime folder for the
 // one-copy check), paging through the modem simulator behind COM1.
 
-#include "LocalSnppServer.h"
-#include "LocalWctpServer.h"
-#include "MockLoginManager.h"
-#include "ModemSimulator.h"
-#include "ProgramRun.h"
-#include "QtPrinters.h"
-#include "TempFolders.h"
-#include "TestCertificates.h"
 #include "platform/serial/UucpLock.h"
 #include "schedule/DayFileSet.h"
+#include "tests/cli/ProgramRun.h"
+#include "tests/support/LocalSnppServer.h"
+#include "tests/support/LocalWctpServer.h"
+#include "tests/support/MockLoginManager.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolders.h"
+#include "tests/support/TestCertificates.h"
+#include "tools/ModemSimulator.h"
 
 #include <QDateTime>
 #include <QDir>

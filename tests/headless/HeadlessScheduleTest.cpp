@@ -1,10 +1,4 @@
 #include "headless/HeadlessSchedule.h"
-#include "CompleteKeyMap.h"
-#include "FakeClock.h"
-#include "FakeTimer.h"
-#include "QtPrinters.h"
-#include "ScriptedMessageBoxes.h"
-#include "TempFolders.h"
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageAttempt.h"
 #include "dispatch/PageRecorder.h"
@@ -13,6 +7,12 @@
 #include "platform/serial/TermiosSerialControl.h"
 #include "schedule/DayFiles.h"
 #include "settings/SettingsState.h"
+#include "tests/support/CompleteKeyMap.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeTimer.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TempFolders.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "icalendar/CalendarExport.h"
-#include "LocalZone.h"
-#include "QtPrinters.h"
-#include "TempFolders.h"
 #include "icalendar/CalendarImport.h"
 #include "schedule/DayFiles.h"
 #include "schedule/RecordFormat.h"
+#include "tests/support/LocalZone.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolders.h"
 
 #include <libical/ical.h>
 

@@ -1,9 +1,9 @@
 #include "icalendar/CalendarImport.h"
-#include "LocalZone.h"
-#include "QtPrinters.h"
-#include "TempFolders.h"
 #include "icalendar/ImportedMessage.h"
 #include "schedule/RecordFormat.h"
+#include "tests/support/LocalZone.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolders.h"
 
 #include <QDir>
 #include <QMap>

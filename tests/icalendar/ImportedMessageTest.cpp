@@ -1,5 +1,5 @@
 #include "icalendar/ImportedMessage.h"
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

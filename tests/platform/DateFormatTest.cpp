@@ -1,5 +1,5 @@
 #include "platform/DateFormat.h"
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/FileLock.h"
-#include "QtPrinters.h"
-#include "TempFolders.h"
 #include "platform/PlainFile.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "platform/HelpViewer.h"
-#include "TempFolders.h"
+#include "platform/desktop/HelpViewer.h"
+#include "tests/support/TempFolders.h"
 
 #include <QApplication>
 #include <QDialog>

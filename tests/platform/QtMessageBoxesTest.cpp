@@ -1,5 +1,5 @@
-#include "platform/QtMessageBoxes.h"
-#include "QtPrinters.h"
+#include "platform/desktop/QtMessageBoxes.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QAbstractButton>
 #include <QApplication>

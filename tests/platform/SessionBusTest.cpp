@@ -1,5 +1,5 @@
 #include "platform/SessionBus.h"
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The guard against sleep against a login manager on a private bus
 // (python-dbusmock's logind), and without any; the wake alarm on the real
 // alarm clock.
-#include "MockLoginManager.h"
 #include "platform/SleepGuard.h"
 #include "platform/WakeAlarm.h"
+#include "tests/support/MockLoginManager.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "platform/StandardFolders.h"
-#include "QtPrinters.h"
-#include "TempFolders.h"
 #include "platform/FileLock.h"
 #include "platform/PlainFile.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolders.h"
 
 #include <QDir>
 #include <QFile>

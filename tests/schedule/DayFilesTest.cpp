@@ -1,7 +1,7 @@
 #include "schedule/DayFiles.h"
-#include "QtPrinters.h"
-#include "TempFolders.h"
 #include "schedule/RecordFormat.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolders.h"
 
 #include "platform/FileLock.h"
 #include "schedule/Purge.h"

@@ -1,10 +1,10 @@
 #include "schedule/DayList.h"
-#include "QtPrinters.h"
-#include "TempFolders.h"
 #include "platform/TimeOfDay.h"
 #include "schedule/DayFileNames.h"
 #include "schedule/RecordFormat.h"
 #include "schedule/RowList.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolders.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "schedule/Purge.h"
-#include "QtPrinters.h"
-#include "TempFolders.h"
 #include "schedule/DayFileNames.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "schedule/RecordReader.h"
-#include "QtPrinters.h"
-#include "TempFolders.h"
 #include "schedule/RecordFormat.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolders.h"
 
 #include <QList>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "schedule/RowList.h"
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The schedule while the wall clock is changed under it: set back by a few
 // seconds, by an hour, over midnight; the two days summer time begins and
 // ends; a restart the same day; a jump forward as after a sleep; and while
@@ -6,8 +6,6 @@
 // time, the clock reading local time from a moment in UTC as the system
 // clock does; the items are Once day files and what was paged and the
 // moment looked up to are kept, each in a real folder.
-#include "FakeTimer.h"
-#include "LocalZone.h"
 #include "platform/Clock.h"
 #include "schedule/DayFileNames.h"
 #include "schedule/DayList.h"
@@ -18,6 +16,8 @@
 #include "scheduler/PendingCursor.h"
 #include "scheduler/ScheduleHorizon.h"
 #include "scheduler/ScheduleTimer.h"
+#include "tests/support/FakeTimer.h"
+#include "tests/support/LocalZone.h"
 
 #include <QDir>
 #include <QFile>

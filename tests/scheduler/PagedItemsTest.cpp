@@ -1,12 +1,12 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The record of what the schedule paged, by date, in a real folder.
 #include "scheduler/PagedItems.h"
 
-#include "FakeClock.h"
-#include "FakeTimer.h"
 #include "schedule/RowList.h"
 #include "scheduler/PendingCursor.h"
 #include "scheduler/ScheduleTimer.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeTimer.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The moment the schedule looked up to, kept in a real folder.
 #include "scheduler/ScheduleHorizon.h"
 

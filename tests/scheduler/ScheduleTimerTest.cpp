@@ -1,10 +1,10 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
-#include "FakeClock.h"
-#include "FakeTimer.h"
 #include "schedule/RowList.h"
 #include "scheduler/PendingCursor.h"
 #include "scheduler/ScheduleTimer.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeTimer.h"
 
 #include <QTime>
 #include <gtest/gtest.h>

@@ -1,13 +1,8 @@
-#include "CompleteKeyMap.h"
-#include "QtPrinters.h"
+#include "tests/support/CompleteKeyMap.h"
+#include "tests/support/QtPrinters.h"
 // How late a scheduled page began against its item's time of day, as the
 // page log keeps it: the schedule over the real modem dialogue, paging
 // through the modem simulator on a pseudo-terminal.
-#include "ClockDriver.h"
-#include "FakeClock.h"
-#include "FakeTimer.h"
-#include "ScriptedMessageBoxes.h"
-#include "SimulatedModemPort.h"
 #include "dispatch/ModemDialogue.h"
 #include "dispatch/PageLog.h"
 #include "platform/TerminalMousePointer.h"
@@ -15,6 +10,11 @@
 #include "scheduler/PendingCursor.h"
 #include "scheduler/ScheduleTimer.h"
 #include "settings/SettingsState.h"
+#include "tests/dispatch/ClockDriver.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeTimer.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/SimulatedModemPort.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
-#include "ClockedTimer.h"
-#include "FakeClock.h"
-#include "FakeTimer.h"
-#include "TempFolders.h"
 #include "schedule/DayFiles.h"
 #include "schedule/DayList.h"
 #include "schedule/RowList.h"
 #include "scheduler/PendingCursor.h"
 #include "scheduler/ScheduleTimer.h"
 #include "scheduler/TodayFilesWatcher.h"
+#include "tests/support/ClockedTimer.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeTimer.h"
+#include "tests/support/TempFolders.h"
 
 #include <QSignalSpy>
 #include <QTest>

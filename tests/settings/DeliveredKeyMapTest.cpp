@@ -1,11 +1,11 @@
 #include "ProgramIdentity.h"
-#include "QtPrinters.h"
-#include "ScriptedMessageBoxes.h"
-#include "TempFolders.h"
 #include "platform/DeliveredData.h"
 #include "platform/registry/Registry.h"
 #include "settings/KeyMapSeeder.h"
 #include "settings/SettingsStore.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TempFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>

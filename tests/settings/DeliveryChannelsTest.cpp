@@ -1,7 +1,4 @@
 #include "settings/DeliveryChannels.h"
-#include "QtPrinters.h"
-#include "ScriptedMessageBoxes.h"
-#include "TempFolders.h"
 #include "platform/registry/Registry.h"
 #include "settings/DeliverySettings.h"
 #include "settings/DeliveryStore.h"
@@ -9,6 +6,9 @@
 #include "settings/SettingStorage.h"
 #include "settings/SettingsState.h"
 #include "settings/SettingsStore.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TempFolders.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include "settings/SettingKeys.h"
-#include "QtPrinters.h"
-#include "ScriptedMessageBoxes.h"
-#include "TempFolders.h"
 #include "platform/registry/Registry.h"
 #include "settings/DeliveryStore.h"
 #include "settings/SettingStorage.h"
 #include "settings/SettingsCheck.h"
 #include "settings/SettingsState.h"
 #include "settings/SettingsStore.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TempFolders.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "settings/SettingsCheck.h"
-#include "QtPrinters.h"
-#include "TempFolders.h"
 #include "platform/registry/Registry.h"
 #include "schedule/RecordFormat.h"
 #include "settings/SettingsState.h"
 #include "settings/SettingsStore.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolders.h"
 
-#include "ScriptedMessageBoxes.h"
+#include "tests/support/ScriptedMessageBoxes.h"
 
 #include <QDir>
 #include <QFile>

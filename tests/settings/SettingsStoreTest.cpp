@@ -1,9 +1,9 @@
 #include "settings/SettingsStore.h"
-#include "QtPrinters.h"
-#include "ScriptedMessageBoxes.h"
-#include "TempFolders.h"
 #include "platform/registry/Registry.h"
 #include "schedule/RecordFormat.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TempFolders.h"
 
 #include <QDir>
 #include <QFileInfo>

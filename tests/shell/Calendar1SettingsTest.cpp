@@ -1,10 +1,10 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The main window's calendar loaded from the settings stored with the window.
-#include "FakeClock.h"
 #include "calendar/Calendar.h"
 #include "calendar/CalendarPersistence.h"
 #include "platform/gdi/StdFont.h"
 #include "shell/Calendar1Settings.h"
+#include "tests/support/FakeClock.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // File > Export... and File > Import... of the main window, with the real
 // import preview (frmImport) run modally over it.
-#include "DesktopFixture.h"
 #include "schedule/RecordFormat.h"
 #include "shell/ModalDialogs.h"
+#include "tests/shell/DesktopFixture.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The main window's commands: the date change, Today, Add, Edit, Delete,
 // Purge, Help, Minimise and the menu commands.
-#include "DesktopFixture.h"
 #include "calendar/Calendar.h"
 #include "schedule/RecordReader.h"
 #include "shell/DayListView.h"
+#include "tests/shell/DesktopFixture.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The date label above the calendar: sized to its text, it shows every date
 // of the year whole and never runs under another control, in the names of
 // the desktop's language.
-#include "DesktopFixture.h"
 #include "calendar/Calendar.h"
 #include "platform/DateFormat.h"
+#include "tests/shell/DesktopFixture.h"
 
 #include <QLabel>
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "DesktopFixture.h"
-#include "QtPrinters.h"
 #include "settings/SettingKeys.h"
+#include "tests/shell/DesktopFixture.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,8 +1,8 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The main window opens the real dialogs modally over itself.
-#include "DesktopFixture.h"
 #include "shell/ModalDialogs.h"
 #include "shell/frmAbout.h"
+#include "tests/shell/DesktopFixture.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "FakeClock.h"
-#include "FakeTimer.h"
 #include "ProgramIdentity.h"
-#include "ScriptedMessageBoxes.h"
-#include "TempFolders.h"
 #include "dispatch/ModemDialogue.h"
 #include "platform/Help.h"
 #include "platform/MousePointer.h"
@@ -18,6 +14,10 @@
 #include "shell/DesktopDialogs.h"
 #include "shell/Global.h"
 #include "shell/frmDesktop.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeTimer.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TempFolders.h"
 
 #include <QStringList>
 #include <functional>

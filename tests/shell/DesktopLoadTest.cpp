@@ -1,11 +1,11 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The main window's form, its load with complete and incomplete settings,
 // and its unload.
-#include "DesktopFixture.h"
 #include "calendar/Calendar.h"
 #include "platform/host/Twips.h"
 #include "shell/DayListView.h"
 #include "shell/ImageList.h"
+#include "tests/shell/DesktopFixture.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>

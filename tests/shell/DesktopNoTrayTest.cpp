@@ -1,11 +1,11 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // A desktop without a system tray: "hidden" means minimised to the task
 // bar, restoring the window acts as the tray double-click, and the timer
 // runs exactly while the window is not shown normally. A second start asks
 // for the window the same way.
-#include "DesktopFixture.h"
 #include "calendar/Calendar.h"
 #include "shell/Subclass.h"
+#include "tests/shell/DesktopFixture.h"
 
 #include <QPushButton>
 #include <QSystemTrayIcon>

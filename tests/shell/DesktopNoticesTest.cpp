@@ -1,14 +1,14 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // Where the desktop's unasked notices go: a failed page only while nobody
 // sees the window and a tray can show its balloon; missed items as one
 // balloon, or a line without a tray; a record that cannot be kept as a box
 // once the event loop turns, or a line under unattended execution.
 #include "ProgramIdentity.h"
-#include "ScriptedMessageBoxes.h"
 #include "dispatch/PageAttempt.h"
 #include "settings/SettingsState.h"
 #include "shell/DesktopNotices.h"
 #include "shell/Notifications.h"
+#include "tests/support/ScriptedMessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QObject>

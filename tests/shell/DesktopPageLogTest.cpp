@@ -1,11 +1,11 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The page log in the main window: the "Page Log..." command, the balloon
 // message of a failed page while the window is hidden, and the lateness of
 // a scheduled page that waited behind another one.
-#include "DesktopFixture.h"
 #include "dispatch/PageLog.h"
 #include "shell/Notifications.h"
 #include "shell/PageLogWindow.h"
+#include "tests/shell/DesktopFixture.h"
 
 #include <QAction>
 #include <gtest/gtest.h>

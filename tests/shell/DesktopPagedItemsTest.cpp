@@ -1,10 +1,10 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // What the hidden main window's schedule paged, kept in the state folder: a
 // start after the clock was set back pages nothing twice, and a record that
 // cannot be kept is told once, in a box shown after the page.
-#include "DesktopFixture.h"
 #include "scheduler/PagedItems.h"
 #include "shell/Notifications.h"
+#include "tests/shell/DesktopFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "DesktopFixture.h"
-#include "FakeTimer.h"
-#include "QtPrinters.h"
+#include "tests/shell/DesktopFixture.h"
+#include "tests/support/FakeTimer.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The tray icon's menu: Open as the double-click, Page Log..., Setting...
 // over the shown window and Exit; the commands that need the window are
 // refused with the busy message while a page is being sent.
-#include "DesktopFixture.h"
 #include "dispatch/PageLog.h"
 #include "shell/PageLogWindow.h"
 #include "shell/Subclass.h"
+#include "tests/shell/DesktopFixture.h"
 
 #include <QAction>
 #include <QMenu>

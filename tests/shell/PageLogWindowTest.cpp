@@ -1,10 +1,10 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The "Page Log" window over a real log file: its rows newest first, the
 // failure mark and filter, sorting, Copy, and records made while it is open.
-#include "ScriptedMessageBoxes.h"
 #include "dispatch/PageLog.h"
 #include "settings/SettingsState.h"
 #include "shell/PageLogWindow.h"
+#include "tests/support/ScriptedMessageBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>

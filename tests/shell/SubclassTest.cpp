@@ -1,9 +1,6 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
-#include "FakeClock.h"
-#include "FakeTimer.h"
 #include "ProgramIdentity.h"
-#include "ScriptedMessageBoxes.h"
 #include "platform/tray/SystemTray.h"
 #include "platform/tray/WindowProcedure.h"
 #include "schedule/RowList.h"
@@ -11,6 +8,9 @@
 #include "scheduler/ScheduleTimer.h"
 #include "shell/ShellTray.h"
 #include "shell/Subclass.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeTimer.h"
+#include "tests/support/ScriptedMessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QPixmap>

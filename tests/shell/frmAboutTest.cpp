@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // The About box.
 #include "ProgramIdentity.h"
 #include "shell/frmAbout.h"

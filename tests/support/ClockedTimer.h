@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FakeClock.h"
 #include "platform/Timer.h"
+#include "tests/support/FakeClock.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "LocalSnppServer.h"
+#include "tests/support/LocalSnppServer.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LocalServer.h"
+#include "tests/support/LocalServer.h"
 
 #include <QByteArray>
 #include <QList>

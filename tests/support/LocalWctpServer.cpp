@@ -1,6 +1,6 @@
-#include "LocalWctpServer.h"
+#include "tests/support/LocalWctpServer.h"
 
-#include "TestCertificates.h"
+#include "tests/support/TestCertificates.h"
 
 #include <QFile>
 #include <QPointer>

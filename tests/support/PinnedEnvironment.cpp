@@ -1,4 +1,4 @@
-#include "PinnedEnvironment.h"
+#include "tests/support/PinnedEnvironment.h"
 
 #include <QLocale>
 #include <cstdlib>

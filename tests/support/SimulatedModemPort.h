@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModemSimulator.h"
 #include "platform/serial/TermiosSerialControl.h"
+#include "tools/ModemSimulator.h"
 
 #include <QTemporaryDir>
 

@@ -1,4 +1,4 @@
-#include "TempFolders.h"
+#include "tests/support/TempFolders.h"
 
 #include "platform/StandardFolders.h"
 

@@ -1,6 +1,6 @@
 // Test runner shared by every test program: pins the environment, creates a
 // QApplication (offscreen unless told otherwise) and runs GoogleTest.
-#include "PinnedEnvironment.h"
+#include "tests/support/PinnedEnvironment.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

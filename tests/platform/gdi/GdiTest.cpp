@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 // Drawing contexts over images, system colours and the font object.
 #include "platform/gdi/DrawingContext.h"
 #include "platform/gdi/StdFont.h"

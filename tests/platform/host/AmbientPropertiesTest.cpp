@@ -1,6 +1,6 @@
 #include "platform/host/AmbientProperties.h"
-#include "QtPrinters.h"
 #include "platform/host/ControlSite.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
 #include "platform/host/PropertyBag.h"
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QFont>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "platform/host/PropertyPageHost.h"
-#include "QtPrinters.h"
-#include "ScriptedMessageBoxes.h"
 #include "platform/host/PropertyPage.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedMessageBoxes.h"
 
 #include <QPushButton>
 #include <QSpinBox>

@@ -1,6 +1,6 @@
 #include "platform/registry/AutostartEntry.h"
-#include "QtPrinters.h"
-#include "TempFolders.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolders.h"
 
 #include <QDir>
 #include <QFile>

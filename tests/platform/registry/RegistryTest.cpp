@@ -1,7 +1,7 @@
 #include "platform/registry/Registry.h"
-#include "QtPrinters.h"
-#include "TempFolders.h"
 #include "platform/registry/HiveTextFormat.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "QtPrinters.h"
-#include "SimulatedModemPort.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/SimulatedModemPort.h"
 
 #include <QFile>
 #include <QFileInfo>

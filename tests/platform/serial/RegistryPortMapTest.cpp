@@ -1,9 +1,9 @@
 #include "platform/serial/RegistryPortMap.h"
-#include "ModemSimulator.h"
-#include "QtPrinters.h"
-#include "TempFolders.h"
 #include "platform/registry/Registry.h"
 #include "platform/serial/TermiosSerialControl.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolders.h"
+#include "tools/ModemSimulator.h"
 
 #include <gtest/gtest.h>
 

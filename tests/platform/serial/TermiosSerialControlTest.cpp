@@ -1,7 +1,7 @@
 #include "platform/serial/TermiosSerialControl.h"
-#include "QtPrinters.h"
-#include "SimulatedModemPort.h"
 #include "platform/serial/UucpLock.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/SimulatedModemPort.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #include "platform/serial/UucpLock.h"
-#include "QtPrinters.h"
 #include "platform/serial/SerialControl.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include "platform/tray/SystemTray.h"
 #include "platform/tray/WindowProcedure.h"
