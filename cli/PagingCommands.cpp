@@ -2,6 +2,7 @@
 // shown as what it would send or sent now, on the channel set or the one
 // asked for.
 #include "cli/CommandFamily.h"
+#include "cli/CommandRuntime.h"
 
 #include "dispatch/ChannelSenders.h"
 #include "dispatch/DialCommands.h"
@@ -12,9 +13,6 @@
 #include "dispatch/QuotedText.h"
 #include "dispatch/SplicePagingSequence.h"
 #include "platform/Clock.h"
-#include "platform/TerminalMessageBoxes.h"
-#include "platform/TerminalMousePointer.h"
-#include "runtime/PagingRuntime.h"
 #include "settings/DeliverySettings.h"
 #include "settings/SettingsCheck.h"
 #include "settings/SettingsState.h"
@@ -32,7 +30,7 @@ public:
     int sendCommand(const Given& given);
 
 private:
-    struct Paging; // the paging runtime of one command
+    using Paging = CommandRuntime; // the paging runtime of one command
 
     int dialPlan(const QString& message, std::optional<DeliveryChannel> channel);
     int send(const QString& message, std::optional<DeliveryChannel> channel);
@@ -84,35 +82,6 @@ std::optional<std::optional<DeliveryChannel>> PagingFamily::checkedChannel(const
     return channel;
 }
 
-// The paging runtime of one command. What the settings store would show in
-// boxes while the settings are read is kept for the command to report;
-// boxes of the page itself (a failed page) are lines on standard error.
-struct PagingFamily::Paging {
-    // A read-only command's settings are read without creating or changing a file.
-    enum class Access { PageSending, ReadOnly };
-
-    explicit Paging(PagingFamily& family, Access access = Access::PageSending)
-        : boxes([this, &family](const QString& text) {
-              if (reading)
-                  shown.append(text);
-              else
-                  family.m_env.err(Program + QStringLiteral(": ") + text);
-          }),
-          runtime(settings, family.m_env.programFolder,
-                  {family.m_env.clock, boxes, pointer,
-                   [&family](const QString& text) {
-                       family.m_env.err(Program + QStringLiteral(": ") + text);
-                   },
-                   true, access == Access::ReadOnly}) {}
-
-    SettingsState settings;
-    bool reading = false;
-    QStringList shown;
-    TerminalMessageBoxes boxes;
-    TerminalMousePointer pointer;
-    PagingRuntime runtime;
-};
-
 QString PagingFamily::loadSettings(Paging& paging) {
     paging.reading = true;
     paging.runtime.loadSettings();
@@ -163,7 +132,7 @@ int PagingFamily::channelPlan(const QString& message, const SettingsState& setti
 
 int PagingFamily::dialPlan(const QString& message, std::optional<DeliveryChannel> channel) {
     // The dial plan sends nothing and so writes nothing either.
-    Paging paging(*this, Paging::Access::ReadOnly);
+    Paging paging(m_env, Paging::Access::ReadOnly);
     SettingsState& settings = paging.settings;
     const QString keyMapFailure = loadSettings(paging);
     // A damaged settings hive is named rather than its settings called blank.
@@ -196,7 +165,7 @@ int PagingFamily::dialPlan(const QString& message, std::optional<DeliveryChannel
 }
 
 int PagingFamily::send(const QString& message, std::optional<DeliveryChannel> channel) {
-    Paging paging(*this);
+    Paging paging(m_env, Paging::Access::ReadWrite);
     SettingsState& settings = paging.settings;
     const QString keyMapFailure = loadSettings(paging);
     if (const QString damaged = paging.runtime.readiness().damagedSettings; !damaged.isEmpty())

@@ -1,14 +1,11 @@
 // --get, --set and --list-settings: every setting through the one table of
 // setting keys (settings/SettingKeys), with the checks the dialogs make.
 #include "cli/CommandFamily.h"
+#include "cli/CommandRuntime.h"
 
-#include "platform/TerminalMessageBoxes.h"
 #include "platform/TerminalOutput.h"
-#include "platform/registry/Registry.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingStorage.h"
-#include "settings/SettingsState.h"
-#include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -83,27 +80,20 @@ private:
     struct SettingAccess; // the storage of the settings
 };
 
-// The settings' storage as the desktop program keeps it: the registry in
-// the user's configuration folder, the autostart entry and the secrets file.
-// Reading alone (--get, --list-settings) creates no key and writes no file.
+// The settings' storage as the desktop program keeps it, through the paging
+// runtime: the registry in the user's configuration folder, the autostart
+// entry and the secrets file. Reading alone (--get, --list-settings)
+// creates no key and writes no file.
 struct SettingFamily::SettingAccess {
-    enum class Access { ReadWrite, ReadOnly };
+    using Access = CommandRuntime::Access;
 
     SettingAccess(const SettingFamily& family, Access access)
-        : registry(access == Access::ReadOnly ? Registry::forCurrentUserReadOnly()
-                                              : Registry::forCurrentUser()),
-          boxes([&family](const QString& text) {
-              family.m_env.err(Program + QStringLiteral(": ") + text);
-          }),
-          store(state, registry, family.m_env.programFolder, boxes), storage(store.storage()) {
+        : command(family.m_env, access), storage(command.runtime.settingStorage()) {
         // "Launch with Window" starts this program file.
-        state.ExePath = QCoreApplication::applicationFilePath();
+        command.settings.ExePath = QCoreApplication::applicationFilePath();
     }
 
-    SettingsState state;
-    Registry registry;
-    TerminalMessageBoxes boxes;
-    SettingsStore store;
+    CommandRuntime command;
     SettingStorage& storage;
 };
 
