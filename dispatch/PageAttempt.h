@@ -56,6 +56,8 @@ struct PageAttempt {
     // a WCTP server's success or error code, an SNPP server's reply codes.
     QStringList codes;
     QString trackingNumber; // WCTP: the carrier's tracking number of the page, when it gave one
+    QString recipient;      // who the page went to; empty for the default recipient
+    QString group;          // the group it went through; empty when the item named the recipient
 
     bool failed() const { return outcome != Outcome::Sent; }
     // A failure that may pass by itself (no answer, a modem error, a line

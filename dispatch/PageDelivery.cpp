@@ -8,11 +8,12 @@
 #include <algorithm>
 
 PageDelivery::PageDelivery(const SettingsState& settings, QList<ChannelSender*> channels,
-                           const Clock& clock)
-    : m_settings(settings), m_channels(std::move(channels)), m_clock(clock) {}
+                           const Clock& clock, SettingsState* pageSettings)
+    : m_settings(settings), m_pageSettings(pageSettings), m_channels(std::move(channels)),
+      m_clock(clock) {}
 
 PageSender* PageDelivery::chosen() {
-    const DeliveryChannel wanted = m_settings.Delivery.channel;
+    const DeliveryChannel wanted = current().Delivery.channel;
     for (ChannelSender* channel : std::as_const(m_channels))
         if (channel->channel() == wanted)
             return channel;
@@ -20,6 +21,22 @@ PageSender* PageDelivery::chosen() {
 }
 
 PageAttempt PageDelivery::SendPage(const QString& PendingMessage, const PageRequest& request) {
+    // The settings of a page under way stay as they are until it ends.
+    if (!isSending()) {
+        if (m_pageSettings) {
+            *m_pageSettings = m_settings;
+            if (request.target.recipient)
+                Recipients::applyTo(*request.target.recipient, *m_pageSettings);
+        }
+        if (request.target.unknown)
+            return refused(
+                PendingMessage, request, PageAttempt::Outcome::BadSetting,
+                QStringLiteral("no recipient or group is called %1").arg(request.target.name));
+        if (request.target.recipient && !m_pageSettings)
+            return refused(
+                PendingMessage, request, PageAttempt::Outcome::BadSetting,
+                QStringLiteral("pages to %1 cannot go from here").arg(request.target.name));
+    }
     PageSender* channel = chosen();
     // A channel refuses its own second page; a page on another one is refused here.
     if (isSending() && !(channel && channel->isSending()))
@@ -28,26 +45,26 @@ PageAttempt PageDelivery::SendPage(const QString& PendingMessage, const PageRequ
     if (!channel)
         return refused(PendingMessage, request, PageAttempt::Outcome::BadSetting,
                        QStringLiteral("the channel %1 cannot page here")
-                           .arg(DeliveryChannels::name(m_settings.Delivery.channel)));
+                           .arg(DeliveryChannels::name(current().Delivery.channel)));
     if (wantedChannelRefused())
         return refused(PendingMessage, request, PageAttempt::Outcome::BadSetting,
-                       m_settings.Delivery.storedProblem);
+                       current().Delivery.storedProblem);
     return channel->SendPage(PendingMessage, request);
 }
 
 // Tone dialing keeps its own settings; the other channels page only with
 // stored settings that could be read as they were meant.
 bool PageDelivery::wantedChannelRefused() const {
-    return m_settings.Delivery.channel != DeliveryChannel::Tone &&
-           !m_settings.Delivery.storedProblem.isEmpty();
+    return current().Delivery.channel != DeliveryChannel::Tone &&
+           !current().Delivery.storedProblem.isEmpty();
 }
 
 PageAttempt PageDelivery::refused(const QString& PendingMessage, const PageRequest& request,
                                   PageAttempt::Outcome outcome, const QString& detail) {
     PageAttempt refused = request.begunRecord(m_clock.now(), PendingMessage);
-    refused.channel = m_settings.Delivery.channel;
+    refused.channel = current().Delivery.channel;
     if (DeliveryChannels::usesModem(refused.channel))
-        refused.comPort = m_settings.ComPort;
+        refused.comPort = current().ComPort;
     refused.outcome = outcome;
     refused.detail = detail;
     keepRecord(m_recorder, refused);

@@ -109,6 +109,10 @@ QByteArray toLine(const PageAttempt& attempt) {
     }
     if (!attempt.trackingNumber.isEmpty())
         line += ",\"tracking\":" + jsonString(attempt.trackingNumber);
+    if (!attempt.recipient.isEmpty())
+        line += ",\"recipient\":" + jsonString(attempt.recipient);
+    if (!attempt.group.isEmpty())
+        line += ",\"group\":" + jsonString(attempt.group);
     line += "}\n";
     return line;
 }
@@ -157,6 +161,8 @@ std::optional<PageAttempt> fromLine(const QByteArray& line) {
     for (const QJsonValue& code : object.value(u"codes").toArray())
         attempt.codes.append(code.toString());
     attempt.trackingNumber = object.value(u"tracking").toString();
+    attempt.recipient = object.value(u"recipient").toString();
+    attempt.group = object.value(u"group").toString();
     return attempt;
 }
 

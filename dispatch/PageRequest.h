@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dispatch/PageAttempt.h"
+#include "settings/Recipients.h"
 
 #include <QString>
 #include <optional>
@@ -16,6 +17,9 @@ struct PageRequest {
     std::optional<int> lateSeconds;
     int attempt = 1;
     bool retryFollows = false; // a temporary failure will be tried again
+    // Who the page goes to: the default recipient (the Setting and Delivery
+    // dialogs' pager) when the target names nobody.
+    PageTarget target = {};
 
     static PageRequest scheduled(const QString& timeText, int lateSeconds) {
         return {PageAttempt::Origin::Schedule, timeText, lateSeconds};
@@ -32,6 +36,8 @@ struct PageRequest {
         record.lateSeconds = lateSeconds;
         record.attempt = attempt;
         record.message = message;
+        record.recipient = target.name;
+        record.group = target.group;
         return record;
     }
 };

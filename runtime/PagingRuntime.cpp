@@ -36,11 +36,11 @@ PagingRuntime::PagingRuntime(SettingsState& settings, QString programFolder, Ser
                                    : Registry::forCurrentUser()),
       m_serial(registryPortMap(m_registry)), m_channelSerial(registryPortMap(m_registry)),
       m_store(settings, m_registry, m_programFolder, services.boxes),
-      m_dialogue(settings, m_serial, services.clock, services.boxes, services.pointer),
+      m_dialogue(m_pageSettings, m_serial, services.clock, services.boxes, services.pointer),
       m_channelLine(m_channelSerial, services.clock),
       m_channels(ChannelSenders::make(
-          {settings, m_channelLine, services.clock, services.boxes, services.pointer})),
-      m_delivery(settings, withTone(m_dialogue, m_channels), services.clock),
+          {m_pageSettings, m_channelLine, services.clock, services.boxes, services.pointer})),
+      m_delivery(settings, withTone(m_dialogue, m_channels), services.clock, &m_pageSettings),
       m_pageLog(StandardFolders::stateFolder(),
                 services.logFailuresAsLines ? m_logSettings : settings, services.boxes,
                 services.errorLine) {

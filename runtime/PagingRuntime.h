@@ -84,6 +84,9 @@ public:
 
 private:
     SettingsState& m_settings;
+    // The settings of the page under way: the run's, with its recipient's
+    // channel and address; every channel reads these.
+    SettingsState m_pageSettings;
     SettingsState m_logSettings; // what the page log reads when it reports as lines
     QString m_programFolder;
     bool m_readOnly;

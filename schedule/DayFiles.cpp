@@ -15,10 +15,11 @@ namespace {
 // back: through the record writer, which also tidies hand-made forms; but a
 // text holding a double quote has no form the writer could give it (the
 // format has no escape), so such a record keeps the bytes it was read from.
-QByteArray keptRecord(const RecordReader& reader, const RecordReader::Record& record) {
+QByteArray keptRecord(const RecordReader& reader, const RecordReader::Item& record) {
     const QChar quote = QLatin1Char('"');
-    if (!record.first.contains(quote) && !record.second.contains(quote))
-        return RecordFormat::encode(record.first, record.second);
+    if (!record.time.contains(quote) && !record.message.contains(quote) &&
+        !record.recipients.value_or(QString()).contains(quote))
+        return RecordFormat::encode(record.time, record.message, record.recipients);
     QByteArray bytes = reader.lastRecordBytes().toByteArray();
     // The last line of a hand-made file may lack its line end; the next record must not join it.
     if (!bytes.endsWith('\n') && !bytes.endsWith('\r'))
@@ -43,30 +44,34 @@ QString DayFiles::lockPath() const {
 }
 
 EditOutcome DayFiles::AppendItem(const QString& fileName, const QString& time,
-                                 const QString& message) const {
+                                 const QString& message, const QString& recipients) const {
     // Under the lock, so a rewrite of the same file cannot read it before
     // this record and rename its copy over it afterwards.
     FileLock lock(lockPath());
     if (!lock.lock(m_lockTimeout))
         return EditOutcome::failed(lock.errorString());
     // A hand-made file may lack its last line end; the new record must not join that line.
-    return EditOutcome::failed(
-        PlainFile::append(path(fileName), RecordFormat::encode(time, message), "\r\n"));
+    return EditOutcome::failed(PlainFile::append(
+        path(fileName), RecordFormat::encodeItem(time, message, recipients), "\r\n"));
 }
 
 EditOutcome DayFiles::RemoveItem(const QString& fileName, const QString& time,
-                                 const QString& message, Unmatched unmatched) const {
-    return rewrite(fileName, time, message, std::nullopt, unmatched);
+                                 const QString& message, Unmatched unmatched,
+                                 const std::optional<QString>& recipients) const {
+    return rewrite(fileName, time, message, recipients, std::nullopt, unmatched);
 }
 
 EditOutcome DayFiles::ReplaceItem(const QString& fileName, const QString& oldTime,
                                   const QString& oldMessage, const QString& newTime,
-                                  const QString& newMessage) const {
-    return rewrite(fileName, oldTime, oldMessage, Replacement{newTime, newMessage},
-                   Unmatched::Rewrite);
+                                  const QString& newMessage,
+                                  const std::optional<QString>& oldRecipients,
+                                  const std::optional<QString>& newRecipients) const {
+    return rewrite(fileName, oldTime, oldMessage, oldRecipients,
+                   Replacement{newTime, newMessage, newRecipients}, Unmatched::Rewrite);
 }
 
 EditOutcome DayFiles::rewrite(const QString& fileName, const QString& time, const QString& message,
+                              const std::optional<QString>& recipients,
                               const std::optional<Replacement>& replacement,
                               Unmatched unmatched) const {
     FileLock lock(lockPath());
@@ -82,16 +87,19 @@ EditOutcome DayFiles::rewrite(const QString& fileName, const QString& time, cons
     QByteArray content;
     int matched = 0;
     while (!reader.atEnd()) {
-        const auto record = reader.read();
+        const auto record = reader.readItem();
         if (!record)
             break;
-        if (record->first != time || record->second != message) {
+        if (record->time != time || record->message != message ||
+            (recipients && record->recipients.value_or(QString()) != *recipients)) {
             content += keptRecord(reader, *record);
             continue;
         }
         ++matched;
         if (replacement)
-            content += RecordFormat::encode(replacement->time, replacement->message);
+            content += RecordFormat::encodeItem(
+                replacement->time, replacement->message,
+                replacement->recipients.value_or(record->recipients.value_or(QString())));
     }
     if (matched == 0 && unmatched == Unmatched::LeaveFile)
         return EditOutcome{};

@@ -40,16 +40,23 @@ public:
 
     explicit DayFiles(QString folder, Replacer replacer = {}, int lockTimeoutMilliseconds = -1);
 
-    // Adds one record at the end of the file, creating the file when missing.
-    EditOutcome AppendItem(const QString& fileName, const QString& time,
-                           const QString& message) const;
-    // Removes every record whose time and message both equal the given ones (exactly).
+    // Adds one record at the end of the file, creating the file when missing;
+    // with a third field only when `recipients` names someone.
+    EditOutcome AppendItem(const QString& fileName, const QString& time, const QString& message,
+                           const QString& recipients = {}) const;
+    // Removes every record whose time and message both equal the given ones
+    // (exactly), and whose recipients equal `recipients` when given (a record
+    // without a third field has none); records of any recipients when not.
     EditOutcome RemoveItem(const QString& fileName, const QString& time, const QString& message,
-                           Unmatched unmatched = Unmatched::Rewrite) const;
-    // Replaces every such record by one record of the new texts, in its place.
+                           Unmatched unmatched = Unmatched::Rewrite,
+                           const std::optional<QString>& recipients = std::nullopt) const;
+    // Replaces every such record by one record of the new texts, in its
+    // place; it keeps its own recipients unless `newRecipients` is given.
     EditOutcome ReplaceItem(const QString& fileName, const QString& oldTime,
                             const QString& oldMessage, const QString& newTime,
-                            const QString& newMessage) const;
+                            const QString& newMessage,
+                            const std::optional<QString>& oldRecipients = std::nullopt,
+                            const std::optional<QString>& newRecipients = std::nullopt) const;
 
     QString path(const QString& fileName) const;
     // The folder's lock file.
@@ -60,9 +67,11 @@ private:
     struct Replacement {
         QString time;
         QString message;
+        std::optional<QString> recipients; // nothing: each record keeps its own
     };
     // Copies the file without the matching records, or with `replacement` in their place.
     EditOutcome rewrite(const QString& fileName, const QString& time, const QString& message,
+                        const std::optional<QString>& recipients,
                         const std::optional<Replacement>& replacement, Unmatched unmatched) const;
 
     QString m_folder;    // the program's folder

@@ -117,8 +117,9 @@ void LoadItemsForDate(RowList& dayList, const QString& folder, const QDate& date
                 key = sortKey(time);
             }
             keys.push_back(key);
-            rows.append(RowList::Row{static_cast<short>(kind), std::move(time),
-                                     QString::fromLatin1(fields->second)});
+            rows.append(RowList::Row{
+                static_cast<short>(kind), std::move(time), QString::fromLatin1(fields->second),
+                QString::fromLatin1(fields->third.value_or(QByteArrayView()))});
         }
     }
     // The rows are sorted before they reach the list, so views see them once.

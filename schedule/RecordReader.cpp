@@ -93,6 +93,16 @@ std::optional<RecordReader::Record> RecordReader::read() {
     return Record{QString::fromLatin1(fields->first), QString::fromLatin1(fields->second)};
 }
 
+std::optional<RecordReader::Item> RecordReader::readItem() {
+    const auto fields = readFields();
+    if (!fields)
+        return std::nullopt;
+    Item item{QString::fromLatin1(fields->first), QString::fromLatin1(fields->second), {}};
+    if (fields->third)
+        item.recipients = QString::fromLatin1(*fields->third);
+    return item;
+}
+
 std::optional<RecordReader::Fields> RecordReader::readFields() {
     if (atEnd())
         return std::nullopt;
@@ -115,6 +125,15 @@ std::optional<RecordReader::Fields> RecordReader::readFields() {
         if (!second)
             return std::nullopt;
         fields.second = *second;
+        // A third field (an item's recipients); a file that ends inside it
+        // ends inside the record, which is cut off like any other.
+        if (m_pos < m_bytes.size() && m_bytes[m_pos] == ',') {
+            ++m_pos;
+            const auto third = readField();
+            if (!third)
+                return std::nullopt;
+            fields.third = *third;
+        }
     } else if (m_pos >= m_bytes.size()) {
         m_cutOff = true; // the file ends after the first field
         return std::nullopt;

@@ -25,15 +25,26 @@ class QFile;
 //   trailing blanks;
 // - a line that ends after its first field, or after the comma that
 //   follows it, gives an empty second field; anything after the second
-//   field up to the line end is ignored;
+//   field up to the line end is ignored, except a third field after a
+//   comma (an item's recipients), read by the same rules; what follows it
+//   is ignored;
 // - a record that the file ends inside of is cut off: it is dropped and
 //   reading stops there. That is a file ending inside a quoted field, or
 //   after the first field or its comma with no line end (a write stopped
-//   before the message); a last record with both fields needs no line end;
+//   before the message), or inside a quoted third field; a last record with both fields needs no
+//   line end;
 // - every byte, NUL included, is one Latin-1 character.
 class RecordReader {
 public:
     using Record = std::pair<QString, QString>;
+    // A day file's record: the time, the message and, when the record has a
+    // third field, the names of its recipients.
+    struct Item {
+        QString time;
+        QString message;
+        std::optional<QString> recipients;
+        bool operator==(const Item&) const = default;
+    };
 
     // Reads the file a part at a time, so a file of any size needs little
     // memory; a missing or unreadable file has no records.
@@ -52,10 +63,12 @@ public:
     bool atEnd();
     // The next record, or nothing at the end or at a cut-off record.
     std::optional<Record> read();
+    std::optional<Item> readItem();
     // The same as the bytes of the two texts, valid until the next atEnd or read.
     struct Fields {
         QByteArrayView first;
         QByteArrayView second;
+        std::optional<QByteArrayView> third; // nothing when the record has two fields
     };
     std::optional<Fields> readFields();
     // The bytes of the record read last, from the start of its line to the

@@ -17,6 +17,9 @@ public:
         short icon = 0;  // 0 = no picture
         QString text;    // first column
         QString subItem; // second column
+        // The day list only: the names of the item's recipients as its record
+        // keeps them ("DANA;NIGHT SHIFT"); empty for the default recipient.
+        QString recipients = {};
 
         bool operator==(const Row&) const = default;
     };

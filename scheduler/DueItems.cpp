@@ -40,7 +40,7 @@ QList<DueItem> DueItems::between(const QString& folder, const QDateTime& after,
                 continue; // not a time: never paged
             const QDateTime due = dueMoment(date, *seconds);
             if (due > after && due <= until)
-                items.append({due, row.text, row.subItem});
+                items.append({due, row.text, row.subItem, row.recipients});
         }
     }
     // The list of each date is in time order already; the sort keeps a

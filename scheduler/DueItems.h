@@ -7,9 +7,10 @@
 
 // An item of the day files at the moment it fell due on one date.
 struct DueItem {
-    QDateTime due;   // the item's date at its time of day, local time
-    QString time;    // the item's time text as the day list shows it
-    QString message; // the message as it would be paged
+    QDateTime due;           // the item's date at its time of day, local time
+    QString time;            // the item's time text as the day list shows it
+    QString message;         // the message as it would be paged
+    QString recipients = {}; // the names its record keeps; empty for the default recipient
 
     QDate date() const { return due.date(); }
     bool operator==(const DueItem&) const = default;
