@@ -291,6 +291,18 @@ QString RecipientBook::load(const QString& path) {
     return {};
 }
 
+QString RecipientBook::userPath() {
+    return StandardFolders::configFolder() + QLatin1Char('/') + FileName;
+}
+
+RecipientBook RecipientBook::ofUser(QString* problem) {
+    RecipientBook book;
+    const QString failed = book.load(userPath());
+    if (problem)
+        *problem = failed;
+    return book;
+}
+
 QString RecipientBook::save(const QString& path) const {
     StandardFolders::ensurePrivateFolder(QFileInfo(path).absolutePath());
     return PlainFile::writePrivately(path, toJson());

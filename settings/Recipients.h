@@ -48,6 +48,12 @@ class RecipientBook {
 public:
     static const QString FileName; // "recipients.json"
     static constexpr int LongestName = 40;
+    // The user's book: FileName in the settings folder.
+    static QString userPath();
+    // The user's book as it stands now (an empty one, with the reason in
+    // `problem`, when it cannot be read). Every page reads it afresh, so a
+    // change by another copy of the program counts from its next page.
+    static RecipientBook ofUser(QString* problem = nullptr);
 
     const QList<Recipient>& recipients() const { return m_recipients; }
     const QList<RecipientGroup>& groups() const { return m_groups; }
