@@ -1,5 +1,6 @@
 #include "settings/Recipients.h"
 
+#include "platform/FileLock.h"
 #include "platform/PlainFile.h"
 #include "platform/StandardFolders.h"
 #include "settings/SettingStorage.h"
@@ -301,6 +302,20 @@ RecipientBook RecipientBook::ofUser(QString* problem) {
     if (problem)
         *problem = failed;
     return book;
+}
+
+QString RecipientBook::edit(const QString& path,
+                            const std::function<QString(RecipientBook&)>& change) {
+    StandardFolders::ensurePrivateFolder(QFileInfo(path).absolutePath());
+    FileLock lock(path + QStringLiteral(".lock"));
+    if (!lock.lock(FileLock::EditTimeoutMilliseconds))
+        return lock.errorString();
+    RecipientBook book;
+    if (QString failed = book.load(path); !failed.isEmpty())
+        return failed;
+    if (QString refused = change(book); !refused.isEmpty())
+        return refused;
+    return book.save(path);
 }
 
 QString RecipientBook::save(const QString& path) const {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class SettingStorage;
@@ -54,6 +55,11 @@ public:
     // `problem`, when it cannot be read). Every page reads it afresh, so a
     // change by another copy of the program counts from its next page.
     static RecipientBook ofUser(QString* problem = nullptr);
+    // Changes the book at `path` as `change` says, under a lock the
+    // program's copies take in turn, reading it afresh first, so no change
+    // of another copy is lost. `change` returns why it refuses, or empty;
+    // nothing is written then. The refusal or the failure, or empty.
+    static QString edit(const QString& path, const std::function<QString(RecipientBook&)>& change);
 
     const QList<Recipient>& recipients() const { return m_recipients; }
     const QList<RecipientGroup>& groups() const { return m_groups; }
