@@ -92,11 +92,15 @@ int CalendarFamily::importIcs(const QString& file, bool dryRun, bool replaceUnkn
 
     // An item added is told as --add tells it: "Added to Mondays.pdt: 08:30 CALL HOME".
     const auto describeAddition = [](const CalendarImport::Addition& added) {
-        return added.fileName + QStringLiteral(": ") + added.time + u' ' + added.message;
+        return added.fileName + QStringLiteral(": ") + added.time + u' ' + added.message +
+               (added.recipients.isEmpty() ? QString() : QStringLiteral(" to ") + added.recipients);
     };
+    // The events skipped, then the attendees of added events that are no recipient.
     const auto listSkipped = [this, &plan](const QString& word) {
         for (const CalendarImport::Skip& skip : plan.skipped)
             m_env.out(word + CalendarImport::describe(skip));
+        for (const CalendarImport::Skip& skip : plan.skippedAttendees)
+            m_env.out(word + QStringLiteral("attendee of ") + CalendarImport::describe(skip));
     };
     if (dryRun) {
         for (const CalendarImport::Addition& addition : plan.additions)
@@ -132,8 +136,10 @@ CommandRows CalendarCommands::rows() {
                     .description = QStringLiteral(
                         "Write every item as an iCalendar (RFC 5545) event to FILE, or to "
                         "standard output for -: its date and time in local time, the message "
-                        "as its summary with an alarm at the start, and weekly, monthly or "
-                        "yearly items as a repeat rule. Other calendar programs import it."),
+                        "as its summary with an alarm at the start, weekly, monthly or "
+                        "yearly items as a repeat rule, and its recipients as attendees (a "
+                        "mail recipient by its mailto: address). Other calendar programs "
+                        "import it."),
                     .examples = {QStringLiteral("%1 --export-ics pager.ics")}},
          .parse = &familyHandler<CalendarFamily, &CalendarFamily::exportIcsCommand>},
         {.option = {.names = {QStringLiteral("import-ics")},
@@ -146,7 +152,11 @@ CommandRows CalendarCommands::rows() {
                         "events), characters outside the pager alphabet, a summary longer "
                         "than 160 characters (what a text message carries), items already "
                         "there, an event that cannot be read. Importing a file twice, or an "
-                        "event written twice under one UID, adds nothing twice."),
+                        "event written twice under one UID, adds nothing twice. An event's "
+                        "attendees that are recipients or groups (by name, or a mail "
+                        "recipient by address) are the item's recipients; the others are "
+                        "listed as skipped attendees, and an event without any pages the "
+                        "default recipient."),
                     .examples = {QStringLiteral("%1 --import-ics rota.ics")}},
          .options = {QStringLiteral("dry-run"), QStringLiteral("replace-unknown")},
          .parse = &familyHandler<CalendarFamily, &CalendarFamily::importIcsCommand>},

@@ -4,6 +4,7 @@
 #include "cli/CommandEnvironment.h"
 #include "cli/CommandLine.h"
 #include "cli/CommandTable.h"
+#include "settings/Recipients.h"
 
 #include <QList>
 #include <QString>
@@ -29,6 +30,9 @@ CommandRows rows(); // --export-ics, --import-ics
 namespace SettingCommands {
 CommandRows rows(); // --get, --set, --list-settings
 } // namespace SettingCommands
+namespace RecipientCommands {
+CommandRows rows(); // --list-recipients, --add-recipient, --remove-recipient, --add-group, ...
+} // namespace RecipientCommands
 
 // What the commands of every family share: the environment they run in, the
 // exit statuses, and the refusals and checks they answer with alike.
@@ -45,6 +49,20 @@ public:
     int usage(const QString& problem) const;
     // The message as a pager takes it, or nothing when it is refused (told on standard error).
     std::optional<QString> checkedMessage(const QString& field, const QString& text) const;
+
+    // The names --to gives ("DANA;NIGHT SHIFT"), each a name a recipient or
+    // group may have; nothing when one is refused (told on standard error).
+    std::optional<QStringList> checkedNames(const Given& given) const;
+    // The user's recipient book, or nothing when it cannot be read (told).
+    std::optional<RecipientBook> userBook(const QString& field) const;
+    // Whether the book knows every name; the first it does not know is told.
+    bool allKnown(const QString& field, const RecipientBook& book, const QStringList& names) const;
+    // The message as the pages to `names` take it: when every one of them
+    // takes text, small letters and the characters their channels carry
+    // stay; otherwise the pager alphabet as checkedMessage keeps it.
+    std::optional<QString> checkedMessageFor(const QString& field, const QString& text,
+                                             const RecipientBook& book,
+                                             const QStringList& names) const;
 
 protected:
     static inline const QString& Program = ProgramIdentity::ExecutableName;

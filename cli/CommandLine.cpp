@@ -91,13 +91,15 @@ const CommandTable& CommandLine::commands() {
         const CommandRows paging = PagingCommands::rows();
         const CommandRows calendars = CalendarCommands::rows();
         const CommandRows settings = SettingCommands::rows();
+        const CommandRows recipients = RecipientCommands::rows();
         // In the order a usage error names them when several are given.
         QList<CommandTable::Command> commands = items.commands + paging.commands +
                                                 calendars.commands + settings.commands +
-                                                programRows().commands;
+                                                recipients.commands + programRows().commands;
         // In the order the manual page lists them; of several given without
         // their command, the first is named.
-        QList<CommandTable::Option> options = items.options + calendars.options + paging.options;
+        QList<CommandTable::Option> options =
+            items.options + calendars.options + paging.options + recipients.options;
         return CommandTable(Program, std::move(commands), std::move(options));
     }();
     return table;

@@ -55,7 +55,8 @@ QString shown(const CommandTable::Option& option) {
 QString shownWord(const CommandTable::Command& command) {
     if (command.word.isEmpty())
         return QString();
-    return u' ' + (command.wordOptional ? u'[' + command.word + u']' : command.word);
+    const QString word = command.word + (command.wordRepeats ? QStringLiteral("...") : QString());
+    return u' ' + (command.wordOptional ? u'[' + word + u']' : word);
 }
 
 QCommandLineOption parserOption(const CommandTable::Option& option) {
@@ -253,7 +254,7 @@ CommandTable::Selection CommandTable::select(const QStringList& givenArguments) 
             selection.problem += QStringLiteral(" (") + command.wordHint + u')';
         return selection;
     }
-    if (given.positional.size() > 1) {
+    if (given.positional.size() > 1 && !command.wordRepeats) {
         selection.problem =
             QStringLiteral("one %1 only, got %2 arguments (quote a message with blanks)")
                 .arg(command.word)

@@ -44,6 +44,7 @@ public:
         Option option{};
         QString word{};            // what it takes after its options ("DATE"); empty for nothing
         bool wordOptional = false; // shown as "[DATE]"
+        bool wordRepeats = false;  // takes one or more, shown as "MEMBER..."
         QString wordHint{};        // told with a missing word: how to give it
         QStringList options{};     // keys of the table's options it takes
         Parse parse = nullptr;

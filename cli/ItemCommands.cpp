@@ -16,6 +16,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -30,6 +31,11 @@ const QStringList KindNames = {QStringLiteral("once"), QStringLiteral("weekly"),
 
 QString kindName(ScheduleKind kind) {
     return KindNames.value(static_cast<int>(kind), QString::number(static_cast<int>(kind)));
+}
+
+// " to DANA;NIGHT SHIFT" after an item that names its recipients; nothing otherwise.
+QString toPhrase(const std::optional<QString>& recipients) {
+    return recipients && !recipients->isEmpty() ? QStringLiteral(" to ") + *recipients : QString();
 }
 
 std::optional<ScheduleKind> parseKind(const QString& text) {
@@ -52,8 +58,11 @@ public:
 private:
     struct Item; // a date, kind, time and message checked as the New Item dialog checks them
 
-    // The item of --add and --remove, or nothing when a field is refused (told on standard error).
-    std::optional<Item> checkedItem(const Given& given);
+    // The item of --add and --remove, or nothing when a field is refused
+    // (told on standard error). The names of --to must be in the recipient
+    // book when `known` says so.
+    enum class Names { MustBeKnown, AnyName };
+    std::optional<Item> checkedItem(const Given& given, Names known);
     std::optional<QDate> checkedDate(const QString& field, const QString& text);
 
     int list(const QDate& date, bool json);
@@ -69,6 +78,7 @@ struct ItemFamily::Item {
     ScheduleKind kind = ScheduleKind::Once;
     QString time;
     QString message;
+    std::optional<QString> recipients; // the third field --to gives; nothing without --to
 
     QString fileName() const { return DayFileSet::forDate(date).forKind(kind); }
 };
@@ -84,11 +94,11 @@ int ItemFamily::listCommand(const Given& given) {
     return list(date, given.isSet(QStringLiteral("json")));
 }
 int ItemFamily::addCommand(const Given& given) {
-    const auto item = checkedItem(given);
+    const auto item = checkedItem(given, Names::MustBeKnown);
     return item ? add(*item) : Refused;
 }
 int ItemFamily::removeCommand(const Given& given) {
-    const auto item = checkedItem(given);
+    const auto item = checkedItem(given, Names::AnyName);
     return item ? remove(*item) : Refused;
 }
 int ItemFamily::purgeBeforeCommand(const Given& given) {
@@ -97,7 +107,7 @@ int ItemFamily::purgeBeforeCommand(const Given& given) {
     return date ? purgeBefore(*date) : Refused;
 }
 
-std::optional<ItemFamily::Item> ItemFamily::checkedItem(const Given& given) {
+std::optional<ItemFamily::Item> ItemFamily::checkedItem(const Given& given, Names known) {
     // The fields in the order the dialog's boxes come.
     Item item;
     item.date = m_env.clock.today();
@@ -130,9 +140,25 @@ std::optional<ItemFamily::Item> ItemFamily::checkedItem(const Given& given) {
         return std::nullopt;
     }
     item.time = *time;
-    const auto message =
-        checkedMessage(QStringLiteral("MESSAGE"),
-                       given.positional.isEmpty() ? QString() : given.positional.constFirst());
+    // Pages to recipients that all take text keep the message's small letters.
+    RecipientBook book;
+    QStringList names;
+    if (given.isSet(QStringLiteral("to"))) {
+        const auto checked = checkedNames(given);
+        if (!checked)
+            return std::nullopt;
+        names = *checked;
+        const auto read = userBook(QStringLiteral("--to"));
+        if (!read)
+            return std::nullopt;
+        // An item may still name someone removed since: it can be removed.
+        if (known == Names::MustBeKnown && !allKnown(QStringLiteral("--to"), *read, names))
+            return std::nullopt;
+        book = *read;
+        item.recipients = Recipients::fieldOf(names);
+    }
+    const QString text = given.positional.isEmpty() ? QString() : given.positional.constFirst();
+    const auto message = checkedMessageFor(QStringLiteral("MESSAGE"), text, book, names);
     if (!message)
         return std::nullopt;
     item.message = *message;
@@ -150,47 +176,61 @@ int ItemFamily::list(const QDate& date, bool json) {
         for (const RowList::Row& row : dayList.rows()) {
             if (!std::exchange(first, false))
                 m_env.write(",");
-            const QJsonObject item{
+            QJsonObject item{
                 {QStringLiteral("kind"), kindName(static_cast<ScheduleKind>(row.icon))},
                 {QStringLiteral("time"), row.text},
                 {QStringLiteral("message"), row.subItem}};
+            // Only an item that names someone has the key: a day without
+            // recipients is listed as it always was.
+            if (const QStringList names = Recipients::namesOf(row.recipients); !names.isEmpty())
+                item.insert(QStringLiteral("recipients"), QJsonArray::fromStringList(names));
             m_env.write(QJsonDocument(item).toJson(QJsonDocument::Compact));
         }
         m_env.write("]\n");
         return Success;
     }
-    for (const RowList::Row& row : dayList.rows())
+    for (const RowList::Row& row : dayList.rows()) {
         // A record written by hand may hold control characters: shown escaped.
-        m_env.write(QStringLiteral("%1  %2  %3\n")
+        const QString recipients = Recipients::fieldOf(Recipients::namesOf(row.recipients));
+        m_env.write(QStringLiteral("%1  %2  %3%4\n")
                         .arg(kindName(static_cast<ScheduleKind>(row.icon)).leftJustified(7),
-                             VisibleText::of(row.text), VisibleText::of(row.subItem))
+                             VisibleText::of(row.text), VisibleText::of(row.subItem),
+                             recipients.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("  to ") + VisibleText::of(recipients))
                         .toLocal8Bit());
+    }
     return Success;
 }
 int ItemFamily::add(const Item& item) {
     StandardFolders::ensureFolder(m_env.programFolder);
     const DayFiles files(m_env.programFolder);
-    const EditOutcome outcome = files.AppendItem(item.fileName(), item.time, item.message);
+    const EditOutcome outcome = files.AppendItem(item.fileName(), item.time, item.message,
+                                                 item.recipients.value_or(QString()));
     if (!outcome.done())
         return refuse(QStringLiteral("--add"), outcome.failure);
-    m_env.out(QStringLiteral("Added to %1: %2 %3").arg(item.fileName(), item.time, item.message));
+    m_env.out(QStringLiteral("Added to %1: %2 %3").arg(item.fileName(), item.time, item.message) +
+              toPhrase(item.recipients));
     return Success;
 }
 int ItemFamily::remove(const Item& item) {
     const DayFiles files(m_env.programFolder);
     const QString path = files.path(item.fileName());
     // A file without the item is left untouched.
-    const EditOutcome outcome =
-        files.RemoveItem(item.fileName(), item.time, item.message, DayFiles::Unmatched::LeaveFile);
+    // With --to only the item naming exactly those recipients; without, as
+    // many as there are of that time and message, whoever they page.
+    const EditOutcome outcome = files.RemoveItem(item.fileName(), item.time, item.message,
+                                                 DayFiles::Unmatched::LeaveFile, item.recipients);
     if (!outcome.done())
         return refuse(QStringLiteral("--remove"), outcome.failure);
     const int found = outcome.matched;
     if (found == 0)
         return refuse(QStringLiteral("--remove"),
-                      QStringLiteral("no %1 item at %2 with the message %3 in %4")
-                          .arg(kindName(item.kind), item.time, quoted(item.message), path));
-    m_env.out(QStringLiteral("Removed from %1: %2 %3%4")
-                  .arg(item.fileName(), item.time, item.message,
+                      QStringLiteral("no %1 item at %2 with the message %3%4 in %5")
+                          .arg(kindName(item.kind), item.time, quoted(item.message),
+                               toPhrase(item.recipients), path));
+    m_env.out(QStringLiteral("Removed from %1: %2 %3%4%5")
+                  .arg(item.fileName(), item.time, item.message, toPhrase(item.recipients),
                        found > 1 ? QStringLiteral(" (%1 records)").arg(found) : QString()));
     return Success;
 }
@@ -226,23 +266,27 @@ std::optional<QDate> ItemFamily::checkedDate(const QString& field, const QString
 CommandRows ItemCommands::rows() {
     // Options of --add and --remove, in the order the New Item dialog's boxes come.
     const QStringList itemOptions = {QStringLiteral("date"), QStringLiteral("time"),
-                                     QStringLiteral("kind")};
+                                     QStringLiteral("kind"), QStringLiteral("to")};
     CommandRows family;
     family.commands = {
         {.option = {.names = {QStringLiteral("list")},
                     .description = QStringLiteral(
                         "Print the items that apply to DATE (YYYY-MM-DD, default today) in "
-                        "the order of the day list, one a line: kind, time, message."),
+                        "the order of the day list, one a line: kind, time, message, and "
+                        "\"to\" and the names of an item's recipients when it names any."),
                     .examples = {QStringLiteral("%1 --list 2024-03-15")}},
          .word = QStringLiteral("DATE"),
          .wordOptional = true,
          .options = {QStringLiteral("json")},
          .parse = &familyHandler<ItemFamily, &ItemFamily::listCommand>},
         {.option = {.names = {QStringLiteral("add")},
-                    .description =
-                        QStringLiteral("Add an item to the day file of its kind and date."),
+                    .description = QStringLiteral(
+                        "Add an item to the day file of its kind and date; with --to it pages "
+                        "those recipients and groups instead of the default recipient."),
                     .examples = {QStringLiteral("%1 --add --date 2024-03-15 --time 08:30 "
-                                                "--kind weekly \"CALL HOME\"")}},
+                                                "--kind weekly \"CALL HOME\""),
+                                 QStringLiteral("%1 --add --time 08:00 --kind weekly --to "
+                                                "\"DANA;NIGHT SHIFT\" \"CHECK BACKUPS\"")}},
          .word = QStringLiteral("MESSAGE"),
          .options = itemOptions,
          .parse = &familyHandler<ItemFamily, &ItemFamily::addCommand>},
@@ -256,8 +300,9 @@ CommandRows ItemCommands::rows() {
          .parse = &familyHandler<ItemFamily, &ItemFamily::purgeBeforeCommand>},
         {.option = {.names = {QStringLiteral("remove")},
                     .description = QStringLiteral(
-                        "Remove every item of that day file with that time and message "
-                        "(exit status 1 when there is none)."),
+                        "Remove every item of that day file with that time and message, "
+                        "whoever it pages; with --to only the items naming exactly those "
+                        "recipients (exit status 1 when there is none)."),
                     .examples = {QStringLiteral("%1 --remove --date 2024-03-15 --time 08:30 "
                                                 "--kind weekly \"CALL HOME\"")}},
          .word = QStringLiteral("MESSAGE"),
@@ -267,7 +312,9 @@ CommandRows ItemCommands::rows() {
     family.options = {
         {.names = {QStringLiteral("json")},
          .description = QStringLiteral("With --list: print a JSON array of objects with "
-                                       "\"kind\", \"time\" and \"message\"."),
+                                       "\"kind\", \"time\" and \"message\", and "
+                                       "\"recipients\" (an array of names) for an item "
+                                       "that names any."),
          .examples = {QStringLiteral("%1 --list --json")}},
         {.names = {QStringLiteral("date")},
          .valueName = QStringLiteral("DATE"),

@@ -57,6 +57,13 @@ QString optionTag(const CommandTable::Option& option) {
     return tag;
 }
 
+// What a command takes after its options: "\fIMESSAGE\fR", "[\fIDATE\fR]", "\fIMEMBER\fR...".
+QString wordTag(const CommandTable::Command& command) {
+    const QString word =
+        italic(command.word) + (command.wordRepeats ? QStringLiteral("...") : QString());
+    return command.wordOptional ? QStringLiteral("[") + word + u']' : word;
+}
+
 // An example as lines a shell takes whole: those that go on end in " \".
 QStringList exampleLines(const QString& example) {
     QStringList lines;
@@ -113,8 +120,7 @@ QString synopsis(const CommandTable& table) {
                 line += QStringLiteral(" [") + optionTag(*option) + u']';
         }
         if (!command.word.isEmpty())
-            line += u' ' + (command.wordOptional ? QStringLiteral("[") + italic(command.word) + u']'
-                                                 : italic(command.word));
+            line += u' ' + wordTag(command);
         text += line + QStringLiteral("\n.br\n");
     }
     return text;
@@ -125,8 +131,7 @@ QString commands(const CommandTable& table) {
     for (const CommandTable::Command& command : table.commands()) {
         QString tag = optionTag(command.option);
         if (!command.word.isEmpty())
-            tag += u' ' + (command.wordOptional ? QStringLiteral("[") + italic(command.word) + u']'
-                                                : italic(command.word));
+            tag += u' ' + wordTag(command);
         text += tagged(tag, command.option.description) + examples(command.option.examples);
     }
     return text;

@@ -32,8 +32,20 @@ public:
 private:
     using Paging = CommandRuntime; // the paging runtime of one command
 
-    int dialPlan(const QString& message, std::optional<DeliveryChannel> channel);
+    // What --to asks for: the names, the book they were looked up in and
+    // the message as their pages take it; nothing when refused (told).
+    struct Addressed {
+        QStringList names; // empty: the default recipient
+        RecipientBook book;
+        QString message;
+    };
+    std::optional<Addressed> checkedAddress(const QString& field, const Given& given);
+
+    int dialPlan(const QString& message, std::optional<DeliveryChannel> channel,
+                 const std::optional<Recipient>& recipient = std::nullopt);
     int send(const QString& message, std::optional<DeliveryChannel> channel);
+    // A page to each target in turn, each with its own record; Refused when any failed.
+    int sendTo(const QString& message, const QList<PageTarget>& targets);
     // What --dial-plan shows for a paging terminal or a text message.
     int channelPlan(const QString& message, const SettingsState& settings);
     // The channel --channel asks for; nothing when it is not given, an
@@ -51,21 +63,61 @@ private:
 };
 
 int PagingFamily::dialPlanCommand(const Given& given) {
-    const auto message =
-        checkedMessage(QStringLiteral("--dial-plan"), given.value(QStringLiteral("dial-plan")));
-    if (!message)
+    if (given.isSet(QStringLiteral("to")) && given.isSet(QStringLiteral("channel")))
+        return usage(QStringLiteral("--channel and --to do not go together: a recipient is "
+                                    "paged through its own channel"));
+    const auto addressed = checkedAddress(QStringLiteral("--dial-plan"), given);
+    if (!addressed)
         return Refused;
+    if (!addressed->names.isEmpty()) {
+        // The exchange of one recipient; a group's members each have their own.
+        const QString name = addressed->names.constFirst();
+        const Recipient* recipient = addressed->book.recipient(name);
+        if (addressed->names.size() > 1 || !recipient)
+            return refuse(QStringLiteral("--to"),
+                          QStringLiteral("--dial-plan shows the exchange of one recipient, "
+                                         "not of %1")
+                              .arg(addressed->names.size() > 1
+                                       ? QStringLiteral("several")
+                                       : QStringLiteral("the group ") + name));
+        return dialPlan(addressed->message, std::nullopt, *recipient);
+    }
     const auto channel = checkedChannel(given);
-    return channel ? dialPlan(*message, *channel) : Refused;
+    return channel ? dialPlan(addressed->message, *channel) : Refused;
 }
 
 int PagingFamily::sendCommand(const Given& given) {
-    const auto message =
-        checkedMessage(QStringLiteral("--send"), given.value(QStringLiteral("send")));
-    if (!message)
+    if (given.isSet(QStringLiteral("to")) && given.isSet(QStringLiteral("channel")))
+        return usage(QStringLiteral("--channel and --to do not go together: a recipient is "
+                                    "paged through its own channel"));
+    const auto addressed = checkedAddress(QStringLiteral("--send"), given);
+    if (!addressed)
         return Refused;
+    if (!addressed->names.isEmpty())
+        return sendTo(addressed->message, addressed->book.targetsOf(addressed->names));
     const auto channel = checkedChannel(given);
-    return channel ? send(*message, *channel) : Refused;
+    return channel ? send(addressed->message, *channel) : Refused;
+}
+
+std::optional<PagingFamily::Addressed> PagingFamily::checkedAddress(const QString& field,
+                                                                    const Given& given) {
+    Addressed addressed;
+    if (given.isSet(QStringLiteral("to"))) {
+        const auto names = checkedNames(given);
+        if (!names)
+            return std::nullopt;
+        const auto book = userBook(QStringLiteral("--to"));
+        if (!book || !allKnown(QStringLiteral("--to"), *book, *names))
+            return std::nullopt;
+        addressed.names = *names;
+        addressed.book = *book;
+    }
+    const auto message =
+        checkedMessageFor(field, given.value(field.mid(2)), addressed.book, addressed.names);
+    if (!message)
+        return std::nullopt;
+    addressed.message = *message;
+    return addressed;
 }
 
 std::optional<std::optional<DeliveryChannel>> PagingFamily::checkedChannel(const Given& given) {
@@ -130,19 +182,25 @@ int PagingFamily::channelPlan(const QString& message, const SettingsState& setti
     return Success;
 }
 
-int PagingFamily::dialPlan(const QString& message, std::optional<DeliveryChannel> channel) {
+int PagingFamily::dialPlan(const QString& message, std::optional<DeliveryChannel> channel,
+                           const std::optional<Recipient>& recipient) {
     // The dial plan sends nothing and so writes nothing either.
     Paging paging(m_env, Paging::Access::ReadOnly);
-    SettingsState& settings = paging.settings;
     const QString keyMapFailure = loadSettings(paging);
     // A damaged settings hive is named rather than its settings called blank.
     if (const QString damaged = paging.runtime.readiness().damagedSettings; !damaged.isEmpty())
         return refuse(QStringLiteral("--dial-plan"), damaged);
+    // A recipient's page: the shared settings with its channel and address,
+    // on a copy, as a page to it is sent.
+    SettingsState settings = paging.settings;
+    if (recipient)
+        Recipients::applyTo(*recipient, settings);
     if (channel)
         settings.Delivery.channel = *channel;
     if (settings.Delivery.channel != DeliveryChannel::Tone)
         return channelPlan(message, settings);
-    const QStringList missing = paging.runtime.readiness().missing;
+    const QStringList missing =
+        recipient ? SettingsCheck::missing(settings) : paging.runtime.readiness().missing;
     if (const int status = refuseMissing(missing, QStringLiteral("PageSequence")))
         return status;
     const PagingSplice splice =
@@ -202,6 +260,60 @@ int PagingFamily::send(const QString& message, std::optional<DeliveryChannel> ch
     return Success;
 }
 
+int PagingFamily::sendTo(const QString& message, const QList<PageTarget>& targets) {
+    Paging paging(m_env, Paging::Access::ReadWrite);
+    const QString keyMapFailure = loadSettings(paging);
+    if (const QString damaged = paging.runtime.readiness().damagedSettings; !damaged.isEmpty())
+        return refuse(QStringLiteral("--send"), damaged);
+    // On a terminal every failure is told: nothing there waits for a box to close.
+    paging.settings.NoMessages = QStringLiteral("0");
+    int failed = 0;
+    for (const PageTarget& target : targets) {
+        const QString field = QStringLiteral("--send: ") + target.name;
+        // What keeps this recipient's page from going, checked on its own settings;
+        // a name that no longer exists goes to the sender, which records its failure.
+        if (target.recipient) {
+            SettingsState own = paging.settings;
+            Recipients::applyTo(*target.recipient, own);
+            const DeliveryChannel channel = own.Delivery.channel;
+            const QStringList missing = SettingsCheck::missing(own);
+            int status = Success;
+            for (const QString& name : {QStringLiteral("COMPort"), QStringLiteral("PageSequence")})
+                if (!status)
+                    status = refuseMissing(missing, name);
+            if (!status)
+                status = refuseMissingForChannel(missing, channel);
+            if (!status && channel == DeliveryChannel::Tone && !keyMapFailure.isEmpty())
+                status = refuse(QStringLiteral("KeyMap.dat"), keyMapFailure);
+            if (!status && channel != DeliveryChannel::Tone &&
+                !own.Delivery.storedProblem.isEmpty())
+                status = refuse(field, own.Delivery.storedProblem);
+            if (status) {
+                m_env.err(Program + QStringLiteral(": ") + field +
+                          QStringLiteral(": the page was not sent"));
+                ++failed;
+                continue;
+            }
+        }
+        PageRequest request = PageRequest::test();
+        request.target = target;
+        const PageAttempt attempt = paging.runtime.sender().SendPage(message, request);
+        const QString by = PageRecordWording::channelPhrase(attempt);
+        const QString way = PageRecordWording::routePhrase(attempt);
+        if (attempt.failed()) {
+            refuse(field,
+                   QStringLiteral("the page") + by + QStringLiteral(" did not go ") + way +
+                       (attempt.detail.isEmpty() ? QString()
+                                                 : QStringLiteral(" (") + attempt.detail + u')'));
+            ++failed;
+            continue;
+        }
+        m_env.out(QStringLiteral("Page to ") + target.name + QStringLiteral(" sent") + by + u' ' +
+                  way + PageRecordWording::trackingPhrase(attempt) + u'.');
+    }
+    return failed ? Refused : Success;
+}
+
 } // namespace
 
 // The rows of the paging commands, in the order --help describes them.
@@ -212,7 +324,8 @@ CommandRows PagingCommands::rows() {
                     .valueName = QStringLiteral("MESSAGE"),
                     .description = QStringLiteral(
                         "Print what a page of MESSAGE sends to the modem on the chosen "
-                        "channel with the stored settings, one write a line: a carriage "
+                        "channel (with --to, that recipient's channel and address) with the "
+                        "stored settings, one write a line: a carriage "
                         "return shown as \\r, any other control character as \\xNN (a "
                         "paging terminal's block for pager 123 and ABC reads "
                         "\\x02123\\rABC\\r\\x0317;\\r), a password or PIN as ***. "
@@ -221,27 +334,32 @@ CommandRows PagingCommands::rows() {
                         "security code as ***. Sends nothing."),
                     .examples = {QStringLiteral("%1 --dial-plan \"HI 5 A\""),
                                  QStringLiteral("%1 --dial-plan \"HI 5 A\" --channel tap"),
-                                 QStringLiteral("%1 --dial-plan \"HI 5 A\" --channel wctp")}},
-         .options = {QStringLiteral("channel")},
+                                 QStringLiteral("%1 --dial-plan \"HI 5 A\" --channel wctp"),
+                                 QStringLiteral("%1 --dial-plan \"HI 5 A\" --to DANA")}},
+         .options = {QStringLiteral("channel"), QStringLiteral("to")},
          .parse = &familyHandler<PagingFamily, &PagingFamily::dialPlanCommand>},
         {.option = {.names = {QStringLiteral("send")},
                     .valueName = QStringLiteral("MESSAGE"),
                     .description = QStringLiteral(
                         "Page MESSAGE now through the stored settings on the chosen channel, "
                         "as the Test button of the Setting dialog does, and print the outcome "
-                        "and the device."),
+                        "and the device. With --to, page each recipient named and each member "
+                        "of each group named, in order, each through its own channel with its "
+                        "own record in the page log; exit status 1 when any page failed."),
                     .examples = {QStringLiteral("%1 --send \"TEST\""),
-                                 QStringLiteral("%1 --send \"TEST\" --channel tap")}},
-         .options = {QStringLiteral("channel")},
+                                 QStringLiteral("%1 --send \"TEST\" --channel tap"),
+                                 QStringLiteral("%1 --send \"TEST\" --to \"NIGHT SHIFT\"")}},
+         .options = {QStringLiteral("channel"), QStringLiteral("to")},
          .parse = &familyHandler<PagingFamily, &PagingFamily::sendCommand>},
     };
     family.options = {
         {.names = {QStringLiteral("channel")},
          .valueName = QStringLiteral("CHANNEL"),
-         .description =
-             QStringLiteral("Page through CHANNEL this time, whatever the channel set: tone (tone "
-                            "dialing), tap (a paging terminal), sms (a text message), wctp (the "
-                            "carrier's server over HTTPS) or snpp (the carrier's SNPP server)."),
+         .description = QStringLiteral(
+             "With --dial-plan and --send: page through CHANNEL this time, whatever the channel "
+             "set; with --add-recipient: the channel that reaches the recipient. tone (tone "
+             "dialing), tap (a paging terminal), sms (a text message), wctp (the carrier's "
+             "server over HTTPS) or snpp (the carrier's SNPP server)."),
          .examples = {QStringLiteral("--channel sms")}},
     };
     return family;

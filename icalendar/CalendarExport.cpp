@@ -2,10 +2,12 @@
 
 #include "ProgramIdentity.h"
 #include "icalendar/DayFileDates.h"
+#include "icalendar/EventRecipients.h"
 #include "icalendar/IcalHandles.h"
 #include "platform/TimeOfDay.h"
 #include "schedule/DayFileNames.h"
 #include "schedule/RecordReader.h"
+#include "settings/Recipients.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -77,8 +79,11 @@ QString uidOf(const QString& fileName, const QString& time, const QString& messa
     return QString::fromLatin1(hash.result().toHex().left(32)) + u'@' + ProgramIdentity::FolderName;
 }
 
-Result exportFolder(const QString& folder, const QDateTime& stamp) {
+Result exportFolder(const QString& folder, const QDateTime& stamp, const RecipientBook* book) {
     Result result;
+    // A book that cannot be read names no one by mail: each recipient is then named alone.
+    const RecipientBook userBook = book ? RecipientBook() : RecipientBook::ofUser();
+    const RecipientBook& recipients = book ? *book : userBook;
     IcalComponent calendar(icalcomponent_new_vcalendar());
     const QByteArray productId =
         QStringLiteral("-//%1//%2//EN").arg(ProgramIdentity::Name, ProgramIdentity::Title).toUtf8();
@@ -98,8 +103,9 @@ Result exportFolder(const QString& folder, const QDateTime& stamp) {
             continue; // Temp.pdt, and files the program did not name
         RecordReader reader(QDir(folder).filePath(name));
         QHash<QString, int> copies; // of each record in this file
-        while (const auto record = reader.read()) {
-            const auto& [time, message] = *record;
+        while (const auto record = reader.readItem()) {
+            const QString& time = record->time;
+            const QString& message = record->message;
             const auto seconds = TimeOfDay::secondsOfTimeText(time);
             if (!seconds) {
                 result.skipped.append(
@@ -119,6 +125,8 @@ Result exportFolder(const QString& folder, const QDateTime& stamp) {
             icalcomponent_add_property(event, icalproperty_new_summary(summary.constData()));
             if (icalproperty* rule = recurrenceOf(dayFile->kind, dayFile->first))
                 icalcomponent_add_property(event, rule);
+            EventRecipients::write(
+                event, Recipients::namesOf(record->recipients.value_or(QString())), recipients);
             icalcomponent_add_component(event, alarmAtStart(summary));
             icalcomponent_add_component(calendar.get(), event);
             ++result.events;

@@ -1,11 +1,13 @@
 #include "icalendar/CalendarImport.h"
 
+#include "icalendar/EventRecipients.h"
 #include "icalendar/EventSchedule.h"
 #include "icalendar/IcalHandles.h"
 #include "icalendar/ImportedMessage.h"
 #include "schedule/DayFileNames.h"
 #include "schedule/DayFiles.h"
 #include "schedule/RecordReader.h"
+#include "settings/Recipients.h"
 
 #include <QDir>
 #include <QHash>
@@ -49,15 +51,18 @@ public:
         if (file == m_files.end()) {
             QHash<QString, int> counts;
             RecordReader reader(QDir(m_folder).filePath(fileName));
-            while (const auto record = reader.read())
-                ++counts[keyOf(record->first, record->second)];
+            while (const auto record = reader.readItem())
+                ++counts[keyOf(record->time, record->message,
+                               record->recipients.value_or(QString()))];
             file = m_files.insert(fileName, counts);
         }
         return file->value(key);
     }
 
-    static QString keyOf(const QString& time, const QString& message) {
-        return time + u'\n' + message;
+    // An item with other recipients is another item.
+    static QString keyOf(const QString& time, const QString& message, const QString& recipients) {
+        return time + u'\n' + message + u'\n' +
+               Recipients::fieldOf(Recipients::namesOf(recipients));
     }
 
 private:
@@ -205,6 +210,8 @@ Plan plan(QByteArray text, const QString& folder, const Options& options) {
         return result;
     }
     HeldRecords held(folder);
+    const RecipientBook userBook = options.book ? RecipientBook() : RecipientBook::ofUser();
+    const RecipientBook& book = options.book ? *options.book : userBook;
     QHash<QString, int> planned; // of each file and record
     QSet<QString> uids;          // one event, one item, however often it is written
     for (icalcomponent* event : eventsOf(root.get())) {
@@ -240,20 +247,30 @@ Plan plan(QByteArray text, const QString& folder, const Options& options) {
             continue;
         }
         const auto& item = std::get<EventSchedule::Item>(scheduled);
+        const EventRecipients::Mapped attendees = EventRecipients::read(event, book);
         Addition addition{DayFileNames::forDate(item.date, item.kind),
                           item.kind,
                           item.date,
                           item.time,
                           std::get<QString>(message),
                           summary,
-                          start};
-        const QString key = HeldRecords::keyOf(addition.time, addition.message);
+                          start,
+                          Recipients::fieldOf(attendees.names)};
+        const QString key =
+            HeldRecords::keyOf(addition.time, addition.message, addition.recipients);
         const int copy = ++planned[addition.fileName + u'\n' + key];
         if (copy <= held.count(addition.fileName, key)) {
             skip(QStringLiteral("already in %1").arg(addition.fileName));
             continue;
         }
         result.additions.append(addition);
+        for (const QString& attendee : attendees.skipped)
+            result.skippedAttendees.append(
+                Skip{summary, start,
+                     QStringLiteral("the attendee %1 is no recipient or group; the item pages %2")
+                         .arg(quoted(attendee), addition.recipients.isEmpty()
+                                                    ? QStringLiteral("the default recipient")
+                                                    : addition.recipients)});
     }
     return result;
 }
@@ -262,8 +279,8 @@ Result apply(const Plan& plan, const QString& folder) {
     Result result;
     const DayFiles files(folder);
     for (const Addition& addition : plan.additions) {
-        const EditOutcome outcome =
-            files.AppendItem(addition.fileName, addition.time, addition.message);
+        const EditOutcome outcome = files.AppendItem(addition.fileName, addition.time,
+                                                     addition.message, addition.recipients);
         if (!outcome.done()) {
             result.failure = outcome.failure;
             break;
@@ -274,7 +291,9 @@ Result apply(const Plan& plan, const QString& folder) {
 }
 
 QString describe(const Addition& addition) {
-    return addition.fileName + u' ' + addition.time + u' ' + addition.message;
+    return addition.fileName + u' ' + addition.time + u' ' + addition.message +
+           (addition.recipients.isEmpty() ? QString()
+                                          : QStringLiteral(" to ") + addition.recipients);
 }
 
 QString describe(const Skip& skip) {

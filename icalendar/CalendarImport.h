@@ -6,6 +6,9 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+class RecipientBook;
 
 // The events of an iCalendar (RFC 5545) file as items of the day files.
 // First a plan: each VEVENT either becomes an item (EventSchedule gives its
@@ -14,17 +17,21 @@
 // the window shows before anything is written; applying it appends the
 // items to their day files as the New Item dialog does.
 //
-// An item the day file already holds is skipped, so importing the same file
-// twice adds nothing the second time; a file holding the same record n times
-// takes n events of it before the next is skipped. An event written again
-// (the same UID) adds nothing more. An event that cannot be read (bytes that
-// are not UTF-8, a line past LongestLine, a property libical cannot parse)
-// or that stands inside a component other than VCALENDAR is skipped with its
-// reason, and the others are imported.
+// An event's attendees that are recipients or groups of the book become
+// the item's recipients; the others are listed as skipped attendees, and an
+// event none of whose attendees is one pages the default recipient.
+//
+// An item the day file already holds (with the same recipients) is skipped, so importing the same
+// file twice adds nothing the second time; a file holding the same record n times takes n events of
+// it before the next is skipped. An event written again (the same UID) adds nothing more. An event
+// that cannot be read (bytes that are not UTF-8, a line past LongestLine, a property libical cannot
+// parse) or that stands inside a component other than VCALENDAR is skipped with its reason, and the
+// others are imported.
 namespace CalendarImport {
 
 struct Options {
     bool replaceUnknown = false; // characters outside the pager alphabet are replaced, not refused
+    const RecipientBook* book = nullptr; // whom attendees may be; nullptr: the user's book
 };
 
 struct Addition {
@@ -35,6 +42,8 @@ struct Addition {
     QString message; // as it is written
     QString summary; // the event's SUMMARY, as it came
     QString start;   // the event's start as it came (EventSchedule::startText)
+    QString recipients =
+        {}; // the third field: the attendees that are recipients; empty: the default
 };
 
 struct Skip {
@@ -46,6 +55,9 @@ struct Skip {
 struct Plan {
     QList<Addition> additions;
     QList<Skip> skipped;
+    // Attendees of events added that are no recipient or group: the event
+    // goes to the others, or to the default recipient when none is left.
+    QList<Skip> skippedAttendees;
     QString failure; // why the text could not be read at all; then the lists are empty
 };
 
