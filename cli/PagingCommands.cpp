@@ -191,16 +191,15 @@ int PagingFamily::dialPlan(const QString& message, std::optional<DeliveryChannel
     if (const QString damaged = paging.runtime.readiness().damagedSettings; !damaged.isEmpty())
         return refuse(QStringLiteral("--dial-plan"), damaged);
     // A recipient's page: the shared settings with its channel and address,
-    // on a copy, as a page to it is sent.
-    SettingsState settings = paging.settings;
+    // as a page to it is sent, on this command's own copy of the settings.
+    SettingsState& settings = paging.settings;
     if (recipient)
         Recipients::applyTo(*recipient, settings);
     if (channel)
         settings.Delivery.channel = *channel;
     if (settings.Delivery.channel != DeliveryChannel::Tone)
         return channelPlan(message, settings);
-    const QStringList missing =
-        recipient ? SettingsCheck::missing(settings) : paging.runtime.readiness().missing;
+    const QStringList missing = paging.runtime.readiness().missing;
     if (const int status = refuseMissing(missing, QStringLiteral("PageSequence")))
         return status;
     const PagingSplice splice =

@@ -241,13 +241,20 @@ Plan plan(QByteArray text, const QString& folder, const Options& options) {
             skip(refused->reason);
             continue;
         }
-        const auto message = ImportedMessage::fromSummary(summary, options.replaceUnknown);
+        // An item whose recipients all take text keeps the summary's small letters.
+        const EventRecipients::Mapped attendees = EventRecipients::read(event, book);
+        ImportedMessage::TextCheck asText;
+        if (Recipients::allText(book, attendees.names))
+            asText = [channels = Recipients::channelsOf(book, attendees.names)](
+                         const QString& candidate) {
+                return Recipients::textProblem(candidate, channels);
+            };
+        const auto message = ImportedMessage::fromSummary(summary, options.replaceUnknown, asText);
         if (const auto* refused = std::get_if<ImportedMessage::Refused>(&message)) {
             skip(refused->reason);
             continue;
         }
         const auto& item = std::get<EventSchedule::Item>(scheduled);
-        const EventRecipients::Mapped attendees = EventRecipients::read(event, book);
         Addition addition{DayFileNames::forDate(item.date, item.kind),
                           item.kind,
                           item.date,

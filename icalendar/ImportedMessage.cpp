@@ -18,11 +18,14 @@ QChar replacement(QChar c) {
 
 namespace ImportedMessage {
 
-std::variant<QString, Refused> fromSummary(const QString& summary, bool replaceUnknown) {
+std::variant<QString, Refused> fromSummary(const QString& summary, bool replaceUnknown,
+                                           const TextCheck& asText) {
     QString text = MessageAlphabet::withoutOuterBlanks(summary);
     if (replaceUnknown) {
         for (QChar& c : text) {
-            if (!MessageAlphabet::normalise(QString(c)))
+            const bool refused =
+                asText ? !asText(QString(c)).isEmpty() : !MessageAlphabet::normalise(QString(c));
+            if (refused)
                 c = replacement(c);
         }
         text = MessageAlphabet::withoutOuterBlanks(text);
@@ -34,6 +37,11 @@ std::variant<QString, Refused> fromSummary(const QString& summary, bool replaceU
                                       "message carries")
                            .arg(text.size())
                            .arg(LongestMessage)};
+    if (asText) {
+        if (const QString problem = asText(text); !problem.isEmpty())
+            return Refused{problem};
+        return text;
+    }
     int refusedAt = 0;
     const auto message = MessageAlphabet::normalise(text, &refusedAt);
     if (!message) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <variant>
 
 // The SUMMARY of an event as a pager message, under the message rules of the
@@ -20,6 +21,12 @@ struct Refused {
     QString reason;
 };
 
-std::variant<QString, Refused> fromSummary(const QString& summary, bool replaceUnknown);
+// What keeps a text from going to the item's recipients as it is, or empty.
+using TextCheck = std::function<QString(const QString& text)>;
+
+// With `asText` (an item whose every recipient takes text) small letters
+// stay, and a character is refused (or replaced) when that check refuses it.
+std::variant<QString, Refused> fromSummary(const QString& summary, bool replaceUnknown,
+                                           const TextCheck& asText = {});
 
 } // namespace ImportedMessage

@@ -94,7 +94,8 @@ TEST_F(CommandLineSettingsTest, RefusedValuesEndWithStatusOneAndTheReason) {
          "tamsel-quorvane: --channel: \"fax\" is not a channel: use tone, tap, sms, wctp or "
          "snpp\n"},
         {args({"--list", "--channel", "tap"}), 2,
-         "tamsel-quorvane: --channel goes with --dial-plan and --send only (see "
+         "tamsel-quorvane: --channel goes with --dial-plan and --send and --add-recipient only "
+         "(see "
          "tamsel-quorvane --help)\n"},
     };
     for (const auto& c : cases) {

@@ -91,10 +91,32 @@ TEST_F(CommandLineTest, HelpListsEveryOptionWithAnExampleAndVersionNamesTheProgr
              words.constFirst().startsWith(QStringLiteral("--"))))
             examples.append(words);
     }
-    for (const char* option :
-         {"--list", "--json", "--add", "--remove", "--purge-before", "--dial-plan", "--send",
-          "--headless", "--help", "--version", "--date", "--time", "--kind", "--export-ics",
-          "--import-ics", "--dry-run", "--replace-unknown"}) {
+    for (const char* option : {"--list",
+                               "--json",
+                               "--add",
+                               "--remove",
+                               "--purge-before",
+                               "--dial-plan",
+                               "--send",
+                               "--headless",
+                               "--help",
+                               "--version",
+                               "--date",
+                               "--time",
+                               "--kind",
+                               "--export-ics",
+                               "--import-ics",
+                               "--dry-run",
+                               "--replace-unknown",
+                               "--to",
+                               "--list-recipients",
+                               "--add-recipient",
+                               "--remove-recipient",
+                               "--add-group",
+                               "--remove-group",
+                               "--address",
+                               "--port",
+                               "--channel"}) {
         const QString name = QString::fromLatin1(option);
         EXPECT_TRUE(help.out.contains(QStringLiteral("\n  ") + name + u' ') ||
                     help.out.contains(QStringLiteral(", ") + name + u' '))
@@ -117,10 +139,10 @@ TEST_F(CommandLineTest, HelpBesideOneCommandDescribesThatCommandAndItsOptions) {
     const Case cases[] = {
         {args({"--add", "--help"}),
          "Usage: tamsel-quorvane --add [OPTION]... MESSAGE",
-         {"--add MESSAGE", "--date DATE", "--time TIME", "--kind KIND"}},
+         {"--add MESSAGE", "--date DATE", "--time TIME", "--kind KIND", "--to NAMES"}},
         {args({"-h", "--remove"}),
          "Usage: tamsel-quorvane --remove [OPTION]... MESSAGE",
-         {"--remove MESSAGE", "--date DATE", "--time TIME", "--kind KIND"}},
+         {"--remove MESSAGE", "--date DATE", "--time TIME", "--kind KIND", "--to NAMES"}},
         {args({"--list", "--help"}),
          "Usage: tamsel-quorvane --list [OPTION]... [DATE]",
          {"--list [DATE]", "--json"}},

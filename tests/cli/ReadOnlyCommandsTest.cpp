@@ -105,7 +105,12 @@ TEST(ReadOnlyCommands, HelpAfterEveryCommandShowsItsHelpAndDoesNothingElse) {
                                              {QStringLiteral("VALUE"), QStringLiteral("2")},
                                              {QStringLiteral("TIME"), QStringLiteral("08:30")},
                                              {QStringLiteral("KIND"), QStringLiteral("weekly")},
-                                             {QStringLiteral("CHANNEL"), QStringLiteral("sms")}};
+                                             {QStringLiteral("CHANNEL"), QStringLiteral("sms")},
+                                             {QStringLiteral("NAME"), QStringLiteral("DANA")},
+                                             {QStringLiteral("MEMBER"), QStringLiteral("SAM")},
+                                             {QStringLiteral("NAMES"), QStringLiteral("DANA;SAM")},
+                                             {QStringLiteral("ADDRESS"), QStringLiteral("555/1")},
+                                             {QStringLiteral("N"), QStringLiteral("2")}};
     const auto sample = [&samples](const QString& valueName) {
         EXPECT_TRUE(samples.contains(valueName)) << valueName.toStdString() << " has no sample";
         return samples.value(valueName);
