@@ -69,6 +69,7 @@ TEST(ReadOnlyCommands, CreateAndChangeNoFile) {
         {QStringLiteral("--get"), QStringLiteral("channel")},
         {QStringLiteral("--get"), QStringLiteral("launch-with-window")},
         {QStringLiteral("--list-settings")},
+        {QStringLiteral("--list-recipients")},
         {QStringLiteral("--export-ics"), QStringLiteral("-")},
         {QStringLiteral("--help")},
         {QStringLiteral("--version")},
