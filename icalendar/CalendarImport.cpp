@@ -245,8 +245,8 @@ Plan plan(QByteArray text, const QString& folder, const Options& options) {
         const EventRecipients::Mapped attendees = EventRecipients::read(event, book);
         ImportedMessage::TextCheck asText;
         if (Recipients::allText(book, attendees.names))
-            asText = [channels = Recipients::channelsOf(book, attendees.names)](
-                         const QString& candidate) {
+            asText = [channels =
+                          Recipients::channelsOf(book, attendees.names)](const QString& candidate) {
                 return Recipients::textProblem(candidate, channels);
             };
         const auto message = ImportedMessage::fromSummary(summary, options.replaceUnknown, asText);
