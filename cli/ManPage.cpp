@@ -188,11 +188,25 @@ QString write(const CommandTable& table, const QString& version) {
     page += QStringLiteral(".SS Messages\n");
     page += paragraph(QStringLiteral(
         "MESSAGE takes capital letters, digits, the blank and $ % & - . ?; small letters are "
-        "raised to capitals, any other character is refused. Quote a message with blanks. Put -- "
+        "raised to capitals, any other character is refused; with --to naming only recipients "
+        "that take text (tap, sms, wctp, snpp), small letters and the characters their channels "
+        "carry stay. Quote a message with blanks. Put -- "
         "before a message that starts with -, and before a value that is --help or -h "
         "itself:"));
     page += examples({QStringLiteral("%1 --add --time 07:00 -- \"-5 DEGREES\""),
                       QStringLiteral("%1 --send -- --help")});
+    page += QStringLiteral(".SS Recipients and groups\n");
+    page += paragraph(QStringLiteral(
+        "The pager of the Setting and Delivery dialogs is the default recipient. Others are "
+        "recipients, each a name, a channel and its address there (the channel's other settings "
+        "are shared), and groups of them, paged member by member in order. An item names its "
+        "recipients in a third field of its record, separated by ;, as in "
+        "\"08:00\",\"CHECK BACKUPS\",\"DANA;NIGHT SHIFT\"; a record without it pages the default "
+        "recipient, and a name that no longer exists pages nobody and is recorded as a failure "
+        "naming it:"));
+    page += examples({QStringLiteral("%1 --add-recipient DANA --channel tap --address 5551234/77"),
+                      QStringLiteral("%1 --add-group \"NIGHT SHIFT\" DANA SAM"),
+                      QStringLiteral("%1 --add --time 08:00 --to \"DANA;NIGHT SHIFT\" \"HI\"")});
     page += QStringLiteral(".SS Settings\n");
     page += paragraph(QStringLiteral(
         "--list-settings names every setting with its value and meaning; --set checks a value "
@@ -252,7 +266,8 @@ QString write(const CommandTable& table, const QString& version) {
     page += folder(QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("~/.config"),
                    QStringLiteral("The settings: HKEY_CURRENT_USER.hive, HKEY_LOCAL_MACHINE.hive "
                                   "(the port map under HARDWARE\\DEVICEMAP\\SERIALCOMM) and "
-                                  "secrets (the password, PIN and security code; mode 0600)."));
+                                  "secrets (the password, PIN and security code; mode 0600); "
+                                  "the recipients and groups in recipients.json (mode 0600)."));
     page += folder(QStringLiteral("XDG_STATE_HOME"), QStringLiteral("~/.local/state"),
                    QStringLiteral("The page log page-log.jsonl, paged-items.jsonl and "
                                   "schedule-horizon."));
