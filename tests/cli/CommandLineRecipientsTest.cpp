@@ -322,4 +322,37 @@ TEST_F(CommandLineRecipientsTest, SendPagesEachMemberInOrderAndAFailedOneDoesNot
     EXPECT_EQ(log[0].outcome, PageAttempt::Outcome::Sent);
     EXPECT_EQ(log[1].outcome, PageAttempt::Outcome::BadSetting);
     EXPECT_EQ(log[2].outcome, PageAttempt::Outcome::Sent);
+
+    // Named directly, both take text: the message keeps its small letters.
+    const ProgramRun text = runProgram(recipientArgs({"--send", "hello", "--to", "kim;dana"}));
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_EQ(modem.deliveredPages().mid(2),
+              (QStringList{QStringLiteral("456: hello"), QStringLiteral("123: hello")}));
+    const QList<PageAttempt> more =
+        PageLog(folders.stateFolder(), SettingsState(), boxes).records();
+    ASSERT_EQ(more.size(), 5);
+    EXPECT_EQ(more[3].recipient, QStringLiteral("KIM"));
+    EXPECT_EQ(more[3].group, QString());
+}
+
+TEST_F(CommandLineRecipientsTest, ABookThatCannotBeReadIsNamedAndLeftAsItIs) {
+    const QByteArray damaged = "{\"recipients\": [{\"name\": \"DANA\", \"chan";
+    TempFolders::writeFile(bookPath(), damaged);
+    for (const QStringList& arguments :
+         {recipientArgs({"--list-recipients"}),
+          recipientArgs({"--add-recipient", "SAM", "--channel", "sms", "--address", "555"}),
+          recipientArgs({"--add-group", "G", "DANA"}),
+          recipientArgs({"--remove-recipient", "DANA"}),
+          recipientArgs({"--add", "--time", "08:00", "--to", "DANA", "HI"}),
+          recipientArgs({"--send", "HI", "--to", "DANA"})}) {
+        const std::string what = arguments.join(u' ').toStdString();
+        const ProgramRun run = runProgram(arguments);
+        EXPECT_EQ(run.exitCode, 1) << what;
+        EXPECT_TRUE(run.err.contains(bookPath() + QStringLiteral(" is damaged")))
+            << what << "\n"
+            << run.err.toStdString();
+        EXPECT_EQ(TempFolders::readFile(bookPath()), damaged) << what;
+    }
+    // Without --to the book is not needed.
+    succeed(recipientArgs({"--add", "--time", "08:00", "HI"}));
 }
