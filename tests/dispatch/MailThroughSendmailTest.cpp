@@ -152,10 +152,9 @@ TEST(MailThroughSendmail, ThePageArrivesForTheAddressWithTheMessageAsItsBody) {
             trimmed.append(line.trimmed());
         EXPECT_EQ(trimmed.value(0), "X-Envelope-To: " + PagerAddress.toUtf8());
         EXPECT_EQ(trimmed.count("X-Envelope-To: " + PagerAddress.toUtf8()), 1);
-        for (const QByteArray& line :
-             c.lines + QList<QByteArray>{"To: " + PagerAddress.toUtf8(), "MIME-Version: 1.0",
-                                         "Content-Type: text/plain; "
-                                         "charset=UTF-8"})
+        const QList<QByteArray> always{"To: " + PagerAddress.toUtf8(), "MIME-Version: 1.0",
+                                       "Content-Type: text/plain; charset=UTF-8"};
+        for (const QByteArray& line : c.lines + always)
             EXPECT_TRUE(trimmed.contains(line)) << line.toStdString();
         EXPECT_EQ(trimmed.contains("Content-Transfer-Encoding: 8bit"), c.eightBit);
         // The body, after the blank line, is the message alone.
@@ -198,6 +197,11 @@ TEST(MailThroughSendmail, AFailureIsToldWithTheMailProgramsReason) {
         {"a program that hangs", PagerAddress, QStringLiteral("echo waiting >&2; exec sleep 60"),
          Outcome::NoAnswer,
          QStringLiteral("the mail program %1 did not end within 1 second: waiting"), true},
+        {"a reason cut short", PagerAddress,
+         QStringLiteral("head -c 5000 /dev/zero | tr '\\0' x >&2; exit 1"), Outcome::Rejected,
+         QStringLiteral("the mail program %1 ended with status 1: ") + QString(297, u'x') +
+             QStringLiteral("..."),
+         false},
         {"a program that crashes", PagerAddress, QStringLiteral("echo broken >&2; kill -SEGV $$"),
          Outcome::Rejected, QStringLiteral("the mail program %1 crashed: broken"), false},
     };
