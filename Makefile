@@ -6,7 +6,7 @@
 DEBIAN_PACKAGES := cmake ninja-build g++ lld pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
                    libbenchmark-dev clang-format libglib2.0-bin faketime openssl libical-dev python3-icalendar \
                    xvfb trayer xdotool x11-utils imagemagick desktop-file-utils python3 dbus-daemon python3-dbusmock \
-                   dpkg-dev file appstream man-db systemd dbus-bin
+                   dpkg-dev file appstream man-db systemd dbus-bin msmtp python3-aiosmtpd
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 # ctest runs more tests at once than there are cores: the end-to-end scenarios
