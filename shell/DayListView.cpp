@@ -67,6 +67,9 @@ void DayListView::setRecipientsShown(bool shown) {
     if (shown) {
         setColumnCount(3);
         setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Message"), QStringLiteral("To")});
+        // Seen between the time and the message: after a long message, for
+        // which the list scrolls sideways, it would be out of sight.
+        header()->moveSection(header()->visualIndex(2), 1);
     } else {
         setColumnCount(2);
     }

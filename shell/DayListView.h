@@ -10,7 +10,9 @@ class RowList;
 // list (the RowList) in the columns "Time" and "Message", with the kind's
 // picture in front of the time, and keeps the list's one selected row and
 // the view's selection in step. For a user with recipients a third column
-// "To" names whom each item pages (blank: the default recipient). The rows are the list's; the view
+// "To" names whom each item pages (blank: the default recipient); it is
+// shown between the time and the message, so long messages never push it
+// out of sight. The rows are the list's; the view
 // only follows its signals and never changes a row.
 class DayListView : public QTreeWidget {
     Q_OBJECT

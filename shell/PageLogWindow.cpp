@@ -139,14 +139,14 @@ PageLogWindow::PageLogWindow(QWidget* owner, PageLog& log) : QDialog(owner) {
         addRecord(attempt);
     connect(&log, &PageLog::recorded, this, &PageLogWindow::addRecord);
 
-    resize(1120, 380);
+    resize(1100, 380);
     m_pageTable->header()->resizeSection(DateAndTime, 140);
     m_pageTable->header()->resizeSection(Origin, 70);
     m_pageTable->header()->resizeSection(TimeText, 110);
     m_pageTable->header()->resizeSection(Message, 150);
-    m_pageTable->header()->resizeSection(Recipient, 110);
+    m_pageTable->header()->resizeSection(Recipient, 150);
     m_pageTable->header()->resizeSection(Channel, 70);
-    m_pageTable->header()->resizeSection(Port, 170);
+    m_pageTable->header()->resizeSection(Port, 150);
 }
 
 QRect PageLogWindow::besideWindow(const QRect& window, const QSize& size, const QRect& screen) {
@@ -209,13 +209,17 @@ void PageLogWindow::addRecord(const PageAttempt& attempt) {
         outcome->setIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical));
     outcome->setToolTip(PageRecordWording::reasonText(attempt));
 
+    // "DANA via NIGHT SHIFT" is often wider than its column too.
+    QStandardItem* to = cell(recipientText(attempt));
+    to->setToolTip(recipientText(attempt));
+
     QString timeText = attempt.timeText;
     if (attempt.lateSeconds && *attempt.lateSeconds > 0)
         timeText += QStringLiteral(" (%1)").arg(lateText(*attempt.lateSeconds));
 
     m_records.appendRow({when, cell(originText(attempt.origin)), cell(timeText, attempt.timeText),
-                         cell(attempt.message), cell(recipientText(attempt)),
-                         cell(channelText(attempt.channel)), where, outcome});
+                         cell(attempt.message), to, cell(channelText(attempt.channel)), where,
+                         outcome});
 }
 
 void PageLogWindow::showFailuresOnly(bool on) {

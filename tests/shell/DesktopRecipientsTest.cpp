@@ -75,7 +75,9 @@ TEST_F(DesktopRecipients, WithRecipientsTheListNamesWhomEachItemPages) {
     EXPECT_EQ(column(1), (QStringList{"CHECK BACKUPS", "CALL HOME"}));
     // Blank: the default recipient.
     EXPECT_EQ(column(2), (QStringList{"DANA, NIGHT SHIFT", ""}));
-    // The column is seen within the list, beside the messages.
+    // The column is seen within the list between the time and the message,
+    // whose long texts would otherwise push it out of sight.
+    EXPECT_EQ(list()->header()->visualIndex(2), 1);
     EXPECT_GT(list()->columnWidth(2), 0);
     EXPECT_LE(list()->columnWidth(0) + list()->columnWidth(2), list()->viewport()->width());
 }
