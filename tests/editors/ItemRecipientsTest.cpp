@@ -130,6 +130,7 @@ TEST_F(ItemRecipientsTest, TheMessageKeepsSmallLettersOnlyWhenEveryChosenRecipie
         type("7:15");
         press(Qt::Key_Return);
         EXPECT_EQ(focusedName(), QStringLiteral("lsvTo"));
+        EXPECT_EQ(accessibleName(picker(dialog)), QStringLiteral("To"));
         tick(dialog, c.chosen);
         press(Qt::Key_Return);
         EXPECT_EQ(focusedName(), QStringLiteral("txtMessage"));
