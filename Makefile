@@ -6,7 +6,7 @@
 DEBIAN_PACKAGES := cmake ninja-build g++ lld pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
                    libbenchmark-dev clang-format libglib2.0-bin faketime openssl libical-dev python3-icalendar \
                    xvfb trayer xdotool x11-utils imagemagick desktop-file-utils python3 dbus-daemon python3-dbusmock \
-                   dpkg-dev file appstream man-db systemd dbus-bin
+                   dpkg-dev file appstream man-db systemd dbus-bin msmtp python3-aiosmtpd
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 # ctest runs more tests at once than there are cores: the end-to-end scenarios
@@ -38,13 +38,19 @@ build: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
+# What `make run` needs: the program with its data and manual page, and for
+# a machine without a display the modem simulator and the picture taker;
+# no test or benchmark.
+RUN_TARGETS := tamsel-quorvane tq-modem-sim tq-screenshot manual_page
+
 # Starts the program on the user's desktop. Without a display it shows the
 # program's main job instead: in a private X session with a tray host, the
 # modem simulator and a throw-away profile, an item due in the next minute
 # is paged; the transcript, the page log's line and a picture of the main
 # window follow, and everything started is ended.
-run:
-	@$(MAKE) --no-print-directory build
+run: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target $(RUN_TARGETS)
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 		/usr/bin/python3 tools/run_without_display.py --build-dir build/release; \
 	else \

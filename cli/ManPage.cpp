@@ -167,7 +167,7 @@ QString write(const CommandTable& table, const QString& version) {
     page += QStringLiteral(".nr HY 0\n.nh\n.ad l\n");
     page += QStringLiteral(".SH NAME\n") + roff(Name) +
             QStringLiteral(" \\- pager scheduler: pages scheduled messages by tone dialing, "
-                           "TAP, SMS, WCTP or SNPP\n");
+                           "TAP, SMS, WCTP, SNPP or e\\-mail\n");
     page += synopsis(table);
 
     page += QStringLiteral(".SH DESCRIPTION\n");
@@ -176,7 +176,8 @@ QString write(const CommandTable& table, const QString& version) {
         "recurrence (once, weekly, monthly or yearly), and pages each at its time: as pager key "
         "codes dialled through a voice modem (tone dialing), as text to a paging carrier's "
         "terminal dialled with a data modem (TAP), as a text message through a mobile modem "
-        "(SMS), or over the internet to the carrier's server (WCTP over HTTPS, or SNPP)."));
+        "(SMS), over the internet to the carrier's server (WCTP over HTTPS, or SNPP), or as "
+        "e-mail to the carrier's gateway through this machine's mail system."));
     page += paragraph(QStringLiteral(
         "Without options the program starts on the desktop and lives in the system tray; the "
         "Setting and Delivery dialogs set it up and its Help buttons open the help document. "

@@ -330,7 +330,8 @@ CommandRows PagingCommands::rows() {
                         "\\x02123\\rABC\\r\\x0317;\\r), a password or PIN as ***. "
                         "For wctp the request body posted to the carrier's server, for "
                         "snpp the command lines sent to it (each ended by CR LF), a "
-                        "security code as ***. Sends nothing."),
+                        "security code as ***; for mail the mail program's command line, "
+                        "then the mail as written to its input. Sends nothing."),
                     .examples = {QStringLiteral("%1 --dial-plan \"HI 5 A\""),
                                  QStringLiteral("%1 --dial-plan \"HI 5 A\" --channel tap"),
                                  QStringLiteral("%1 --dial-plan \"HI 5 A\" --channel wctp"),
@@ -354,11 +355,11 @@ CommandRows PagingCommands::rows() {
     family.options = {
         {.names = {QStringLiteral("channel")},
          .valueName = QStringLiteral("CHANNEL"),
-         .description = QStringLiteral(
-             "With --dial-plan and --send: page through CHANNEL this time, whatever the channel "
-             "set; with --add-recipient: the channel that reaches the recipient. tone (tone "
-             "dialing), tap (a paging terminal), sms (a text message), wctp (the carrier's "
-             "server over HTTPS) or snpp (the carrier's SNPP server)."),
+         // Every channel of the channel table, each with its way.
+         .description = QStringLiteral("With --dial-plan and --send: page through CHANNEL this "
+                                       "time, whatever the channel set; with --add-recipient: "
+                                       "the channel that reaches the recipient. ") +
+                        DeliveryChannels::ways() + u'.',
          .examples = {QStringLiteral("--channel sms")}},
     };
     return family;

@@ -1,5 +1,6 @@
 #include "dispatch/ChannelSenders.h"
 
+#include "dispatch/MailDialogue.h"
 #include "dispatch/SmsCommands.h"
 #include "dispatch/SmsDialogue.h"
 #include "dispatch/SnppDialogue.h"
@@ -64,6 +65,22 @@ const struct {
          QStringList lines;
          for (const QByteArray& line : SnppDialogue::plannedLines(settings, message))
              lines.append(QString::fromUtf8(line.chopped(2)));
+         return PagePlan{lines, {}, {}};
+     }},
+    {DeliveryChannel::Mail,
+     [](const ChannelSenderParts& parts) -> std::unique_ptr<ChannelSender> {
+         return std::make_unique<MailDialogue>(parts.settings, parts.clock, parts.boxes,
+                                               parts.pointer);
+     },
+     [](const DeliverySettings& settings, const QString& message, const QDateTime&) {
+         // Nothing that would be refused is shown as if it could be written.
+         if (const QString problem = MailDialogue::addressProblem(settings); !problem.isEmpty())
+             return PagePlan{{}, {}, problem};
+         // The command line, then the message as the mail program reads it.
+         QStringList lines{
+             (QStringList{MailDialogue::program(settings)} + MailDialogue::arguments()).join(u' ')};
+         lines += QString::fromUtf8(MailDialogue::plannedInput(settings, message).chopped(1))
+                      .split(u'\n');
          return PagePlan{lines, {}, {}};
      }},
 };

@@ -25,10 +25,11 @@
 //   message  the message as paged
 //   channel  "tone" (tone dialing), "tap" (a paging terminal), "sms" (a text
 //            message), "wctp" or "snpp" (the carrier's server over the
-//            internet); a record without it is from tone dialing
+//            internet), "mail" (e-mail to the carrier's gateway); a record
+//            without it is from tone dialing
 //   port     the COM port setting; device: the device it resolved to ("" when not reached);
 //            over the internet port is "" and device the server ("https://host/path",
-//            "host:444")
+//            "host:444") or the mail address
 //   outcome  "sent", "no-answer", "modem-error", "hung-up", "port-unavailable",
 //            "bad-sequence", "bad-key-map", "busy" (refused while another page
 //            was being sent), "interrupted" (the program ended during the page),

@@ -1,6 +1,7 @@
 #include "editors/ItemEditor.h"
 
 #include "ProgramIdentity.h"
+#include "editors/RecipientPicker.h"
 #include "editors/TimeKeyFilter.h"
 #include "platform/MessageBoxes.h"
 #include "platform/TimeOfDay.h"
@@ -60,7 +61,7 @@ ItemEditor::ItemEditor(QWidget* owner, ItemEditorInputs inputs, bool emptyTimeAl
         TimeKeyFilter::KeyPress);
     KeyHandlers::install(
         m_txtMessage, [this](int& keyCode, Qt::KeyboardModifiers) { enterKeyDown(keyCode); },
-        MessageAlphabet::KeyPress);
+        [this](int& keyAscii) { messageKeyPress(keyAscii); });
     m_txtTime->installEventFilter(this);
     m_txtMessage->installEventFilter(this);
 
@@ -104,6 +105,76 @@ void ItemEditor::fixClientSize(int width, int height) {
 void ItemEditor::enterMovesOn(QWidget* control) {
     KeyHandlers::install(control,
                          [this](int& keyCode, Qt::KeyboardModifiers) { enterKeyDown(keyCode); });
+}
+
+void ItemEditor::addRecipientPicker(const QStringList& chosen) {
+    m_chosen = chosen;
+    if (!m_inputs.Recipients.isEmpty()) {
+        m_lsvTo = new RecipientPicker(m_inputs.Recipients, chosen, this);
+        m_lsvTo->setObjectName(QStringLiteral("lsvTo"));
+        m_lblTo = new QLabel(tr("To"), this);
+        m_lblTo->setObjectName(QStringLiteral("lblTo"));
+        m_lblTo->setBuddy(m_lsvTo);
+        m_lsvTo->setAccessibleName(tr("To"));
+        enterMovesOn(m_lsvTo);
+        connect(m_lsvTo, &RecipientPicker::chosenChanged, this, &ItemEditor::recipientsChanged);
+    }
+    recipientsChanged();
+}
+
+int ItemEditor::placeRecipientPicker(int top) {
+    if (!m_lsvTo)
+        return 0;
+    constexpr int Height = 1095; // four entries in the desktop's font
+    constexpr int Gap = 120;
+    m_lsvTo->setGeometry(Twips::rect(960, top, 3495, Height));
+    m_lblTo->move(Twips::toPixels(120), Twips::toPixels(top));
+    m_lblTo->adjustSize();
+    return Height + Gap;
+}
+
+QString ItemEditor::chosenRecipients() const {
+    return Recipients::fieldOf(m_lsvTo ? m_lsvTo->names() : m_chosen);
+}
+
+void ItemEditor::recipientsChanged() {
+    const QStringList names = m_lsvTo ? m_lsvTo->names() : m_chosen;
+    const bool wasText = m_asText;
+    m_asText = Recipients::allText(m_inputs.Recipients, names);
+    m_textChannels =
+        m_asText ? Recipients::channelsOf(m_inputs.Recipients, names) : QList<DeliveryChannel>{};
+    if (!wasText || m_asText)
+        return;
+    // Back to tones: the message as the alphabet would have let it be typed.
+    const QString text = m_txtMessage->text();
+    QString kept;
+    for (const QChar c : text)
+        if (const int key = MessageAlphabet::filterKey(c.unicode()); key != 0)
+            kept.append(QChar(static_cast<char16_t>(key)));
+    if (kept != text)
+        m_txtMessage->setText(kept);
+}
+
+void ItemEditor::messageKeyPress(int& keyAscii) {
+    if (!m_asText) {
+        MessageAlphabet::KeyPress(keyAscii);
+        return;
+    }
+    if (keyAscii == KeyHandlers::Backspace)
+        return;
+    if (keyAscii <= 0 || keyAscii > 0xFFFF ||
+        !Recipients::textProblem(QString(QChar(static_cast<char16_t>(keyAscii))), m_textChannels)
+             .isEmpty())
+        keyAscii = 0;
+}
+
+QString ItemEditor::textRefusal() const {
+    if (!m_asText)
+        return {};
+    const QString problem = Recipients::textProblem(m_txtMessage->text(), m_textChannels);
+    if (problem.isEmpty())
+        return {};
+    return tr("The Message cannot be sent: %1.").arg(problem);
 }
 
 void ItemEditor::enterKeyDown(int& keyCode) {
@@ -171,6 +242,15 @@ bool ItemEditor::okChecksPass() {
     }
     if (m_txtMessage->text().isEmpty()) {
         refuse(tr("Message cannot be blank."), m_txtMessage);
+        return false;
+    }
+    // Pasted text passes no typing filter: what the chosen channels cannot
+    // carry is named before anything is written.
+    if (const QString refused = textRefusal(); !refused.isEmpty()) {
+        m_inputs.Boxes.show(refused, MessageBoxes::Icon::Exclamation, MessageBoxes::Buttons::Ok,
+                            ProgramIdentity::Title);
+        activateWindow();
+        m_txtMessage->setFocus(Qt::OtherFocusReason);
         return false;
     }
     // Only a time of day written "hh:mm" is ever stored.

@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class RecipientPicker;
 
 // What the New Item and Edit Item dialogs share: the time and message boxes
 // with their labels, OK and Cancel, and the boxes' behaviour.
@@ -18,6 +19,11 @@ class QPushButton;
 //   moves the focus on as Tab would; it never carries out OK.
 // - The time box takes only the time characters (TimeKeyFilter), the
 //   message box only the message alphabet (MessageAlphabet::KeyPress).
+// - With recipients set up, a "To" choice names whom the item pages. When
+//   every page of the choice goes as text, the message box keeps small
+//   letters and takes what those channels carry; back to the default
+//   recipient or a tone recipient, the message is put through the message
+//   alphabet again.
 // - Leaving the time box writes a valid time as "hh:mm"; a text that is
 //   not a time of day gets "Invalid Time!" and the focus back. The box is
 //   checked after the focus has settled (a box shown inside a focus change
@@ -39,6 +45,15 @@ protected:
 
     // Enter in the control moves the focus on.
     void enterMovesOn(QWidget* control);
+
+    // The "To" choice, with `chosen` ticked, when the book holds any
+    // recipient or group; nothing otherwise. Its label is "To".
+    void addRecipientPicker(const QStringList& chosen);
+    // Places the choice at `top` (twips); the height it takes there in
+    // twips with the gap below it, 0 without a choice.
+    int placeRecipientPicker(int top);
+    // The names the item pages, as its record's third field keeps them.
+    QString chosenRecipients() const;
 
     // OK's checks before anything is written, in this order: a time check
     // still due, a blank time, a blank message, an invalid time. Each
@@ -67,8 +82,10 @@ protected:
     QLineEdit* m_txtMessage;
     QPushButton* m_cmdOK;
     QPushButton* m_cmdCancel;
-    QLabel* m_Label1; // "Time"
-    QLabel* m_Label2; // "Message"
+    QLabel* m_Label1;                   // "Time"
+    QLabel* m_Label2;                   // "Message"
+    RecipientPicker* m_lsvTo = nullptr; // "To"; none without recipients
+    QLabel* m_lblTo = nullptr;
 
 private:
     void moveOn();
@@ -79,7 +96,16 @@ private:
     void refuse(const QString& text, QWidget* focus);
     // The KeyDown handler of every control that Enter moves on from.
     void enterKeyDown(int& keyCode);
+    // The message box's KeyPress: the message alphabet, or in text the
+    // characters the chosen channels carry, small letters kept.
+    void messageKeyPress(int& keyAscii);
+    void recipientsChanged();
+    // Why the message cannot go to the chosen recipients as text, or empty.
+    QString textRefusal() const;
 
-    bool m_emptyTimeAllowed;         // the New Item dialog lets an empty time box go
-    bool m_timeCheckPending = false; // the time box was left and awaits its check
+    bool m_emptyTimeAllowed;               // the New Item dialog lets an empty time box go
+    bool m_timeCheckPending = false;       // the time box was left and awaits its check
+    QStringList m_chosen;                  // the names chosen when there is no "To" choice
+    bool m_asText = false;                 // every chosen recipient takes text
+    QList<DeliveryChannel> m_textChannels; // their channels, while m_asText
 };

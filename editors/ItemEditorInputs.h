@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schedule/DayFileSet.h"
+#include "settings/Recipients.h"
 
 #include <QDate>
 #include <QString>
@@ -22,4 +23,8 @@ struct ItemEditorInputs {
     int CalendarDay = 0;          // the calendar's Day (1 to 31)
     DayFileSet FileNames;         // the four day files of the selected date
     QStringList WeekdayFileNames; // "Sundays" .. "Saturdays", index weekday - 1
+    // The user's recipients and groups: the dialogs offer a "To" choice only
+    // when it holds any, so a user without recipients sees the dialogs as
+    // they always were.
+    RecipientBook Recipients = {};
 };

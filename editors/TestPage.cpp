@@ -6,10 +6,13 @@
 #include <QPointer>
 #include <QWidget>
 
-PageAttempt sendTestPageFrom(QWidget& dialog, PageSender& sender, const QString& message) {
+PageAttempt sendTestPageFrom(QWidget& dialog, PageSender& sender, const QString& message,
+                             const PageTarget& target) {
     const QPointer<QWidget> focused = dialog.focusWidget();
     dialog.setEnabled(false);
-    const PageAttempt attempt = sender.SendPage(message, PageRequest::test());
+    PageRequest request = PageRequest::test();
+    request.target = target;
+    const PageAttempt attempt = sender.SendPage(message, request);
     dialog.setEnabled(true);
     dialog.activateWindow();
     if (focused)

@@ -67,8 +67,12 @@ void frmDelivery::createControls() {
     optWctp->setObjectName(QStringLiteral("optWctp"));
     optSnpp = new QRadioButton(tr("Carrier's server o&ver SNPP"));
     optSnpp->setObjectName(QStringLiteral("optSnpp"));
+    // Arrow keys reach it within the group: every letter of its name is
+    // another control's mnemonic already.
+    optMail = new QRadioButton(tr("E-mail to a carrier's gateway"));
+    optMail->setObjectName(QStringLiteral("optMail"));
     auto* channels = new QVBoxLayout(fraChannel);
-    for (QRadioButton* option : {optTone, optTap, optSms, optWctp, optSnpp})
+    for (QRadioButton* option : {optTone, optTap, optSms, optWctp, optSnpp, optMail})
         channels->addWidget(option);
 
     fraTap = new QGroupBox(tr("Paging terminal (TAP)"), this);
@@ -154,6 +158,34 @@ void frmDelivery::createControls() {
     auto* servers = new QFormLayout;
     servers->addRow(tr("Server time-&out"), spnTimeout);
 
+    fraMail = new QGroupBox(tr("E-mail to a carrier's gateway"), this);
+    fraMail->setObjectName(QStringLiteral("fraMail"));
+    txtMailAddress = settingBox(fraMail, "txtMailAddress", QStringLiteral("mail.address"));
+    txtMailAddress->setMaxLength(254);
+    txtMailAddress->setToolTip(tr("The pager's or phone's address at the carrier's e-mail "
+                                  "gateway, such as 5551234@gateway.example"));
+    txtMailSendmail = settingBox(fraMail, "txtMailSendmail", QStringLiteral("mail.sendmail"));
+    txtMailSendmail->setMaxLength(255);
+    txtMailSendmail->setToolTip(tr("The program that takes mail as sendmail does"));
+    txtMailFrom = settingBox(fraMail, "txtMailFrom", QStringLiteral("mail.from"));
+    txtMailFrom->setMaxLength(254);
+    txtMailFrom->setToolTip(tr("Leave it empty to let the mail system choose"));
+    txtMailSubject = settingBox(fraMail, "txtMailSubject", QStringLiteral("mail.subject"));
+    txtMailSubject->setMaxLength(SettingValidators::MaxMailSubject);
+    txtMailSubject->setToolTip(tr("Leave it empty for mails without a subject"));
+    spnMailTimeout = new QSpinBox(fraMail);
+    spnMailTimeout->setObjectName(QStringLiteral("spnMailTimeout"));
+    spnMailTimeout->setRange(1, 300);
+    spnMailTimeout->setSuffix(tr(" seconds"));
+    spnMailTimeout->setToolTip(tr("How long the mail program may take to take a page"));
+    // Its labels have no mnemonics: the letters of their names are taken.
+    auto* mail = new QFormLayout(fraMail);
+    mail->addRow(tr("Mail address"), txtMailAddress);
+    mail->addRow(tr("Mail program"), txtMailSendmail);
+    mail->addRow(tr("From address"), txtMailFrom);
+    mail->addRow(tr("Subject"), txtMailSubject);
+    mail->addRow(tr("Time-out"), spnMailTimeout);
+
     lblPort = new QLabel(this);
     lblPort->setObjectName(QStringLiteral("lblPort"));
     lblPort->setWordWrap(true);
@@ -189,17 +221,20 @@ void frmDelivery::createControls() {
     addChannel(DeliveryChannel::Sms, optSms, fraSms);
     addChannel(DeliveryChannel::Wctp, optWctp, fraWctp);
     addChannel(DeliveryChannel::Snpp, optSnpp, fraSnpp);
+    addChannel(DeliveryChannel::Mail, optMail, fraMail);
 
-    // The channels through the modem on the left, those over the internet on the right.
+    // The channels through the modem on the left, those over the internet on
+    // the right, the carrier's servers' time-out under their frames.
     auto* modem = new QVBoxLayout;
     modem->addWidget(fraChannel);
     auto* internet = new QVBoxLayout;
     for (const ChannelControls& controls : m_channels)
-        if (controls.frame)
+        if (controls.frame && controls.frame != fraMail)
             (DeliveryChannels::usesModem(controls.channel) ? modem : internet)
                 ->addWidget(controls.frame);
     modem->addStretch();
     internet->addLayout(servers);
+    internet->addWidget(fraMail);
     internet->addStretch();
     auto* columns = new QHBoxLayout;
     columns->addLayout(modem);
@@ -223,12 +258,13 @@ void frmDelivery::Form_Load() {
     chkWctpAllowPlainHttp->setChecked(delivery.wctpAllowPlainHttp);
     spnSnppPort->setValue(delivery.snppPort);
     spnTimeout->setValue(delivery.wctpTimeout);
+    spnMailTimeout->setValue(delivery.mailTimeout);
     lblPort->setText(settings.ComPort.isEmpty()
                          ? tr("Tone dialing, TAP and SMS page through the modem on the COM port "
-                              "of the Setting dialog, which is not set yet; WCTP and SNPP need "
-                              "no modem.")
+                              "of the Setting dialog, which is not set yet; WCTP, SNPP and "
+                              "e-mail need no modem.")
                          : tr("Tone dialing, TAP and SMS page through the modem on COM port %1, "
-                              "set in the Setting dialog; WCTP and SNPP need no modem.")
+                              "set in the Setting dialog; WCTP, SNPP and e-mail need no modem.")
                                .arg(settings.ComPort));
     for (const ChannelControls& controls : m_channels)
         if (controls.channel == delivery.channel)
@@ -251,6 +287,7 @@ DeliverySettings frmDelivery::values() const {
     delivery.wctpAllowPlainHttp = chkWctpAllowPlainHttp->isChecked();
     delivery.wctpTimeout = spnTimeout->value();
     delivery.snppPort = spnSnppPort->value();
+    delivery.mailTimeout = spnMailTimeout->value();
     return delivery;
 }
 

@@ -17,13 +17,12 @@ class QRadioButton;
 class QSpinBox;
 
 // The Delivery dialog: how pages go (tone dialing, a paging terminal over
-// TAP, a text message through a mobile modem, or the carrier's server over
-// WCTP or SNPP) and the settings of the channels beside tone dialing. OK
-// checks the values as the command line's --set does and stores them;
-// Cancel reads the stored ones back into the shared settings; Test pages the
-// test message through the channel and values as they stand in the dialog,
-// without storing them. Help opens the topic of the chosen channel. The
-// modem's port is the Setting dialog's.
+// TAP, a text message through a mobile modem, the carrier's server over WCTP
+// or SNPP, or e-mail to the carrier's gateway) and the settings of the channels beside tone
+// dialing. OK checks the values as the command line's --set does and stores them; Cancel reads the
+// stored ones back into the shared settings; Test pages the test message through the channel and
+// values as they stand in the dialog, without storing them. Help opens the topic of the chosen
+// channel. The modem's port is the Setting dialog's.
 class frmDelivery : public QDialog {
     Q_OBJECT
 
@@ -72,6 +71,7 @@ private:
     QRadioButton* optSms;
     QRadioButton* optWctp;
     QRadioButton* optSnpp;
+    QRadioButton* optMail;
     QGroupBox* fraTap;
     QLineEdit* txtTapNumber;
     QLineEdit* txtTapPagerId;
@@ -92,7 +92,13 @@ private:
     QSpinBox* spnSnppPort;
     QLineEdit* txtSnppPagerId;
     QSpinBox* spnTimeout; // the carrier's servers' time-out, WCTP's and SNPP's
-    QLabel* lblPort;      // the modem's port, set in the Setting dialog
+    QGroupBox* fraMail;
+    QLineEdit* txtMailAddress;
+    QLineEdit* txtMailSendmail;
+    QLineEdit* txtMailFrom;
+    QLineEdit* txtMailSubject;
+    QSpinBox* spnMailTimeout;
+    QLabel* lblPort; // the modem's port, set in the Setting dialog
     QLineEdit* txtMessage;
     QPushButton* cmdTest;
     QPushButton* cmdOK;

@@ -18,8 +18,9 @@ private:
 
     QLabel* m_lblOnDate; // the recurrence caption, bold
 
-    short ItemKind = 0; // the row's icon number; beyond Monthly counts as Yearly
-    QString OldTime;    // the row's time text at load
-    QString OldMessage; // the row's message text at load
-    int m_row = 0;      // the selected row at load
+    short ItemKind = 0;    // the row's icon number; beyond Monthly counts as Yearly
+    QString OldTime;       // the row's time text at load
+    QString OldMessage;    // the row's message text at load
+    QString OldRecipients; // the row's recipients as its record keeps them
+    int m_row = 0;         // the selected row at load
 };

@@ -1,5 +1,6 @@
 #include "editors/frmNewItem.h"
 
+#include "editors/RecipientPicker.h"
 #include "editors/RecurrenceCaption.h"
 #include "platform/host/Twips.h"
 #include "schedule/DayFiles.h"
@@ -29,8 +30,15 @@ frmNewItem::frmNewItem(QWidget* owner, ItemEditorInputs inputs)
     m_optYearly = new QRadioButton(tr("On This Day Every Year"), m_Frame1);
     m_optYearly->setObjectName(QStringLiteral("optYearly"));
     m_optDaily->setChecked(true);
+    // A new item pages the default recipient until the user picks others.
+    addRecipientPicker({});
 
-    setTabOrder(m_txtTime, m_txtMessage);
+    if (m_lsvTo) {
+        setTabOrder(m_txtTime, m_lsvTo);
+        setTabOrder(m_lsvTo, m_txtMessage);
+    } else {
+        setTabOrder(m_txtTime, m_txtMessage);
+    }
     setTabOrder(m_txtMessage, m_optDaily);
     setTabOrder(m_optDaily, m_optWeekly);
     setTabOrder(m_optWeekly, m_optMonthly);
@@ -46,8 +54,11 @@ frmNewItem::frmNewItem(QWidget* owner, ItemEditorInputs inputs)
 
     Form_Load();
 
-    placeTimeAndMessage(240, 600);
-    m_Frame1->setGeometry(Twips::rect(960, 1080, 3495, 1815));
+    // The "To" choice, where there is one, stands between the time and the
+    // message, and moves what lies below it down.
+    const int below = placeRecipientPicker(600);
+    placeTimeAndMessage(240, 600 + below);
+    m_Frame1->setGeometry(Twips::rect(960, 1080 + below, 3495, 1815));
     int top = 360;
     for (QRadioButton* option : {m_optDaily, m_optWeekly, m_optMonthly, m_optYearly}) {
         // An option is never narrower than its caption needs in the
@@ -60,8 +71,8 @@ frmNewItem::frmNewItem(QWidget* owner, ItemEditorInputs inputs)
     const int frameRight = m_Frame1->childrenRect().right() + 1 + Twips::toPixels(120);
     if (frameRight > m_Frame1->width())
         m_Frame1->resize(frameRight, m_Frame1->height());
-    placeButtons(3120);
-    fixClientSize(4590, 3585);
+    placeButtons(3120 + below);
+    fixClientSize(4590, 3585 + below);
 
     m_txtTime->setFocus();
 }
@@ -96,10 +107,12 @@ void frmNewItem::cmdOK_Click() {
     const QString time = m_txtTime->text();
     const QString message = m_txtMessage->text();
     const ScheduleKind kind = selectedKind();
+    const QString recipients = chosenRecipients();
     // The row appears only once the record is in the day file.
-    if (!stored(m_inputs.Store.AppendItem(m_inputs.FileNames.forKind(kind), time, message)))
+    if (!stored(
+            m_inputs.Store.AppendItem(m_inputs.FileNames.forKind(kind), time, message, recipients)))
         return;
-    m_inputs.DayList.add(static_cast<short>(kind), time, message);
+    m_inputs.DayList.add(static_cast<short>(kind), time, message, recipients);
     DayList::SortItemsByTime(m_inputs.DayList);
     accept();
 }

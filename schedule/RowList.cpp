@@ -14,8 +14,9 @@ void RowList::assign(QList<Row> rows) {
     Q_EMIT reset();
 }
 
-int RowList::add(short icon, const QString& text, const QString& subItem) {
-    m_rows.append(Row{icon, text, subItem});
+int RowList::add(short icon, const QString& text, const QString& subItem,
+                 const QString& recipients) {
+    m_rows.append(Row{icon, text, subItem, recipients});
     Q_EMIT rowAdded(count());
     return count();
 }

@@ -29,7 +29,8 @@ public:
     int count() const { return int(m_rows.size()); }
     void clear();
     // Adds a row at the end and returns its number.
-    int add(short icon, const QString& text, const QString& subItem);
+    int add(short icon, const QString& text, const QString& subItem,
+            const QString& recipients = {});
 
     const Row& row(int number) const;
     short icon(int number) const { return row(number).icon; }

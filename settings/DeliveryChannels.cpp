@@ -161,6 +161,37 @@ QList<ChannelDescription> describeChannels() {
          },
          // The waits of SNPP are WCTP's.
          {QStringLiteral("wctp.timeout")}},
+        {DeliveryChannel::Mail,
+         QStringLiteral("mail"),
+         QStringLiteral("E-mail to a carrier's gateway"),
+         QStringLiteral("e-mail to the carrier's gateway through this machine's mail system"),
+         Route::Network,
+         Message::Text,
+         QStringLiteral("mail"),
+         {
+             {QStringLiteral("mail.address"), QStringLiteral("MailAddress"),
+              QStringLiteral("Mail: the pager's or phone's address at the carrier's e-mail "
+                             "gateway, such as 5551234@gateway.example."),
+              QStringLiteral("the pager's mail address"), checkMailAddress, &D::mailAddress,
+              Need::CheckedWhenChosen},
+             {QStringLiteral("mail.sendmail"), QStringLiteral("MailSendmail"),
+              QStringLiteral("Mail: the program that takes mail as sendmail does, run as "
+                             "PROGRAM -t -oi (default /usr/sbin/sendmail)."),
+              QStringLiteral("Mail program"), checkSendmail, &D::mailSendmail, Need::No, false,
+              D::DefaultSendmail},
+             {QStringLiteral("mail.from"), QStringLiteral("MailFrom"),
+              QStringLiteral("Mail: the sender's address of the pages; empty leaves it to the "
+                             "mail system."),
+              QStringLiteral("From address"), checkMailFrom, &D::mailFrom},
+             {QStringLiteral("mail.subject"), QStringLiteral("MailSubject"),
+              QStringLiteral("Mail: the subject of each page's mail; empty for none."),
+              QStringLiteral("Subject"), checkMailSubject, &D::mailSubject},
+             {QStringLiteral("mail.timeout"), QStringLiteral("MailTimeout"),
+              QStringLiteral("Mail: seconds the mail program may take to take a page "
+                             "(default 30)."),
+              QStringLiteral("Mail time-out"), checkCount(1, 300, QStringLiteral("seconds")),
+              &D::mailTimeout, Need::No, false, QString::number(D::DefaultMailTimeout)},
+         }},
     };
 }
 

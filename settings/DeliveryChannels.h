@@ -17,8 +17,9 @@ struct DeliverySettings;
 // paging carrier's alphanumeric terminal (TAP) dialled with a data modem, as
 // a text message (SMS) through a mobile modem, or over the internet to the
 // carrier's server, as WCTP (XML over HTTPS) or SNPP (a line protocol over
-// TCP). Each is described once, in the table of DeliveryChannels.cpp.
-enum class DeliveryChannel { Tone, Tap, Sms, Wctp, Snpp };
+// TCP), or as e-mail to the carrier's gateway through the machine's mail
+// system. Each is described once, in the table of DeliveryChannels.cpp.
+enum class DeliveryChannel { Tone, Tap, Sms, Wctp, Snpp, Mail };
 
 // One setting of a channel: its setting key, where it is stored, its check,
 // whether the channel can page without it, and how people know it.
@@ -64,7 +65,7 @@ struct ChannelSetting {
 struct ChannelDescription {
     enum class Route {
         Modem,  // through the modem on the Setting dialog's COM port
-        Network // over the internet to the carrier's server; no modem
+        Network // over the internet to the carrier's server or mail gateway; no modem
     };
     enum class Message {
         Text,    // the message goes as text
@@ -97,14 +98,14 @@ const ChannelDescription& of(DeliveryChannel channel);
 // The channel setting of that key, or nullptr.
 const ChannelSetting* setting(const QString& key);
 
-// "tone", "tap", "sms", "wctp", "snpp": the names the settings and the page log use.
+// "tone", "tap", "sms", "wctp", "snpp", "mail": the names the settings and the page log use.
 QString name(DeliveryChannel channel);
 std::optional<DeliveryChannel> fromName(const QString& name);
 // For people: "Tone dialing", "Paging terminal (TAP)", ...
 QString title(DeliveryChannel channel);
-// "tone, tap, sms, wctp or snpp": the names a channel is chosen by.
+// "tone, tap, sms, wctp, snpp or mail": the names a channel is chosen by.
 QString names();
-// "tone (tone dialing through ...), tap (...), ... or snpp (...)": each name with its way.
+// "tone (tone dialing through ...), tap (...), ... or mail (...)": each name with its way.
 QString ways();
 // Whether the channel pages through the modem on the COM port.
 bool usesModem(DeliveryChannel channel);

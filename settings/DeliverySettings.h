@@ -11,6 +11,9 @@ struct DeliverySettings {
     static constexpr int DefaultTapSpeed = 1200;
     static constexpr int DefaultWctpTimeout = 30; // seconds
     static constexpr int DefaultSnppPort = 444;
+    static constexpr int DefaultMailTimeout = 30; // seconds
+    // The mail system's program that takes mail as sendmail does.
+    static inline const QString DefaultSendmail = QStringLiteral("/usr/sbin/sendmail");
 
     DeliveryChannel channel = DeliveryChannel::Tone;
     QString tapNumber;   // the paging terminal's dial-in number
@@ -30,6 +33,11 @@ struct DeliverySettings {
     QString snppHost;               // the carrier's SNPP server: a host name or address
     int snppPort = DefaultSnppPort; // its TCP port
     QString snppPagerId;            // the pager's ID at the server
+    QString mailAddress; // the pager's or phone's address at the carrier's e-mail gateway
+    QString mailSendmail = DefaultSendmail; // the program mail is handed to; empty: the default
+    QString mailFrom;                       // the sender's address; empty: the mail system's
+    QString mailSubject;                    // each page's subject; empty: none
+    int mailTimeout = DefaultMailTimeout;   // seconds the mail program may take
     // Why the chosen channel's stored settings cannot page (a stored number
     // out of range, a secrets file others may read or that is damaged);
     // such a page is refused with it. Empty when they can.

@@ -29,6 +29,8 @@ QStringList addressKeys(DeliveryChannel channel) {
         return {QStringLiteral("wctp.recipient")};
     case DeliveryChannel::Snpp:
         return {QStringLiteral("snpp.pager-id")};
+    case DeliveryChannel::Mail:
+        return {QStringLiteral("mail.address")};
     }
     return {};
 }
@@ -68,9 +70,11 @@ bool carries(DeliveryChannel channel, QChar c) {
         return u >= 0x20 && u < 0x7f;
     case DeliveryChannel::Tone:
         return false;
-    default:
-        return (u >= 0x20 && u < 0x7f) || (u >= 0xa0 && u <= 0xff);
+    case DeliveryChannel::Wctp:
+    case DeliveryChannel::Mail:
+        break;
     }
+    return (u >= 0x20 && u < 0x7f) || (u >= 0xa0 && u <= 0xff);
 }
 
 QString jsonProblem(const QString& path, const QString& what) {

@@ -104,13 +104,15 @@ QList<SettingKey> withPortMap(QList<SettingKey> keys) {
     return keys;
 }
 
-// "wctp and snpp": the channels that need no modem.
+// "wctp, snpp and mail": the channels that need no modem.
 QString networkChannels() {
     QStringList names;
     for (const ChannelDescription& channel : DeliveryChannels::all())
         if (!channel.usesModem())
             names.append(channel.name);
-    return names.join(QStringLiteral(" and "));
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last
+                           : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
 QString readSwitch(bool on) {

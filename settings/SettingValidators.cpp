@@ -1,5 +1,6 @@
 #include "settings/SettingValidators.h"
 
+#include "settings/DeliverySettings.h"
 #include "settings/SettingStorage.h"
 
 #include "platform/VisibleText.h"
@@ -217,6 +218,59 @@ QString checkSnppPagerId(const QString& value, const SettingStorage&) {
     return matches(QStringLiteral("[!-~]{1,64}"), value)
                ? QString()
                : QStringLiteral("the pager ID is 1 to 64 characters, without blanks");
+}
+
+QString checkMailAddress(const QString& value, const SettingStorage&) {
+    if (value.trimmed().isEmpty())
+        return QString();
+    return mailAddressProblem(value, QStringLiteral("the pager's mail address"));
+}
+
+QString checkMailFrom(const QString& value, const SettingStorage&) {
+    if (value.isEmpty())
+        return QString();
+    return mailAddressProblem(value, QStringLiteral("the sender's address"));
+}
+
+QString checkMailSubject(const QString& value, const SettingStorage&) {
+    return mailSubjectProblem(value);
+}
+
+QString checkSendmail(const QString& value, const SettingStorage&) {
+    return sendmailProblem(value);
+}
+
+QString mailAddressProblem(const QString& value, const QString& what) {
+    constexpr int LongestAddress = 254;
+    const QString label = QStringLiteral("[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?");
+    if (value.size() <= LongestAddress &&
+        matches(QStringLiteral("[A-Za-z0-9_+=][A-Za-z0-9._+=-]{0,63}@") + label +
+                    QStringLiteral("(?:\\.") + label + QStringLiteral(")*"),
+                value))
+        return QString();
+    return QStringLiteral("%1 is a mail address such as 5551234@gateway.example: letters, "
+                          "digits and . _ + = - before the @ (not - or . first), a domain name "
+                          "after it, without blanks or control characters")
+        .arg(what);
+}
+
+QString mailSubjectProblem(const QString& value) {
+    // The C1 controls and the line separators too: a mail reader may break the line there.
+    return value.size() <= MaxMailSubject && VisibleText::firstControl(value) < 0
+               ? QString()
+               : QStringLiteral("the subject is at most %1 characters, without control "
+                                "characters")
+                     .arg(MaxMailSubject);
+}
+
+QString sendmailProblem(const QString& value) {
+    if (value.isEmpty())
+        return QString();
+    return value.size() <= 255 && value.startsWith(u'/') && VisibleText::firstControl(value) < 0
+               ? QString()
+               : QStringLiteral("the mail program is a whole path such as %1, without control "
+                                "characters (at most 255); empty for %1")
+                     .arg(DeliverySettings::DefaultSendmail);
 }
 
 QString wctpUrlProblem(const QString& value, bool plainHttpAllowed) {

@@ -44,6 +44,22 @@ QString checkCaFile(const QString& value, const SettingStorage& storage);
 QString checkSnppHost(const QString& value, const SettingStorage& storage);
 QString checkSnppPort(const QString& value, const SettingStorage& storage);
 QString checkSnppPagerId(const QString& value, const SettingStorage& storage);
+QString checkMailAddress(const QString& value, const SettingStorage& storage);
+QString checkMailFrom(const QString& value, const SettingStorage& storage);
+QString checkMailSubject(const QString& value, const SettingStorage& storage);
+QString checkSendmail(const QString& value, const SettingStorage& storage);
+
+// What keeps a mail address from going into a mail's header as it is, or
+// empty: local@domain, with letters, digits and . _ + = - before the @ (not
+// a - or . first, so no program takes it for an option) and a domain name
+// after it. Nothing else can stand in it: no blank, comma, angle bracket or
+// line end that would add a recipient or a header line. `what` names it.
+QString mailAddressProblem(const QString& value, const QString& what);
+// A mail's subject: printable, on one line, at most MaxMailSubject characters.
+QString mailSubjectProblem(const QString& value);
+inline constexpr int MaxMailSubject = 100;
+// The mail program: a whole path, without control characters; empty for the default.
+QString sendmailProblem(const QString& value);
 
 // What keeps a WCTP address from being used, or empty: an https:// address
 // (http:// only when plain http is allowed) with a server's name and

@@ -2,6 +2,7 @@
 
 #include "platform/host/Twips.h"
 #include "schedule/RowList.h"
+#include "settings/Recipients.h"
 #include "shell/ImageList.h"
 
 #include <QHeaderView>
@@ -46,10 +47,52 @@ void DayListView::resizeEvent(QResizeEvent* event) {
     fitMessageColumn();
 }
 
+namespace {
+
+// A text keeps the style's focus-frame margin plus one pixel on each side.
+int textMargin(const QWidget* view) {
+    return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+}
+
+// The names of an item's recipients as the column shows them.
+QString shownRecipients(const QString& field) {
+    return Recipients::namesOf(field).join(QStringLiteral(", "));
+}
+
+} // namespace
+
+void DayListView::setRecipientsShown(bool shown) {
+    if (shown == recipientsShown())
+        return;
+    if (shown) {
+        setColumnCount(3);
+        setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Message"), QStringLiteral("To")});
+        // Seen between the time and the message: after a long message, for
+        // which the list scrolls sideways, it would be out of sight.
+        header()->moveSection(header()->visualIndex(2), 1);
+    } else {
+        setColumnCount(2);
+    }
+    rebuild();
+}
+
+int DayListView::toColumnWidth() const {
+    // As wide as its longest names, within a third of the list.
+    int longest = header()->sectionSizeHint(2);
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        longest = std::max(longest, fontMetrics().horizontalAdvance(topLevelItem(row)->text(2)) +
+                                        textMargin(this));
+    return std::min(longest, std::max(header()->sectionSizeHint(2), viewport()->width() / 3));
+}
+
 void DayListView::fitMessageColumn() {
-    const int room = viewport()->width() - columnWidth(0);
-    // A text keeps the style's focus-frame margin plus one pixel on each side.
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    int room = viewport()->width() - columnWidth(0);
+    if (recipientsShown()) {
+        const int to = toColumnWidth();
+        setColumnWidth(2, to);
+        room -= to;
+    }
+    const int margin = textMargin(this);
     int longest = header()->sectionSizeHint(1);
     for (int row = 0; row < topLevelItemCount(); ++row)
         longest =
@@ -64,6 +107,10 @@ void DayListView::fillItem(QTreeWidgetItem* item, int number) const {
     item->setIcon(0, picture.isNull() ? m_blank : picture);
     item->setText(0, row.text);
     item->setText(1, row.subItem);
+    if (recipientsShown()) {
+        item->setText(2, shownRecipients(row.recipients));
+        item->setToolTip(2, item->text(2));
+    }
 }
 
 void DayListView::rebuild() {

@@ -3,6 +3,7 @@
 #include "editors/DeliveryDialogInputs.h"
 #include "editors/ImportPreviewInputs.h"
 #include "editors/ItemEditorInputs.h"
+#include "editors/RecipientsDialogInputs.h"
 #include "editors/ScheduleDialogInputs.h"
 #include "editors/SettingDialogInputs.h"
 
@@ -22,6 +23,7 @@ public:
     virtual void showSetting(QWidget* owner, SettingDialogInputs inputs) = 0;
     virtual void showDelivery(QWidget* owner, DeliveryDialogInputs inputs) = 0;
     virtual void showSchedule(QWidget* owner, ScheduleDialogInputs inputs) = 0;
+    virtual void showRecipients(QWidget* owner, RecipientsDialogInputs inputs) = 0;
     virtual void showAbout(QWidget* owner) = 0;
     // The files of File > Export... and File > Import...: the path chosen,
     // or empty when the user cancels.

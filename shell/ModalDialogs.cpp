@@ -4,6 +4,7 @@
 #include "editors/frmImport.h"
 #include "editors/frmItem.h"
 #include "editors/frmNewItem.h"
+#include "editors/frmRecipients.h"
 #include "editors/frmSchedule.h"
 #include "editors/frmSetting.h"
 #include "shell/frmAbout.h"
@@ -39,6 +40,11 @@ void ModalDialogs::showDelivery(QWidget* owner, DeliveryDialogInputs inputs) {
 
 void ModalDialogs::showSchedule(QWidget* owner, ScheduleDialogInputs inputs) {
     frmSchedule dialog(owner, inputs);
+    dialog.exec();
+}
+
+void ModalDialogs::showRecipients(QWidget* owner, RecipientsDialogInputs inputs) {
+    frmRecipients dialog(owner, inputs);
     dialog.exec();
 }
 

@@ -56,6 +56,14 @@ QString channelText(DeliveryChannel channel) {
     return DeliveryChannels::name(channel).toUpper();
 }
 
+// Whom a page went to: blank for the default recipient, "DANA via NIGHT
+// SHIFT" for a member of a group.
+QString recipientText(const PageAttempt& attempt) {
+    if (attempt.group.isEmpty())
+        return attempt.recipient;
+    return QStringLiteral("%1 via %2").arg(attempt.recipient, attempt.group);
+}
+
 QStandardItem* cell(const QString& text, const QVariant& sortKey = {}) {
     auto* item = new QStandardItem(text);
     item->setEditable(false);
@@ -72,8 +80,8 @@ PageLogWindow::PageLogWindow(QWidget* owner, PageLog& log) : QDialog(owner) {
 
     m_records.setColumnCount(ColumnCount);
     m_records.setHorizontalHeaderLabels({tr("Date and Time"), tr("Origin"), tr("Time"),
-                                         tr("Message"), tr("Channel"), tr("Port or Server"),
-                                         tr("Outcome")});
+                                         tr("Message"), tr("To"), tr("Channel"),
+                                         tr("Port or Server"), tr("Outcome")});
     m_visible.setSourceModel(&m_records);
     m_visible.setSortRole(SortRole);
     m_visible.setFilterRole(FailedRole);
@@ -131,13 +139,14 @@ PageLogWindow::PageLogWindow(QWidget* owner, PageLog& log) : QDialog(owner) {
         addRecord(attempt);
     connect(&log, &PageLog::recorded, this, &PageLogWindow::addRecord);
 
-    resize(1010, 380);
+    resize(1100, 380);
     m_pageTable->header()->resizeSection(DateAndTime, 140);
     m_pageTable->header()->resizeSection(Origin, 70);
     m_pageTable->header()->resizeSection(TimeText, 110);
     m_pageTable->header()->resizeSection(Message, 150);
+    m_pageTable->header()->resizeSection(Recipient, 150);
     m_pageTable->header()->resizeSection(Channel, 70);
-    m_pageTable->header()->resizeSection(Port, 170);
+    m_pageTable->header()->resizeSection(Port, 150);
 }
 
 QRect PageLogWindow::besideWindow(const QRect& window, const QSize& size, const QRect& screen) {
@@ -200,12 +209,16 @@ void PageLogWindow::addRecord(const PageAttempt& attempt) {
         outcome->setIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical));
     outcome->setToolTip(PageRecordWording::reasonText(attempt));
 
+    // "DANA via NIGHT SHIFT" is often wider than its column too.
+    QStandardItem* to = cell(recipientText(attempt));
+    to->setToolTip(recipientText(attempt));
+
     QString timeText = attempt.timeText;
     if (attempt.lateSeconds && *attempt.lateSeconds > 0)
         timeText += QStringLiteral(" (%1)").arg(lateText(*attempt.lateSeconds));
 
     m_records.appendRow({when, cell(originText(attempt.origin)), cell(timeText, attempt.timeText),
-                         cell(attempt.message), cell(channelText(attempt.channel)), where,
+                         cell(attempt.message), to, cell(channelText(attempt.channel)), where,
                          outcome});
 }
 

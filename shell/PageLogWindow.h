@@ -13,15 +13,25 @@ struct PageAttempt;
 
 // The "Page Log" window: every recorded page, newest first, in a table the
 // user can sort by any column (date and time, origin, time text, message,
-// channel, the port or the carrier's server, outcome). Failed pages carry a stop icon; "Failures
-// only" hides the pages that went out; "Copy" puts the selected records on the clipboard as text,
-// one tab-separated line each. Records made while the window is open (a test page from the Setting
-// dialog) appear at once.
+// recipient, channel, the port or the carrier's server, outcome). Failed pages carry a stop icon;
+// "Failures only" hides the pages that went out; "Copy" puts the selected records on the clipboard
+// as text, one tab-separated line each. Records made while the window is open (a test page from the
+// Setting dialog) appear at once.
 class PageLogWindow : public QDialog {
     Q_OBJECT
 
 public:
-    enum Column { DateAndTime, Origin, TimeText, Message, Channel, Port, Outcome, ColumnCount };
+    enum Column {
+        DateAndTime,
+        Origin,
+        TimeText,
+        Message,
+        Recipient,
+        Channel,
+        Port,
+        Outcome,
+        ColumnCount
+    };
 
     PageLogWindow(QWidget* owner, PageLog& log);
     ~PageLogWindow() override;

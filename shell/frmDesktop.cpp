@@ -6,6 +6,7 @@
 #include "dispatch/PageLog.h"
 #include "dispatch/PageSender.h"
 #include "editors/ItemEditorInputs.h"
+#include "editors/RecipientsDialogInputs.h"
 #include "editors/SettingDialogInputs.h"
 #include "platform/Clock.h"
 #include "platform/DateFormat.h"
@@ -20,6 +21,7 @@
 #include "schedule/DayFileSet.h"
 #include "schedule/DayList.h"
 #include "schedule/Purge.h"
+#include "settings/Recipients.h"
 #include "settings/SettingsCheck.h"
 #include "settings/SettingsStore.h"
 #include "shell/Calendar1Settings.h"
@@ -248,6 +250,12 @@ void frmDesktop::createMenus() {
     mnuSchedule->setObjectName(QStringLiteral("mnuSchedule"));
     mnuSchedule->setEnabled(m_services.settingStorage != nullptr);
     connect(mnuSchedule, &QAction::triggered, this, &frmDesktop::mnuSchedule_Click);
+    // Whom items page besides the default recipient, the pager the Setting
+    // and Delivery dialogs set up.
+    mnuRecipients = menuBar()->addAction(QStringLiteral("&Recipients..."));
+    mnuRecipients->setObjectName(QStringLiteral("mnuRecipients"));
+    mnuRecipients->setEnabled(m_services.settingStorage != nullptr);
+    connect(mnuRecipients, &QAction::triggered, this, &frmDesktop::mnuRecipients_Click);
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -410,7 +418,16 @@ void frmDesktop::Calendar1_DateChange([[maybe_unused]] const QDate& OldDate, con
     lblDate->adjustSize();
     G.FileNames = DayFileSet::forDate(Calendar1->Value());
     m_today.loadDate(NewDate);
+    showRecipientsColumn();
     ListView1->setAccessibleName(QStringLiteral("Items of ") + lblDate->text());
+}
+
+void frmDesktop::showRecipientsColumn() {
+    const QList<RowList::Row>& rows = m_dayList.rows();
+    const bool named = std::any_of(rows.begin(), rows.end(), [](const RowList::Row& row) {
+        return !row.recipients.isEmpty();
+    });
+    ListView1->setRecipientsShown(named || !RecipientBook::ofUser().isEmpty());
 }
 
 void frmDesktop::cmdToday_Click() {
@@ -420,7 +437,7 @@ void frmDesktop::cmdToday_Click() {
 ItemEditorInputs frmDesktop::itemEditorInputs() {
     return ItemEditorInputs{m_dayList,       m_dayFiles,         m_services.boxes,
                             lblDate->text(), Calendar1->Value(), Calendar1->Day(),
-                            G.FileNames,     G.WeekdayFileNames};
+                            G.FileNames,     G.WeekdayFileNames, RecipientBook::ofUser()};
 }
 
 void frmDesktop::cmdAdd_Click() {
@@ -440,7 +457,10 @@ void frmDesktop::cmdDelete_Click() {
     const RowList::Row row = m_dayList.row(selected);
     G.CurrentFileName =
         DayFileSet::forDate(Calendar1->Value()).forKind(static_cast<ScheduleKind>(row.icon));
-    const EditOutcome outcome = m_dayFiles.RemoveItem(G.CurrentFileName, row.text, row.subItem);
+    // Only the records of this row's recipients go: the same time and
+    // message to someone else is another item.
+    const EditOutcome outcome = m_dayFiles.RemoveItem(G.CurrentFileName, row.text, row.subItem,
+                                                      DayFiles::Unmatched::Rewrite, row.recipients);
     if (!outcome.done()) {
         // The row stays, as the day file does.
         m_services.boxes.show(QStringLiteral("The item could not be deleted:\n") + outcome.failure,
@@ -553,6 +573,16 @@ void frmDesktop::mnuSchedule_Click() {
         this, ScheduleDialogInputs{G.Settings, *m_services.settingStorage, wakeUnavailable,
                                    m_services.boxes, m_services.help});
     m_today.applySettings(G.Settings);
+}
+
+void frmDesktop::mnuRecipients_Click() {
+    if (!m_services.settingStorage)
+        return;
+    m_services.dialogs.showRecipients(
+        this, RecipientsDialogInputs{RecipientBook::userPath(), *m_services.settingStorage,
+                                     m_services.modem, m_services.boxes});
+    // The first recipient brings the column "To"; the last one removed takes it away.
+    showRecipientsColumn();
 }
 
 void frmDesktop::mnuHelpContent_Click() {

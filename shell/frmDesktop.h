@@ -95,6 +95,7 @@ private:
     void mnuSetting_Click();
     void mnuDelivery_Click();
     void mnuSchedule_Click();
+    void mnuRecipients_Click();
     void mnuHelpContent_Click();
     void mnuAbout_Click();
 
@@ -102,6 +103,9 @@ private:
     void createTrayMenu();
 
     ItemEditorInputs itemEditorInputs();
+    // The list's column "To" for a user with recipients (or a day whose
+    // items name some); the two columns of old for everyone else.
+    void showRecipientsColumn();
     void openSettingDialog();
     void openDeliveryDialog();
     void Form_Unload();
@@ -142,6 +146,7 @@ private:
     QAction* mnuSetting = nullptr;
     QAction* mnuDelivery = nullptr;
     QAction* mnuSchedule = nullptr;
+    QAction* mnuRecipients = nullptr; // "Recipients...": whom items page, and groups of them
     QMenu* mnuHelp = nullptr;
     QAction* mnuHelpContent = nullptr;
     QAction* mnuAbout = nullptr;

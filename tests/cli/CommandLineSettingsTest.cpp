@@ -91,8 +91,8 @@ TEST_F(CommandLineSettingsTest, RefusedValuesEndWithStatusOneAndTheReason) {
          "tamsel-quorvane: --set sms.pin needs a VALUE (\"\" to clear it, - to read it from "
          "standard input) (see tamsel-quorvane --help)\n"},
         {args({"--send", "HI", "--channel", "fax"}), 1,
-         "tamsel-quorvane: --channel: \"fax\" is not a channel: use tone, tap, sms, wctp or "
-         "snpp\n"},
+         "tamsel-quorvane: --channel: \"fax\" is not a channel: use tone, tap, sms, wctp, "
+         "snpp or mail\n"},
         {args({"--list", "--channel", "tap"}), 2,
          "tamsel-quorvane: --channel goes with --dial-plan and --send and --add-recipient only "
          "(see "
@@ -128,6 +128,13 @@ TEST_F(CommandLineSettingsTest, DialPlanShowsEveryWriteOfTheChosenChannel) {
               (QStringList{"AT\\r", "AT+CPIN?\\r", "AT+CPIN=\"***\"\\r", "AT+CMGF=1\\r",
                            "AT+CSCS=\"IRA\"\\r", "AT+CMGS=\"+15551234567\",145\\r", "HI $5\\x1a"}));
     EXPECT_FALSE(withPin.out.contains(QStringLiteral("4321")));
+    // Mail: the mail program's command line, then the mail as it reads it.
+    succeed(args({"--set", "mail.address", "5551234@gateway.example"}));
+    succeed(args({"--set", "mail.subject", "Pager"}));
+    EXPECT_EQ(succeed(args({"--dial-plan", "CALL 5", "--channel", "mail"})).out,
+              QStringLiteral("/usr/sbin/sendmail -t -oi\nTo: 5551234@gateway.example\n"
+                             "Subject: Pager\nMIME-Version: 1.0\n"
+                             "Content-Type: text/plain; charset=UTF-8\n\nCALL 5\n"));
     // The chosen channel's settings are what the plan needs; the password never shows.
     const ProgramRun tone = runProgram(args({"--dial-plan", "HI", "--channel", "tone"}));
     EXPECT_EQ(tone.exitCode, 1);

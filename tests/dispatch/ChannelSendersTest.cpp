@@ -79,13 +79,19 @@ TEST(ChannelSenders, ABlankSettingTheChannelNeedsRefusesThePage) {
         {DeliveryChannel::Wctp, "wctp.recipient", "the recipient ID (wctp.recipient) is blank"},
         {DeliveryChannel::Snpp, "snpp.host", "the carrier's SNPP server (snpp.host) is blank"},
         {DeliveryChannel::Snpp, "snpp.pager-id", "the pager ID (snpp.pager-id) is blank"},
+        {DeliveryChannel::Mail, "mail.address", "the pager's mail address (mail.address) is blank"},
     };
     // What each channel needs, filled in.
     const std::pair<const char*, const char*> complete[] = {
-        {"tap.number", "5551234"},         {"tap.pager-id", "77"},
-        {"sms.number", "5551234"},         {"wctp.url", "https://wctp.example.com/wctp"},
-        {"wctp.sender", "desk"},           {"wctp.recipient", "77"},
-        {"snpp.host", "snpp.example.com"}, {"snpp.pager-id", "77"},
+        {"tap.number", "5551234"},
+        {"tap.pager-id", "77"},
+        {"sms.number", "5551234"},
+        {"wctp.url", "https://wctp.example.com/wctp"},
+        {"wctp.sender", "desk"},
+        {"wctp.recipient", "77"},
+        {"snpp.host", "snpp.example.com"},
+        {"snpp.pager-id", "77"},
+        {"mail.address", "77@gateway.example"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.blank);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dispatch/MailDialogue.h"
 #include "dispatch/PageLog.h"
 #include "dispatch/SnppDialogue.h"
 #include "dispatch/WctpDialogue.h"
@@ -15,17 +16,18 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// The two channels to the carrier's servers as the paging runtime has them,
-// on the real clock, recording into a page log in a temporary folder, with
-// boxes shown (so what they say can be checked) and the settings of a
-// sender with a security code; the WCTP server trusted through the test's
-// CA file.
+// The channels to the carrier's servers and its mail gateway as the paging
+// runtime has them, on the real clock, recording into a page log in a
+// temporary folder, with boxes shown (so what they say can be checked) and
+// the settings of a sender with a security code; the WCTP server trusted
+// through the test's CA file.
 struct NetworkChannelWorld {
     static inline const QString SecurityCode = QStringLiteral("S3cr3t-Code");
 
     NetworkChannelWorld()
         : log(folder.path(), settings, boxes, [this](const QString& text) { errorLines << text; }),
-          wctp(settings, clock, boxes, pointer), snpp(settings, clock, boxes, pointer) {
+          wctp(settings, clock, boxes, pointer), snpp(settings, clock, boxes, pointer),
+          mail(settings, clock, boxes, pointer) {
         settings.NoMessages = QStringLiteral("0");
         DeliverySettings& delivery = settings.Delivery;
         delivery.wctpSender = QStringLiteral("tq-scheduler");
@@ -37,6 +39,7 @@ struct NetworkChannelWorld {
         delivery.snppPagerId = QStringLiteral("5551234");
         wctp.setRecorder(&log);
         snpp.setRecorder(&log);
+        mail.setRecorder(&log);
         EXPECT_EQ(TestCertificates::shared().problem(), QString());
     }
 
@@ -85,4 +88,5 @@ struct NetworkChannelWorld {
     PageLog log;
     WctpDialogue wctp;
     SnppDialogue snpp;
+    MailDialogue mail;
 };

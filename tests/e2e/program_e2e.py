@@ -4,7 +4,7 @@
     program_e2e.py --build-dir DIR --modem-sim PATH --cmake PATH
                    [--statusnotifier-desktop PATH]
                    --scenario tray|no-tray|silent-modem|edits-while-hidden|statusnotifier|channels|
-                              wctp|wctp-headless
+                              wctp|wctp-headless|recipient-typing
 
 The program is installed from the build tree into a temporary prefix and
 started from there with complete settings in temporary XDG folders: COM port 1
@@ -84,6 +84,13 @@ made with openssl for the run and trusted through wctp.ca-file):
 Scenario "wctp-headless" (no display): the same page from --headless, which
 tells it on standard error with the tracking number and ends with status 0
 on SIGTERM.
+
+Scenario "recipient-typing" (Xvfb with trayer; the user's recipient book
+holds DANA, paged as text messages): the main window shown from the tray,
+Add opens the New Item dialog with its "To" choice; an item to DANA typed
+through the X keyboard keeps its small letters and its record names DANA; an
+item to nobody (the default recipient) typed the same way comes out in
+capitals as always, in a record of two fields.
 
 Exit status 0 on success, 1 on a failed check, 77 when the X or D-Bus tools
 are missing.
@@ -1264,6 +1271,58 @@ def scenario_wctp_headless(session):
     carrier.close()
 
 
+def scenario_recipient_typing(session):
+    program, _ = set_up_tray_session(session)
+    config = session.path("config", PROGRAM)
+    with open(os.path.join(config, "recipients.json"), "w") as f:
+        json.dump({"recipients": [{"name": "DANA", "channel": "sms", "address": "+15550100"}],
+                   "groups": []}, f)
+    process = start_hidden(session, program)
+    session.double_click(session.tray_icons()[0])
+    shown = wait_for(lambda: session.main_windows(only_visible=True), 10)
+    check(bool(shown), "a double-click on the tray icon shows the main window")
+    window = shown[0]
+    day_file = session.path("data", PROGRAM, session.clock.now().strftime("%Y%m%d") + ".pdt")
+
+    def new_item(time_text, tick_dana, message):
+        """Add, then the time, the choice and the message typed through the
+        X keyboard, Enter from box to box, and the space bar on OK."""
+        session.press(window, "alt+a")
+        dialogs = wait_for(lambda: session.xdotool("search", "--onlyvisible", "--name",
+                                                   "^New Item$").split(), 10)
+        check(bool(dialogs), "Add opens the New Item dialog")
+        dialog = dialogs[0]
+        session.xdotool("windowfocus", "--sync", dialog)
+        session.xdotool("type", "--delay", "60", time_text)
+        session.xdotool("key", "--delay", "150", "Return")  # into the "To" choice
+        if tick_dana:
+            session.xdotool("key", "--delay", "150", "space")  # ticks its first entry, DANA
+        session.xdotool("key", "--delay", "150", "Return")  # into the message
+        session.xdotool("type", "--delay", "60", message)
+        session.xdotool("key", "--delay", "150", "Return", "Return", "space")  # option, OK, press
+        check(wait_for(lambda: not session.xdotool("search", "--onlyvisible", "--name",
+                                                   "^New Item$").split(), 10),
+              "OK closes the New Item dialog")
+
+    def records():
+        try:
+            with open(day_file, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return b""
+
+    new_item("7:15", True, "check backups, Dana")
+    expected = b'"07:15","check backups, Dana","DANA"\r\n'
+    check(wait_for(lambda: records() == expected, 5),
+          f"typed to a text recipient, small letters stay: {expected!r} (got {records()!r})")
+    new_item("7:20", False, "call home")
+    expected += b'"07:20","CALL HOME"\r\n'
+    check(wait_for(lambda: records() == expected, 5),
+          f"typed to the default recipient, letters become capitals: {expected!r} "
+          f"(got {records()!r})")
+    exit_through_menu(session, process, window)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build-dir", required=True)
@@ -1273,7 +1332,8 @@ def main():
                         help="tq-statusnotifier-desktop (the scenario statusnotifier)")
     parser.add_argument("--scenario", required=True,
                         choices=["tray", "no-tray", "silent-modem", "edits-while-hidden",
-                                 "statusnotifier", "channels", "wctp", "wctp-headless"])
+                                 "statusnotifier", "channels", "wctp", "wctp-headless",
+                                 "recipient-typing"])
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
     args = parser.parse_args()
 
@@ -1294,7 +1354,8 @@ def main():
          "statusnotifier": scenario_statusnotifier,
          "channels": scenario_channels,
          "wctp": scenario_wctp,
-         "wctp-headless": scenario_wctp_headless}[args.scenario](session)
+         "wctp-headless": scenario_wctp_headless,
+         "recipient-typing": scenario_recipient_typing}[args.scenario](session)
         log("passed")
         return 0
     except CheckFailed as failure:

@@ -107,6 +107,14 @@ TEST(frmDelivery, OkRefusesWhatTheChannelLacksOrTheSettingKeysRefuse) {
          QStringLiteral("Phone number: a phone number: digits, \"+\" and the country code first "
                         "for an international one (3 to 20 digits, no blanks)"),
          MessageBoxes::Icon::Exclamation},
+        {"optMail", "txtMailAddress", QString(), QStringLiteral("Mail address cannot be blank."),
+         MessageBoxes::Icon::Information},
+        {"optMail", "txtMailAddress", QStringLiteral("5551234@gateway.example, boss@example.com"),
+         QStringLiteral("Mail address: the pager's mail address is a mail address such as "
+                        "5551234@gateway.example: letters, digits and . _ + = - before the @ "
+                        "(not - or . first), a domain name after it, without blanks or control "
+                        "characters"),
+         MessageBoxes::Icon::Exclamation},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);
@@ -174,13 +182,13 @@ TEST(frmDelivery, TestPagesThroughTheDialogsValuesAndCancelPutsTheStoredOnesBack
 TEST(frmDelivery, HelpOpensTheTopicOfTheChosenChannel) {
     DeliveryDialogWorld world;
     world.open();
-    for (const char* option : {"optTone", "optTap", "optSms", "optWctp", "optSnpp"}) {
+    for (const char* option : {"optTone", "optTap", "optSms", "optWctp", "optSnpp", "optMail"}) {
         world.choose(option);
         world.click("cmdHelp");
     }
-    EXPECT_EQ(world.help.topics,
-              (QStringList{QStringLiteral("delivery"), QStringLiteral("tap"), QStringLiteral("sms"),
-                           QStringLiteral("wctp"), QStringLiteral("snpp")}));
+    EXPECT_EQ(world.help.topics, (QStringList{QStringLiteral("delivery"), QStringLiteral("tap"),
+                                              QStringLiteral("sms"), QStringLiteral("wctp"),
+                                              QStringLiteral("snpp"), QStringLiteral("mail")}));
     EXPECT_TRUE(world.help.calls.isEmpty());
 }
 
@@ -195,7 +203,8 @@ TEST(frmDelivery, LabelsGreyWithTheirFieldsAndStandOnTheirCentreLines) {
     frmDelivery& dialog = world.open();
     QLineEdit* url = world.box("txtWctpUrl");
 
-    for (const char* option : {"optTone", "optTap", "optSms", "optWctp", "optSnpp", "optTone"}) {
+    for (const char* option :
+         {"optTone", "optTap", "optSms", "optWctp", "optSnpp", "optMail", "optTone"}) {
         SCOPED_TRACE(option);
         world.choose(option);
         QApplication::processEvents();
@@ -211,7 +220,7 @@ TEST(frmDelivery, LabelsGreyWithTheirFieldsAndStandOnTheirCentreLines) {
             const int fieldCentre = field->mapTo(&dialog, field->rect().center()).y();
             EXPECT_LE(std::abs(labelCentre - fieldCentre), 1) << name;
         }
-        EXPECT_EQ(labels, 16);
+        EXPECT_EQ(labels, 21);
         const bool wctp = QLatin1String(option) == QLatin1String("optWctp");
         EXPECT_EQ(world.child<QSpinBox>("spnTimeout")->isEnabled(),
                   wctp || QLatin1String(option) == QLatin1String("optSnpp"));
@@ -245,7 +254,7 @@ TEST(frmDelivery, EveryBoxHasItsLabelAndEveryMnemonicIsTheOnlyOne) {
         boxes.append(box);
     for (QComboBox* box : dialog.findChildren<QComboBox*>())
         boxes.append(box);
-    EXPECT_EQ(boxes.size(), 16);
+    EXPECT_EQ(boxes.size(), 21);
     for (QWidget* box : boxes)
         EXPECT_TRUE(labelOf.contains(box)) << box->objectName().toStdString();
 
@@ -313,6 +322,30 @@ TEST(frmDelivery, TheCarriersServersSettingsAreCheckedWithTheDialogsPlainHttpBox
     EXPECT_EQ(world.settings.Delivery.wctpRecipient, QStringLiteral("5551234"));
     world.choose("optTap");
     EXPECT_FALSE(world.child<QSpinBox>("spnTimeout")->isEnabled());
+}
+
+// The mail frame: editable only while e-mail is chosen, its values stored by OK.
+TEST(frmDelivery, TheMailGatewaysSettingsAreEditedInTheirFrameAndStored) {
+    DeliveryDialogWorld world;
+    frmDelivery& dialog = world.open();
+    EXPECT_FALSE(world.child<QGroupBox>("fraMail")->isEnabled());
+    EXPECT_EQ(world.box("txtMailSendmail")->text(), QStringLiteral("/usr/sbin/sendmail"));
+    EXPECT_EQ(world.child<QSpinBox>("spnMailTimeout")->value(), 30);
+    world.choose("optMail");
+    EXPECT_TRUE(world.child<QGroupBox>("fraMail")->isEnabled());
+    EXPECT_FALSE(world.child<QSpinBox>("spnTimeout")->isEnabled());
+    world.box("txtMailAddress")->setText(QStringLiteral(" 5551234@gateway.example "));
+    world.box("txtMailSubject")->setText(QStringLiteral("Pager"));
+    world.child<QSpinBox>("spnMailTimeout")->setValue(12);
+
+    world.click("cmdOK");
+
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(world.stored("channel"), QStringLiteral("mail"));
+    EXPECT_EQ(world.stored("mail.address"), QStringLiteral("5551234@gateway.example"));
+    EXPECT_EQ(world.stored("mail.subject"), QStringLiteral("Pager"));
+    EXPECT_EQ(world.stored("mail.timeout"), QStringLiteral("12"));
+    EXPECT_EQ(world.settings.Delivery.mailTimeout, 12);
 }
 
 TEST(frmDelivery, TestPagesThroughTheCarriersServerAsTheDialogStands) {

@@ -180,6 +180,7 @@ TEST(HelpViewer, OpensTheTopicOfEachDeliveryChannel) {
         {"sms", "Paging by text message (SMS)"},
         {"wctp", "Paging through the carrier's server over HTTPS (WCTP)"},
         {"snpp", "Paging through the carrier's SNPP server"},
+        {"mail", "Paging by e-mail to the carrier's gateway"},
     };
     for (const auto& c : cases) {
         viewer.ShowTopic(QLatin1String(c.anchor));
@@ -223,9 +224,16 @@ TEST(HelpViewer, TheChannelTopicsExplainWhatTheyNeedHowToTestAndEachFailure) {
           "HTTP 404", "no WCTP answer"})
         EXPECT_TRUE(wctp.contains(QLatin1String(needed))) << needed;
     const QString snpp = between(QStringLiteral("Paging through the carrier's SNPP server"),
-                                 QStringLiteral("Schedule: late pages"));
+                                 QStringLiteral("Paging by e-mail to the carrier's gateway"));
     for (const char* needed : {"What to ask your carrier for", "444", "snpp.pager-id",
                                "PAGE 5550100", "MESS CALL HOME", "SEND", "QUIT", "--channel snpp",
                                "550", "closed the connection before its answer to MESS"})
         EXPECT_TRUE(snpp.contains(QLatin1String(needed))) << needed;
+    const QString mail = between(QStringLiteral("Paging by e-mail to the carrier's gateway"),
+                                 QStringLiteral("Schedule: late pages"));
+    for (const char* needed :
+         {"What to ask your carrier for", "mail.address", "5551234@gateway.example",
+          "/usr/sbin/sendmail -t -oi", "To: 5551234@gateway.example", "--channel mail",
+          "could not be started", "status 75", "550", "did not end within"})
+        EXPECT_TRUE(mail.contains(QLatin1String(needed))) << needed;
 }

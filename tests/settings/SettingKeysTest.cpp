@@ -88,6 +88,11 @@ TEST_F(SettingKeysTest, TheTableHoldsTheOldSettingsTheChannelsAndTheScheduleRule
                          "snpp.host",
                          "snpp.port",
                          "snpp.pager-id",
+                         "mail.address",
+                         "mail.sendmail",
+                         "mail.from",
+                         "mail.subject",
+                         "mail.timeout",
                          "late-limit",
                          "retries",
                          "retry-minutes",
@@ -115,6 +120,12 @@ TEST_F(SettingKeysTest, TheTableHoldsTheOldSettingsTheChannelsAndTheScheduleRule
 }
 
 TEST_F(SettingKeysTest, ValuesAreCheckedAsTheDialogsCheckThem) {
+    // Nothing but local@domain can stand in a mail's To line: no second
+    // recipient, header line or option.
+    const QString MailAddressForm = QStringLiteral(
+        "the pager's mail address is a mail address such as 5551234@gateway.example: letters, "
+        "digits and . _ + = - before the @ (not - or . first), a domain name after it, without "
+        "blanks or control characters");
     const struct {
         const char* key;
         QString value;
@@ -133,7 +144,7 @@ TEST_F(SettingKeysTest, ValuesAreCheckedAsTheDialogsCheckThem) {
         {"unattended", "0", {}},
         {"unattended", "maybe", "use on or off"},
         {"channel", "sms", "set sms.number first"},
-        {"channel", "fax", "use tone, tap, sms, wctp or snpp"},
+        {"channel", "fax", "use tone, tap, sms, wctp, snpp or mail"},
         {"channel", "tone", {}},
         {"tap.number", "18005551234,,9", {}},
         {"tap.number", "*70,9,5551234#", {}},
@@ -202,6 +213,41 @@ TEST_F(SettingKeysTest, ValuesAreCheckedAsTheDialogsCheckThem) {
         {"snpp.port", "70000", "a TCP port, 1 to 65535"},
         {"snpp.pager-id", "5551234", {}},
         {"snpp.pager-id", "555 1234", "the pager ID is 1 to 64 characters, without blanks"},
+        {"channel", "mail", "set mail.address first"},
+        {"mail.address", "5551234@gateway.example", {}},
+        {"mail.address", "pager.desk+7@mail-gw.example.com", {}},
+        {"mail.address", "5551234@gateway.example\nBcc: all@example.com", MailAddressForm},
+        {"mail.address", "5551234@gateway.example\r", MailAddressForm},
+        {"mail.address", "-oQ/tmp@gateway.example", MailAddressForm},
+        {"mail.address", ".5551234@gateway.example", MailAddressForm},
+        {"mail.address", "5551234@gateway.example,boss@example.com", MailAddressForm},
+        {"mail.address", "Pager <5551234@gateway.example>", MailAddressForm},
+        {"mail.address", "5551234", MailAddressForm},
+        {"mail.address", "5551234@-gateway.example", MailAddressForm},
+        {"mail.address", "5551234@gateway..example", MailAddressForm},
+        {"mail.address", "jürgen@gateway.example", MailAddressForm},
+        {"mail.from", "", {}},
+        {"mail.from", "desk@example.com", {}},
+        {"mail.from", "desk@example.com\nBcc: all@example.com",
+         "the sender's address is a mail address such as 5551234@gateway.example: letters, "
+         "digits and . _ + = - before the @ (not - or . first), a domain name after it, without "
+         "blanks or control characters"},
+        {"mail.subject", "", {}},
+        {"mail.subject", "Pager: CALL ME", {}},
+        {"mail.subject", "Page\r\nBcc: all@example.com",
+         "the subject is at most 100 characters, without control characters"},
+        {"mail.subject", QString(101, u'x'),
+         "the subject is at most 100 characters, without control characters"},
+        {"mail.sendmail", "", {}},
+        {"mail.sendmail", "/usr/bin/msmtp", {}},
+        {"mail.sendmail", "sendmail",
+         "the mail program is a whole path such as /usr/sbin/sendmail, without control "
+         "characters (at most 255); empty for /usr/sbin/sendmail"},
+        {"mail.sendmail", "/usr/sbin/sendmail\n",
+         "the mail program is a whole path such as /usr/sbin/sendmail, without control "
+         "characters (at most 255); empty for /usr/sbin/sendmail"},
+        {"mail.timeout", "30", {}},
+        {"mail.timeout", "0", "a whole number of seconds from 1 to 300"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(check(c.key, c.value), c.problem) << c.key << " " << c.value.toStdString();
@@ -245,6 +291,11 @@ TEST_F(SettingKeysTest, EveryKeyReadsBackWhatWasWrittenAndSecretsStayInTheirPriv
         {"snpp.host", "snpp.example.com", "snpp.example.com"},
         {"snpp.port", "10444", "10444"},
         {"snpp.pager-id", "77", "77"},
+        {"mail.address", "5551234@gateway.example", "5551234@gateway.example"},
+        {"mail.sendmail", "/usr/bin/msmtp", "/usr/bin/msmtp"},
+        {"mail.from", "desk@example.com", "desk@example.com"},
+        {"mail.subject", "Pager", "Pager"},
+        {"mail.timeout", "9", "9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -277,6 +328,9 @@ TEST_F(SettingKeysTest, EveryKeyReadsBackWhatWasWrittenAndSecretsStayInTheirPriv
     EXPECT_EQ(delivery.wctpTimeout, 12);
     EXPECT_EQ(delivery.snppPort, 10444);
     EXPECT_EQ(delivery.snppPagerId, QStringLiteral("77"));
+    EXPECT_EQ(delivery.mailAddress, QStringLiteral("5551234@gateway.example"));
+    EXPECT_EQ(delivery.mailSendmail, QStringLiteral("/usr/bin/msmtp"));
+    EXPECT_EQ(delivery.mailTimeout, 9);
 
     // A cleared secret leaves the file.
     set("sms.pin", QString());
@@ -307,6 +361,11 @@ TEST_F(SettingKeysTest, FirstStartReadsTheDefaultsAndStoresNothingOfTheChannels)
     saved.snppHost = QStringLiteral("snpp.example.com");
     saved.snppPort = 7777;
     saved.snppPagerId = QStringLiteral("88");
+    saved.mailAddress = QStringLiteral("5551234@gateway.example");
+    saved.mailSendmail = QStringLiteral("/usr/bin/msmtp");
+    saved.mailFrom = QStringLiteral("desk@example.com");
+    saved.mailSubject = QStringLiteral("Pager");
+    saved.mailTimeout = 20;
     ASSERT_EQ(DeliveryStore::save(m_storage, saved), QString());
     m_store.LoadSettings();
     EXPECT_EQ(m_state.Delivery, saved);

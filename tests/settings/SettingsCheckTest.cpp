@@ -98,6 +98,10 @@ TEST(SettingsCheckTest, EachChannelNamesTheBlankSettingsItNeedsToPage) {
          channel(DeliveryChannel::Snpp, "", wctp),
          {"snpp.host", "snpp.pager-id"},
          "snpp.host (the carrier's SNPP server) and snpp.pager-id (Pager ID) are blank"},
+        {"mail, blank",
+         channel(DeliveryChannel::Mail, "", none),
+         {"mail.address"},
+         "mail.address (the pager's mail address) is blank"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

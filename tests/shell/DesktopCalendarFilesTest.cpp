@@ -33,6 +33,9 @@ public:
     void showSchedule(QWidget* owner, ScheduleDialogInputs inputs) override {
         modal.showSchedule(owner, inputs);
     }
+    void showRecipients(QWidget* owner, RecipientsDialogInputs inputs) override {
+        modal.showRecipients(owner, inputs);
+    }
     void showAbout(QWidget* owner) override { modal.showAbout(owner); }
     QString chooseExportFile(QWidget*) override { return exportFile; }
     QString chooseImportFile(QWidget*) override { return importFile; }

@@ -56,6 +56,12 @@ public:
         opened.append(QStringLiteral("frmSchedule"));
         owners.append(owner);
     }
+    void showRecipients(QWidget* owner, RecipientsDialogInputs inputs) override {
+        opened.append(QStringLiteral("frmRecipients"));
+        owners.append(owner);
+        if (onRecipients)
+            onRecipients(inputs);
+    }
     void showAbout(QWidget* owner) override {
         opened.append(QStringLiteral("frmAbout"));
         owners.append(owner);
@@ -81,7 +87,8 @@ public:
     QStringList opened;
     QList<QWidget*> owners;
     QList<ItemDialog> itemDialogs;
-    std::function<void(SettingDialogInputs&)> onSetting; // runs while the dialog is "open"
+    std::function<void(SettingDialogInputs&)> onSetting;       // runs while the dialog is "open"
+    std::function<void(RecipientsDialogInputs&)> onRecipients; // runs while the dialog is "open"
 
 private:
     void record(const QString& name, QWidget* owner, const ItemEditorInputs& inputs) {

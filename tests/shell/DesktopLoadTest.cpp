@@ -119,7 +119,7 @@ TEST_F(DesktopLoad, FormHasItsControlsCaptionsAndPlaces) {
 TEST_F(DesktopLoad, MenusInTheirOrder) {
     create();
     const QList<QAction*> bar = window->menuBar()->actions();
-    ASSERT_EQ(bar.size(), 5);
+    ASSERT_EQ(bar.size(), 6);
     EXPECT_EQ(bar[0]->text(), "&File");
     EXPECT_EQ(bar[0]->menu()->objectName(), "mnuFile");
     EXPECT_EQ(bar[1]->text(), "S&etting");
@@ -131,8 +131,11 @@ TEST_F(DesktopLoad, MenusInTheirOrder) {
     EXPECT_EQ(bar[2]->menu(), nullptr);
     EXPECT_EQ(bar[3]->text(), "Sc&hedule...");
     EXPECT_EQ(bar[3]->objectName(), "mnuSchedule");
-    EXPECT_EQ(bar[4]->text(), "&Help");
-    EXPECT_EQ(bar[4]->menu()->objectName(), "mnuHelp");
+    EXPECT_EQ(bar[4]->text(), "&Recipients...");
+    EXPECT_EQ(bar[4]->objectName(), "mnuRecipients");
+    EXPECT_EQ(bar[4]->menu(), nullptr);
+    EXPECT_EQ(bar[5]->text(), "&Help");
+    EXPECT_EQ(bar[5]->menu()->objectName(), "mnuHelp");
 
     const QList<QAction*> file = bar[0]->menu()->actions();
     ASSERT_EQ(file.size(), 5);
@@ -145,7 +148,7 @@ TEST_F(DesktopLoad, MenusInTheirOrder) {
     EXPECT_EQ(file[3]->text(), "Page &Log...");
     EXPECT_EQ(file[4]->objectName(), "mnuExit");
     EXPECT_EQ(file[4]->text(), "E&xit");
-    const QList<QAction*> helpMenu = bar[4]->menu()->actions();
+    const QList<QAction*> helpMenu = bar[5]->menu()->actions();
     ASSERT_EQ(helpMenu.size(), 2);
     EXPECT_EQ(helpMenu[0]->objectName(), "mnuHelpContent");
     EXPECT_EQ(helpMenu[0]->text(), "&Help Content");

@@ -65,7 +65,7 @@ TEST_F(PageLogWindowTest, RowsAreTheRecordsNewestFirstWithFailuresMarked) {
     QStringList headers;
     for (int c = 0; c < PageLogWindow::ColumnCount; ++c)
         headers << view->model()->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(headers, (QStringList{"Date and Time", "Origin", "Time", "Message", "Channel",
+    EXPECT_EQ(headers, (QStringList{"Date and Time", "Origin", "Time", "Message", "To", "Channel",
                                     "Port or Server", "Outcome"}));
 
     ASSERT_EQ(window.rowCount(), 3);
@@ -88,6 +88,29 @@ TEST_F(PageLogWindowTest, RowsAreTheRecordsNewestFirstWithFailuresMarked) {
     EXPECT_EQ(column(window, PageLogWindow::Message), (QStringList{"FIRST", "SECOND", "THIRD"}));
     view->sortByColumn(PageLogWindow::DateAndTime, Qt::AscendingOrder);
     EXPECT_EQ(column(window, PageLogWindow::Message), (QStringList{"FIRST", "SECOND", "THIRD"}));
+}
+
+// Each page names whom it went to, and the group it went through; a page
+// to the default recipient names nobody.
+TEST_F(PageLogWindowTest, APageNamesItsRecipientAndTheGroupItCameThrough) {
+    PageAttempt direct = page(30, QStringLiteral("DIRECT"));
+    direct.recipient = QStringLiteral("DANA");
+    log.record(direct);
+    PageAttempt member = page(40, QStringLiteral("MEMBER"));
+    member.recipient = QStringLiteral("ANN");
+    member.group = QStringLiteral("NIGHT SHIFT");
+    log.record(member);
+    PageLogWindow window(nullptr, log);
+
+    ASSERT_EQ(window.rowCount(), 5);
+    EXPECT_EQ(column(window, PageLogWindow::Message),
+              (QStringList{"MEMBER", "DIRECT", "THIRD", "SECOND", "FIRST"}));
+    EXPECT_EQ(column(window, PageLogWindow::Recipient),
+              (QStringList{"ANN via NIGHT SHIFT", "DANA", "", "", ""}));
+    window.findChild<QTreeView*>(QStringLiteral("pageTable"))->selectAll();
+    EXPECT_TRUE(
+        window.selectedText().contains(QStringLiteral("\tMEMBER\tANN via NIGHT SHIFT\tTone\t")))
+        << window.selectedText().toStdString();
 }
 
 // A page through the carrier's server shows its channel, the server it went
@@ -153,9 +176,9 @@ TEST_F(PageLogWindowTest, CopyPutsTheSelectedRecordsOnTheClipboardAsText) {
     copyButton->click();
 
     EXPECT_EQ(QApplication::clipboard()->text(),
-              QStringLiteral("2026-03-16 09:20:05\tSchedule\t09:20 (5 s late)\tTHIRD\tTone\t"
+              QStringLiteral("2026-03-16 09:20:05\tSchedule\t09:20 (5 s late)\tTHIRD\t\tTone\t"
                              "COM1 (/dev/ttyS0)\tSent\n"
-                             "2026-03-16 09:00:05\tSchedule\t09:00 (5 s late)\tFIRST\tTone\t"
+                             "2026-03-16 09:00:05\tSchedule\t09:00 (5 s late)\tFIRST\t\tTone\t"
                              "COM1 (/dev/ttyS0)\tSent\n"));
 
     // Ctrl+C in the table does the same.
