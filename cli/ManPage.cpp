@@ -190,7 +190,8 @@ QString write(const CommandTable& table, const QString& version) {
     page += paragraph(QStringLiteral(
         "MESSAGE takes capital letters, digits, the blank and $ % & - . ?; small letters are "
         "raised to capitals, any other character is refused; with --to naming only recipients "
-        "that take text (tap, sms, wctp, snpp), small letters and the characters their channels "
+        "that take text (tap, sms, wctp, snpp, mail), small letters and the characters their "
+        "channels "
         "carry stay. Quote a message with blanks. Put -- "
         "before a message that starts with -, and before a value that is --help or -h "
         "itself:"));

@@ -170,7 +170,8 @@ CommandRows RecipientCommands::rows() {
                         "of that name. The address is checked as the dialogs check the "
                         "channel's settings: tone a paging sequence, tap the terminal's "
                         "number and the pager ID as NUMBER/ID, sms a phone number, wctp a "
-                        "recipient ID, snpp a pager ID. The channel's other settings (servers, "
+                        "recipient ID, snpp a pager ID, mail a mail address. The channel's other "
+                        "settings (servers, "
                         "passwords) are those of the Delivery dialog, shared by everyone."),
                     .examples = {QStringLiteral("%1 --add-recipient DANA --channel tap "
                                                 "--address 5551234/1234567"),
@@ -210,8 +211,8 @@ CommandRows RecipientCommands::rows() {
          .description = QStringLiteral(
              "Recipients and groups by name, separated by ;. With --add the item pages them "
              "instead of the default recipient (the pager of the Setting and Delivery dialogs), "
-             "and each must exist; when every one takes text (tap, sms, wctp, snpp or another "
-             "text channel) the message keeps small letters and the characters those channels "
+             "and each must exist; when every one takes text (tap, sms, wctp, snpp or mail)"
+             " the message keeps small letters and the characters those channels "
              "carry. With --remove only the items naming exactly them are removed. With "
              "--send each is paged now, a group member by member; with --dial-plan the "
              "exchange of that one recipient is shown."),

@@ -96,6 +96,12 @@ TEST_F(CommandLineRecipientsTest, BadInputIsRefusedWithItsReasonAndNothingIsWrit
         {recipientArgs({"--add-recipient", "X", "--channel", "tone", "--address", "ATDT1<M>",
                         "--port", "two"}),
          1, R"(--port: "two" is not a COM port)"},
+        // A mail address that would put an option or a header before the mail program.
+        {recipientArgs({"--add-recipient", "X", "--channel", "mail", "--address", "-oQ/tmp/x@y"}),
+         1, "the pager's mail address is a mail address such as"},
+        {recipientArgs(
+             {"--add-recipient", "X", "--channel", "mail", "--address", "a@b.example\nBcc: c@d"}),
+         1, "the pager's mail address is a mail address such as"},
         {recipientArgs({"--add-recipient", "X", "--channel", "tone", "--address", "ATDT1"}), 1,
          "Invalid Paging Sequence"},
         {recipientArgs({"--add-recipient", "NIGHT SHIFT", "--channel", "sms", "--address", "555"}),
