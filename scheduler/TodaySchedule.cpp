@@ -8,6 +8,7 @@
 #include "platform/Timer.h"
 #include "platform/WakeAlarm.h"
 #include "schedule/DayList.h"
+#include "settings/Recipients.h"
 #include "settings/SettingsState.h"
 
 TodaySchedule::TodaySchedule(PendingCursor& cursor, RowList& dayList, Services services,
@@ -34,7 +35,8 @@ TodaySchedule::TodaySchedule(PendingCursor& cursor, RowList& dayList, Services s
                   [this](const QDateTime& after, const QDateTime& until) {
                       return DueItems::between(m_services.programFolder, after, until);
                   },
-                  [this](const QList<ScheduleTimer::Missed>& missed) { recordMissed(missed); }},
+                  [this](const QList<ScheduleTimer::Missed>& missed) { recordMissed(missed); },
+                  m_services.targetsOf ? m_services.targetsOf : &TodaySchedule::userTargetsOf},
               &m_paged, &m_horizon),
       m_watcher(m_services.programFolder, m_services.clock, m_timer, std::move(front.sending),
                 std::move(front.unseen), m_services.settleTimer) {
@@ -122,6 +124,8 @@ void TodaySchedule::recordMissed(const QList<ScheduleTimer::Missed>& missed) {
             attempt.lateSeconds = one.lateSeconds;
             attempt.message = one.item.message;
             attempt.outcome = PageAttempt::Outcome::Missed;
+            attempt.recipient = one.target.name;
+            attempt.group = one.target.group;
             attempt.detail = one.pastLimit ? QStringLiteral("%1 minutes late, past the late limit")
                                                  .arg(one.lateSeconds / 60)
                                            : QStringLiteral("no schedule ran at its time");
@@ -130,6 +134,10 @@ void TodaySchedule::recordMissed(const QList<ScheduleTimer::Missed>& missed) {
     }
     if (m_announce)
         m_announce(missedNotice(missed));
+}
+
+QList<PageTarget> TodaySchedule::userTargetsOf(const QString& recipients) {
+    return RecipientBook::ofUser().targetsOf(Recipients::namesOf(recipients));
 }
 
 QString TodaySchedule::missedNotice(const QList<ScheduleTimer::Missed>& missed) {
