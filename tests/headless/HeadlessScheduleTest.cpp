@@ -153,6 +153,28 @@ TEST_F(HeadlessScheduleTest, APageLineNamesAChannelOtherThanToneDialing) {
         QStringLiteral("\"HI\" by TAP through COM1 (/dev/ttyUSB2): sent")));
 }
 
+// A page or missed item of a named recipient says whom it was for, and the
+// group it came through.
+TEST_F(HeadlessScheduleTest, APageLineNamesTheRecipientAndItsGroup) {
+    PageAttempt attempt;
+    attempt.began = QDateTime(QDate(2026, 1, 5), QTime(8, 30));
+    attempt.timeText = QStringLiteral("08:30");
+    attempt.message = QStringLiteral("HI");
+    attempt.channel = DeliveryChannel::Wctp;
+    attempt.device = QStringLiteral("https://127.0.0.1:8443/wctp");
+    attempt.recipient = QStringLiteral("DANA");
+    EXPECT_EQ(HeadlessSchedule::pageLine(attempt),
+              QStringLiteral("2026-01-05 08:30:00 page 08:30 \"HI\" for DANA by WCTP to "
+                             "https://127.0.0.1:8443/wctp: sent"));
+    attempt.group = QStringLiteral("NIGHT SHIFT");
+    attempt.outcome = PageAttempt::Outcome::Missed;
+    attempt.date = QDate(2026, 1, 4);
+    attempt.detail = QStringLiteral("no schedule ran at its time");
+    EXPECT_EQ(HeadlessSchedule::pageLine(attempt),
+              QStringLiteral("2026-01-05 08:30:00 missed 08:30 \"HI\" for DANA in NIGHT SHIFT of "
+                             "2026-01-04: no schedule ran at its time"));
+}
+
 // Where the record of what was paged cannot be kept (a file stands where the
 // state folder should be), the schedule pages on, keeping the record in
 // memory, and says so in one line for the whole run.
