@@ -143,15 +143,28 @@ QList<PageTarget> TodaySchedule::userTargetsOf(const QString& recipients) {
 QString TodaySchedule::missedNotice(const QList<ScheduleTimer::Missed>& missed) {
     if (missed.isEmpty())
         return {};
+    // The pages of one item to its targets come one after the other; the
+    // sentence counts items. A target met again starts the next item (an
+    // equal item of another day file).
+    int items = 0;
+    QStringList targets; // of the item counted last
+    for (qsizetype at = 0; at < missed.size(); ++at) {
+        const ScheduleTimer::Missed& one = missed.at(at);
+        if (at == 0 || !(one.item == missed.at(at - 1).item) || targets.contains(one.target.name)) {
+            ++items;
+            targets.clear();
+        }
+        targets.append(one.target.name);
+    }
     const ScheduleTimer::Missed& first = missed.first();
     const QString item =
         QStringLiteral("%1 \"%2\" of %3")
             .arg(first.item.time, first.item.message, first.item.date().toString(Qt::ISODate));
     const QString why = first.pastLimit ? QStringLiteral("later than the late limit")
                                         : QStringLiteral("no schedule ran at its time");
-    if (missed.size() == 1)
+    if (items == 1)
         return QStringLiteral("Not paged: %1 (%2).").arg(item, why);
     return QStringLiteral("%1 items not paged, the first %2 (%3); the page log lists them.")
-        .arg(missed.size())
+        .arg(items)
         .arg(item, why);
 }

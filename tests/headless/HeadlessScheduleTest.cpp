@@ -6,6 +6,7 @@
 #include "platform/WakeAlarm.h"
 #include "platform/serial/TermiosSerialControl.h"
 #include "schedule/DayFiles.h"
+#include "settings/Recipients.h"
 #include "settings/SettingsState.h"
 #include "tests/support/CompleteKeyMap.h"
 #include "tests/support/FakeClock.h"
@@ -257,4 +258,28 @@ TEST_F(HeadlessScheduleTest, TheWakeAlarmIsSetAMinuteBeforeTheNextPage) {
     settings.WakeForNextPage = false;
     waking.applySettings(settings);
     EXPECT_FALSE(alarm.armedAt().isValid());
+}
+
+// An item naming a group pages each member of the user's recipient book,
+// read from its file in the settings folder, in the group's order in one
+// tick, each page told with whom it was for.
+TEST_F(HeadlessScheduleTest, AnItemNamingAGroupPagesEachMemberOfTheUsersBook) {
+    TempFolders::writeFile(RecipientBook::userPath(), R"({
+        "recipients": [{"name": "DANA", "channel": "tone", "address": "ATDT5550001,,<M>"},
+                       {"name": "BEN", "channel": "tone", "address": "ATDT5550002,,<M>"}],
+        "groups": [{"name": "NIGHT SHIFT", "members": ["BEN", "DANA"]}]})");
+    DayFiles(folders.programFolder())
+        .AppendItem(QStringLiteral("Mondays.pdt"), QStringLiteral("08:30"), QStringLiteral("CHECK"),
+                    QStringLiteral("NIGHT SHIFT"));
+    schedule.start();
+    lines.clear();
+    clock.setTime(8, 30);
+    Timer1.tick();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral(
+        "2026-01-05 08:30:00 page 08:30 \"CHECK\" for BEN in NIGHT SHIFT through COM1")))
+        << lines.at(0).toStdString();
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral(
+        "2026-01-05 08:30:00 page 08:30 \"CHECK\" for DANA in NIGHT SHIFT through COM1")))
+        << lines.at(1).toStdString();
 }

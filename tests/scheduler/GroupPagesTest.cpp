@@ -9,6 +9,7 @@
 #include "scheduler/PendingCursor.h"
 #include "scheduler/ScheduleHorizon.h"
 #include "scheduler/ScheduleTimer.h"
+#include "scheduler/TodaySchedule.h"
 #include "settings/Recipients.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeTimer.h"
@@ -374,6 +375,34 @@ TEST_F(GroupPagesTest, APendingRowPastTheLateLimitIsMissedForEachTargetLeft) {
     ASSERT_EQ(missed.size(), 3);
     EXPECT_EQ(missed.at(2).target, book.targetsOf({"TEAM"}).at(2));
     EXPECT_TRUE(missed.at(0).pastLimit);
+}
+
+} // namespace
+
+namespace {
+
+// The one notice of items found missed counts items, not their pages: the
+// targets of one item are one item; an equal item of another day file is
+// another.
+TEST(GroupMissedNotice, CountsItemsNotTheirPages) {
+    const QDateTime due(Tuesday, QTime(8, 0));
+    const DueItem check{due, QStringLiteral("08:00"), QStringLiteral("CHECK"),
+                        QStringLiteral("TEAM")};
+    const DueItem other{due.addSecs(60), QStringLiteral("08:01"), QStringLiteral("OTHER")};
+    const auto to = [](const char* name) {
+        return PageTarget{std::nullopt, QString::fromLatin1(name), QStringLiteral("TEAM"), false};
+    };
+    const QString one =
+        QStringLiteral("Not paged: 08:00 \"CHECK\" of 2026-03-17 (no schedule ran at its time).");
+    EXPECT_EQ(
+        TodaySchedule::missedNotice({{check, 60, false, to("ANN")}, {check, 60, false, to("BEN")}}),
+        one);
+    EXPECT_EQ(TodaySchedule::missedNotice({{check, 60, false, to("ANN")},
+                                           {check, 60, false, to("BEN")},
+                                           {check, 60, false, to("ANN")},
+                                           {other, 0, false, {}}}),
+              QStringLiteral("3 items not paged, the first 08:00 \"CHECK\" of 2026-03-17 (no "
+                             "schedule ran at its time); the page log lists them."));
 }
 
 } // namespace
