@@ -165,12 +165,15 @@ PageAttempt::Outcome ScheduleTimer::send(const QString& time, const QString& mes
     request.attempt = attempt;
     request.retryFollows = m_retries > 0 && attempt <= m_retries;
     request.target = target;
-    // Off while the page is sent, so no second tick starts a second page.
+    // Off while the page is sent, so no second tick starts a second page;
+    // on again after it unless the schedule was stopped meanwhile.
     m_Timer1.setEnabled(false);
     m_sending = true;
+    m_stopAsked = false;
     const PageAttempt::Outcome outcome = m_window.SendPage(message, request);
     m_sending = false;
-    m_Timer1.setEnabled(true);
+    if (!m_stopAsked)
+        m_Timer1.setEnabled(true);
     return outcome;
 }
 
@@ -179,7 +182,6 @@ PageAttempt::Outcome ScheduleTimer::pageTargets(const QDate& date, const QString
                                                 const QList<PageTarget>& targets,
                                                 const std::function<void()>& sent) {
     const QDateTime began = m_clock.now();
-    m_stopAsked = false;
     for (qsizetype at = 0; at < targets.size(); ++at) {
         // A target after the first waited for the pages before it.
         const int late = lateSeconds + int(began.secsTo(m_clock.now()));

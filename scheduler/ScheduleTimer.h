@@ -259,5 +259,7 @@ private:
     int m_retryMinutes = 0;   // between them, given with the count
     QList<Overdue> m_overdue; // caught up within the limit, oldest first
     bool m_sending = false;   // a page is being sent
-    bool m_stopAsked = false; // stopped while a page was sent: its item's other targets wait
+    // Stopped while a page was sent: the timer stays off, and the item's
+    // other targets wait for the schedule to start again.
+    bool m_stopAsked = false;
 };

@@ -116,6 +116,8 @@ protected:
             return PageAttempt::Outcome::BadSetting; // as the delivery refuses it
         if (killAt == pages.size())
             throw Killed{};
+        if (stopAt == pages.size())
+            schedule->stop();
         const auto outcome = outcomes.find(request.target.name);
         if (outcome == outcomes.end() || outcome->isEmpty())
             return PageAttempt::Outcome::Sent;
@@ -155,6 +157,7 @@ protected:
     int bookReadings = 0;
     QHash<QString, QList<PageAttempt::Outcome>> outcomes; // by recipient; sent when none
     qsizetype killAt = 0; // the page (1 = the first) during which the program ends
+    qsizetype stopAt = 0; // the page during which the schedule is stopped (the window shown)
     int lateLimit = 0;
     int retries = 0;
     int ticks = 0;
@@ -359,6 +362,24 @@ TEST_F(GroupPagesTest, AfterARestartOnlyTheMembersNotPagedArePaged) {
         runUntil(QTime(8, 20));
         EXPECT_TRUE(pages.isEmpty());
     }
+}
+
+// The schedule stopped during a member's page (the window shown): it
+// stays off and pages no further member until it starts again; then the
+// members not paged are paged, the first not again.
+TEST_F(GroupPagesTest, StoppedDuringAGroupThePagesLeftWaitForTheNextStart) {
+    end();
+    writeDayFile(ScheduleKind::Once, {{"08:00", "CHECK", "TEAM"}});
+    stopAt = 1;
+    start();
+    runUntil(QTime(8, 2));
+    EXPECT_EQ(pages, (QList<GroupPage>{to("ANN", "TEAM", 3600)}));
+    EXPECT_FALSE(Timer1.Enabled());
+    schedule->startForToday();
+    runUntil(QTime(8, 3));
+    EXPECT_EQ(pages, (QList<GroupPage>{to("ANN", "TEAM", 3600), to("BEN", "TEAM", 3721),
+                                       to("CAT", "TEAM", 3721)}));
+    EXPECT_TRUE(missed.isEmpty());
 }
 
 // Pending rows passed over beyond the late limit are missed per target,
