@@ -210,7 +210,8 @@ private:
                               int attempt, const PageTarget& target);
     // Pages the item's `targets` one after the other, each kept as it
     // begins and ends; `sent` is told of each target done with. Busy when
-    // a page was refused (it and the rest are left); Sent otherwise.
+    // a page was refused (it and the rest are left), or the schedule was
+    // stopped during a page (the rest are left); Sent otherwise.
     PageAttempt::Outcome pageTargets(const QDate& date, const QString& time, const QString& message,
                                      int lateSeconds, const QList<PageTarget>& targets,
                                      const std::function<void()>& sent = {});
