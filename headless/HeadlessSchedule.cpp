@@ -77,14 +77,20 @@ QString HeadlessSchedule::listText() const {
 
 QString HeadlessSchedule::pageLine(const PageAttempt& attempt) {
     const QString began = attempt.began.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Whom a page of a named recipient was for; nothing for the default one.
+    QString forWhom;
+    if (!attempt.recipient.isEmpty())
+        forWhom = QStringLiteral(" for ") + attempt.recipient;
+    if (!attempt.group.isEmpty())
+        forWhom += QStringLiteral(" in ") + attempt.group;
     if (attempt.outcome == PageAttempt::Outcome::Missed)
-        return began + QStringLiteral(" missed %1 %2 of %3: %4")
-                           .arg(attempt.timeText, quoted(attempt.message), isoDate(attempt.date),
-                                attempt.detail);
+        return began + QStringLiteral(" missed %1 %2%3 of %4: %5")
+                           .arg(attempt.timeText, quoted(attempt.message), forWhom,
+                                isoDate(attempt.date), attempt.detail);
     QString line = began + QStringLiteral(" page ");
     if (!attempt.timeText.isEmpty())
         line += attempt.timeText + u' ';
-    line += quoted(attempt.message);
+    line += quoted(attempt.message) + forWhom;
     line += PageRecordWording::channelPhrase(attempt) + u' ' +
             PageRecordWording::routePhrase(attempt) + QStringLiteral(": ");
     if (!attempt.failed())

@@ -129,6 +129,11 @@ std::optional<RecordReader::Fields> RecordReader::readFields() {
         // ends inside the record, which is cut off like any other.
         if (m_pos < m_bytes.size() && m_bytes[m_pos] == ',') {
             ++m_pos;
+            skipBlanks();
+            if (m_pos >= m_bytes.size()) {
+                m_cutOff = true; // the file ends after the comma: the names never came
+                return std::nullopt;
+            }
             const auto third = readField();
             if (!third)
                 return std::nullopt;

@@ -31,8 +31,9 @@ class QFile;
 // - a record that the file ends inside of is cut off: it is dropped and
 //   reading stops there. That is a file ending inside a quoted field, or
 //   after the first field or its comma with no line end (a write stopped
-//   before the message), or inside a quoted third field; a last record with both fields needs no
-//   line end;
+//   before the message), or inside a quoted third field or after its comma
+//   (a write stopped before the names); a last record with both fields
+//   needs no line end;
 // - every byte, NUL included, is one Latin-1 character.
 class RecordReader {
 public:

@@ -89,6 +89,8 @@ std::optional<PagedItems::Row> PagedItems::rowOf(const QByteArray& line, int* re
     Row row{date, time.toString(), message.toString()};
     // The mark of a page under way: the run that wrote it ended during the page.
     row.interrupted = object.value(QStringLiteral("sending")).toBool();
+    row.recipient = object.value(QStringLiteral("recipient")).toString();
+    row.group = object.value(QStringLiteral("group")).toString();
     const QJsonValue retry = object.value(QStringLiteral("retry"));
     const QJsonValue retryAt = object.value(QStringLiteral("retryAt"));
     if (retry.isUndefined() && retryAt.isUndefined())
@@ -254,6 +256,11 @@ QString PagedItems::write() const {
             object.insert(QStringLiteral("retryAt"),
                           row.retryAt.toUTC().toString(Qt::ISODateWithMs));
         }
+        // The default recipient's rows stay as they always were.
+        if (!row.recipient.isEmpty())
+            object.insert(QStringLiteral("recipient"), row.recipient);
+        if (!row.group.isEmpty())
+            object.insert(QStringLiteral("group"), row.group);
         if (row.interrupted || index == m_begun)
             object.insert(QStringLiteral("sending"), true);
         content += QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';

@@ -24,6 +24,11 @@
 // during the page leaves the mark, which the next start reads as a page
 // cut short (interrupted). It counts as paged like any other.
 //
+// An item naming recipients has a row per page, one for each of them
+// ("recipient", and "group" where it came through one), so an item whose
+// pages were cut short pages only those not yet paged; the default
+// recipient's rows name nobody.
+//
 // Kept in the state folder ("paged-items.jsonl", one JSON object a line:
 // {"date":"2026-10-25","time":"02:45","message":"HI"}), rewritten whole and
 // put in place in one atomic step after each page, holding only the days
@@ -42,6 +47,8 @@ public:
         // A page that was under way when an earlier run ended (read from its
         // mark), until the schedule has dealt with it.
         bool interrupted = false;
+        QString recipient = {}; // who the page went to; empty for the default recipient
+        QString group = {};     // the group it went through, if any
         bool operator==(const Row&) const = default;
     };
 

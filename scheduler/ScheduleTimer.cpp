@@ -8,6 +8,7 @@
 #include "scheduler/PendingCursor.h"
 #include "scheduler/ScheduleHorizon.h"
 
+#include <QHash>
 #include <QTime>
 #include <algorithm>
 
@@ -104,29 +105,24 @@ bool ScheduleTimer::pagePendingRow() {
         if (*time > now)
             return false;
         const QDate date = m_window.calendarValue(); // the page is kept under the list's date
-        if (pagedRows().contains(m_cursor.PendingIndex)) {
+        const QList<PageTarget> left = targetsLeft(m_cursor.PendingIndex);
+        if (left.isEmpty()) {
             advance(); // caught up meanwhile: done with
             return true;
         }
         // Should the program end during the page, its next start finds the
         // item not looked at yet and catches it up.
         lookedAt(momentOf(date, *time).addMSecs(-1), true);
-        // Kept as under way meanwhile: should the program end during the
-        // page, its next start knows the page was cut short.
         const QString pendingTime = m_cursor.PendingTime;
         const QString pendingMessage = m_cursor.PendingMessage;
-        m_paged.begin({date, pendingTime, pendingMessage});
         // How late against the item's time of day, for the page log: a page
         // that waited behind another one, or for a computer that slept.
-        const PageAttempt::Outcome outcome = send(pendingTime, pendingMessage, now - *time, 1);
         // A page refused because another one was being sent never reached
         // the modem: the row stays pending and is paged at a later tick.
-        if (outcome == PageAttempt::Outcome::Busy) {
-            m_paged.end(std::nullopt);
+        if (pageTargets(date, pendingTime, pendingMessage, now - *time, left) ==
+            PageAttempt::Outcome::Busy)
             return true;
-        }
-        // Done with, whatever the outcome: no placing of the cursor pages it again.
-        m_paged.end(keptRow(date, pendingTime, pendingMessage, outcome, 1));
+        // Done with, whatever the outcomes: no placing of the cursor pages it again.
         lookedAt(m_clock.now());
     }
     advance();
@@ -147,13 +143,14 @@ void ScheduleTimer::pageRetry() {
     const std::optional<int> time = timeOfDay(row->time);
     const QDateTime due = momentOf(row->date, time.value_or(0));
     const int late = int(due.secsTo(now));
+    const PageTarget target = targetNamed(row->recipient, row->group);
     if (!time || pastLimit(late)) {
         m_paged.setRetry(*row, 0);
         if (time)
-            reportMissed({{{due, row->time, row->message}, late, true}}, true);
+            reportMissed({{{due, row->time, row->message}, late, true, target}}, true);
         return;
     }
-    const PageAttempt::Outcome outcome = send(row->time, row->message, late, row->retry);
+    const PageAttempt::Outcome outcome = send(row->time, row->message, late, row->retry, target);
     if (outcome == PageAttempt::Outcome::Busy)
         return; // still due
     if (triesAgain(outcome, row->retry))
@@ -163,21 +160,61 @@ void ScheduleTimer::pageRetry() {
 }
 
 PageAttempt::Outcome ScheduleTimer::send(const QString& time, const QString& message,
-                                         int lateSeconds, int attempt) {
+                                         int lateSeconds, int attempt, const PageTarget& target) {
     PageRequest request = PageRequest::scheduled(time, lateSeconds);
     request.attempt = attempt;
     request.retryFollows = m_retries > 0 && attempt <= m_retries;
-    // Off while the page is sent, so no second tick starts a second page.
+    request.target = target;
+    // Off while the page is sent, so no second tick starts a second page;
+    // on again after it unless the schedule was stopped meanwhile.
     m_Timer1.setEnabled(false);
+    m_sending = true;
+    m_stopAsked = false;
     const PageAttempt::Outcome outcome = m_window.SendPage(message, request);
-    m_Timer1.setEnabled(true);
+    m_sending = false;
+    if (!m_stopAsked)
+        m_Timer1.setEnabled(true);
     return outcome;
 }
 
-PagedItems::Row ScheduleTimer::keptRow(const QDate& date, const QString& time,
-                                       const QString& message, PageAttempt::Outcome outcome,
-                                       int attempt) const {
+PageAttempt::Outcome ScheduleTimer::pageTargets(const QDate& date, const QString& time,
+                                                const QString& message, int lateSeconds,
+                                                const QList<PageTarget>& targets,
+                                                const std::function<void()>& sent) {
+    const QDateTime began = m_clock.now();
+    for (qsizetype at = 0; at < targets.size(); ++at) {
+        // A target after the first waited for the pages before it.
+        const int late = lateSeconds + int(began.secsTo(m_clock.now()));
+        const PagedItems::Row row = rowOf(date, time, message, targets.at(at));
+        // Kept as under way meanwhile: should the program end during the
+        // page, its next start knows the page was cut short.
+        m_paged.begin(row);
+        const PageAttempt::Outcome outcome = send(time, message, late, 1, targets.at(at));
+        if (outcome == PageAttempt::Outcome::Busy) {
+            m_paged.end(std::nullopt);
+            return outcome;
+        }
+        m_paged.end(keptRow(row, outcome, 1));
+        if (sent)
+            sent();
+        // Stopped during the page (the program is ending): the other
+        // targets are paged when the schedule runs again.
+        if (m_stopAsked && at + 1 < targets.size())
+            return PageAttempt::Outcome::Busy;
+    }
+    return PageAttempt::Outcome::Sent;
+}
+
+PagedItems::Row ScheduleTimer::rowOf(const QDate& date, const QString& time, const QString& message,
+                                     const PageTarget& target) {
     PagedItems::Row row{date, time, message};
+    row.recipient = target.name;
+    row.group = target.group;
+    return row;
+}
+
+PagedItems::Row ScheduleTimer::keptRow(PagedItems::Row row, PageAttempt::Outcome outcome,
+                                       int attempt) const {
     if (triesAgain(outcome, attempt)) {
         row.retry = attempt + 1;
         row.retryAt = m_clock.now().addSecs(m_retryMinutes * 60);
@@ -256,6 +293,8 @@ void ScheduleTimer::start() {
 
 void ScheduleTimer::stop() {
     m_Timer1.setEnabled(false);
+    if (m_sending)
+        m_stopAsked = true;
     // What was looked at is kept as it stands: items due from now on fall
     // due unseen until the schedule starts again.
     if (m_horizon.lookedUntil().isValid())
@@ -272,60 +311,94 @@ void ScheduleTimer::catchUp(const QDateTime& after, const QDateTime& until) {
     if (!m_window.dueBetween || !after.isValid())
         return;
     const QDateTime now = m_clock.now();
+    const auto queued = [this](const DueItem& item) {
+        return std::any_of(m_overdue.begin(), m_overdue.end(),
+                           [&](const Overdue& one) { return one.item == item; });
+    };
     QList<Missed> missed;
     QDate pagedDate;
-    QList<PagedItems::Row> paged; // of pagedDate, one page for one item
+    QList<PagedItems::Row> paged; // of pagedDate, one page for one target of one item
     for (const DueItem& item : m_window.dueBetween(after, until)) {
         if (item.date() != pagedDate) {
             pagedDate = item.date();
             paged = m_paged.pagedOn(pagedDate);
         }
-        const auto page = std::find_if(paged.begin(), paged.end(), [&](const PagedItems::Row& p) {
-            return timeOfDay(p.time) == timeOfDay(item.time) && p.message == item.message;
-        });
         const int late = int(item.due.secsTo(now));
-        if (page != paged.end()) {
+        const bool withinLimit = m_lateLimit > 0 && late <= m_lateLimit;
+        const QList<PageTarget> targets = targetsOf(item.recipients);
+        QList<PageTarget> again;   // cut short, paged again within the limit
+        QList<PageTarget> unpaged; // never begun
+        for (const PageTarget& target : targets) {
+            const auto page =
+                std::find_if(paged.begin(), paged.end(), [&](const PagedItems::Row& p) {
+                    return timeOfDay(p.time) == timeOfDay(item.time) && p.message == item.message &&
+                           p.recipient == target.name;
+                });
+            if (page == paged.end()) {
+                unpaged.append(target);
+                continue;
+            }
             const PagedItems::Row row = *page;
             paged.erase(page);
             // A page cut short when the program ended has its record
             // (interrupted) and is missed no more: paged again within the
             // late limit, else done with.
             if (row.interrupted) {
-                const bool again = m_lateLimit > 0 && late <= m_lateLimit;
-                m_paged.settleInterrupted(row, again);
-                if (again && !m_overdue.contains(item))
-                    m_overdue.append(item);
+                m_paged.settleInterrupted(row, withinLimit);
+                if (withinLimit)
+                    again.append(target);
             }
-            continue;
         }
-        if (m_overdue.contains(item))
+        if (queued(item))
             continue;
-        if (m_lateLimit > 0 && late <= m_lateLimit)
-            m_overdue.append(item);
-        else
-            missed.append({item, late, m_lateLimit > 0});
+        QList<PageTarget> toPage;
+        if (unpaged.size() == targets.size()) {
+            // Nothing of the item was paged: no schedule ran at its time.
+            if (withinLimit)
+                toPage = targets;
+            else
+                for (const PageTarget& target : targets)
+                    missed.append({item, late, m_lateLimit > 0, target});
+        } else {
+            // Its pages were cut short: the targets not reached yet are
+            // paged as a pending row is, however late unless a limit is set.
+            for (const PageTarget& target : targets) {
+                if (again.contains(target))
+                    toPage.append(target);
+                else if (!unpaged.contains(target))
+                    continue;
+                else if (m_lateLimit <= 0 || withinLimit)
+                    toPage.append(target);
+                else
+                    missed.append({item, late, true, target});
+            }
+        }
+        if (!toPage.isEmpty())
+            m_overdue.append({item, toPage});
     }
     std::stable_sort(m_overdue.begin(), m_overdue.end(),
-                     [](const DueItem& a, const DueItem& b) { return a.due < b.due; });
+                     [](const Overdue& a, const Overdue& b) { return a.item.due < b.item.due; });
     reportMissed(missed);
 }
 
 bool ScheduleTimer::pageOverdue() {
-    const DueItem item = m_overdue.first();
-    const int late = int(item.due.secsTo(m_clock.now()));
+    const Overdue first = m_overdue.first();
+    const int late = int(first.item.due.secsTo(m_clock.now()));
     if (pastLimit(late)) {
         m_overdue.removeFirst();
-        reportMissed({{item, late, true}});
+        QList<Missed> missed;
+        for (const PageTarget& target : first.targets)
+            missed.append({first.item, late, true, target});
+        reportMissed(missed);
         return true;
     }
-    m_paged.begin({item.date(), item.time, item.message});
-    const PageAttempt::Outcome outcome = send(item.time, item.message, late, 1);
-    if (outcome == PageAttempt::Outcome::Busy) {
-        m_paged.end(std::nullopt);
-        return false; // stays first in the queue
-    }
+    const DueItem& item = first.item;
+    // Each target paged leaves the queue, so what was not paged stays first in it.
+    if (pageTargets(item.date(), item.time, item.message, late, first.targets, [this] {
+            m_overdue.first().targets.removeFirst();
+        }) == PageAttempt::Outcome::Busy)
+        return false;
     m_overdue.removeFirst();
-    m_paged.end(keptRow(item.date(), item.time, item.message, outcome, 1));
     lookedAt(m_clock.now());
     return true;
 }
@@ -340,9 +413,10 @@ void ScheduleTimer::passStaleRows() {
         const std::optional<int> time = timeOfDay(m_cursor.PendingTime);
         if (!time || !pastLimit(now - *time))
             break;
-        missed.append({{momentOf(date, *time), m_cursor.PendingTime, m_cursor.PendingMessage},
-                       now - *time,
-                       true});
+        const DueItem item{momentOf(date, *time), m_cursor.PendingTime, m_cursor.PendingMessage,
+                           m_dayList.row(m_cursor.PendingIndex).recipients};
+        for (const PageTarget& target : targetsLeft(m_cursor.PendingIndex))
+            missed.append({item, now - *time, true, target});
         advance();
     }
     reportMissed(missed);
@@ -353,7 +427,7 @@ void ScheduleTimer::reportMissed(const QList<Missed>& missed, bool kept) {
         return;
     for (const Missed& one : missed)
         if (!kept)
-            m_paged.add({one.item.date(), one.item.time, one.item.message});
+            m_paged.add(rowOf(one.item.date(), one.item.time, one.item.message, one.target));
     if (m_window.missed)
         m_window.missed(missed);
 }
@@ -362,7 +436,7 @@ void ScheduleTimer::reportMissed(const QList<Missed>& missed, bool kept) {
 void ScheduleTimer::lookedAt(const QDateTime& moment, bool keepNow) {
     QDateTime until = moment;
     if (!m_overdue.isEmpty())
-        until = std::min(until, m_overdue.first().due.addMSecs(-1));
+        until = std::min(until, m_overdue.first().item.due.addMSecs(-1));
     m_horizon.lookedAt(until, keepNow);
 }
 
@@ -394,21 +468,74 @@ void ScheduleTimer::markRead() {
 }
 
 QSet<int> ScheduleTimer::pagedRows() const {
-    QList<PagedItems::Row> paged = m_paged.pagedOn(m_window.calendarValue());
     QSet<int> rows;
-    for (int number = 1; number <= m_dayList.count() && !paged.isEmpty(); ++number) {
+    matchPages([&rows](int number, const QList<PageTarget>& left) {
+        if (left.isEmpty())
+            rows.insert(number);
+        return true;
+    });
+    return rows;
+}
+
+QList<PageTarget> ScheduleTimer::targetsLeft(int number) const {
+    QList<PageTarget> found;
+    matchPages([&](int at, const QList<PageTarget>& left) {
+        if (at != number)
+            return true;
+        found = left;
+        return false;
+    });
+    return found;
+}
+
+void ScheduleTimer::matchPages(
+    const std::function<bool(int, const QList<PageTarget>&)>& visit) const {
+    QList<PagedItems::Row> paged = m_paged.pagedOn(m_window.calendarValue());
+    QHash<QString, QList<PageTarget>> read; // the targets of each names field, read once
+    for (int number = 1; number <= m_dayList.count(); ++number) {
         const RowList::Row& row = m_dayList.row(number);
         const std::optional<int> time = timeOfDay(row.text);
         if (!time)
             continue;
-        // One page stands for one row: of two equal rows paged once, the other is still due.
-        const auto page = std::find_if(paged.begin(), paged.end(), [&](const PagedItems::Row& p) {
-            return timeOfDay(p.time) == time && p.message == row.subItem;
-        });
-        if (page != paged.end()) {
-            paged.erase(page);
-            rows.insert(number);
+        auto targets = read.find(row.recipients);
+        if (targets == read.end())
+            targets = read.insert(row.recipients, targetsOf(row.recipients));
+        // One page stands for one target of one row: of two equal rows
+        // paged once, the other is still due.
+        QList<PageTarget> left;
+        for (const PageTarget& target : std::as_const(*targets)) {
+            const auto page =
+                std::find_if(paged.begin(), paged.end(), [&](const PagedItems::Row& p) {
+                    return timeOfDay(p.time) == time && p.message == row.subItem &&
+                           p.recipient == target.name;
+                });
+            if (page != paged.end())
+                paged.erase(page);
+            else
+                left.append(target);
+        }
+        if (!visit(number, left))
+            return;
+    }
+}
+
+QList<PageTarget> ScheduleTimer::targetsOf(const QString& recipients) const {
+    if (recipients.isEmpty() || !m_window.targetsOf)
+        return {PageTarget{}};
+    QList<PageTarget> targets = m_window.targetsOf(recipients);
+    if (targets.isEmpty())
+        targets.append(PageTarget{}); // names that name nobody: the default recipient
+    return targets;
+}
+
+PageTarget ScheduleTimer::targetNamed(const QString& name, const QString& group) const {
+    if (name.isEmpty())
+        return {};
+    for (PageTarget target : targetsOf(name)) {
+        if (target.name == name && !target.unknown) {
+            target.group = group;
+            return target;
         }
     }
-    return rows;
+    return PageTarget{std::nullopt, name, group, true};
 }

@@ -57,6 +57,13 @@ struct PendingCursor;
 // A page cut short because the program ended during it (its record says
 // "interrupted") is not found missed at the next start: it is paged again
 // when the late limit lets it, and otherwise done with.
+//
+// An item pages each of its targets (its recipients, each group opened into
+// its members) one after the other, each its own page with its own record,
+// retries and missed record; a page that fails does not stop the rest. What
+// was paged is kept per target, so an item whose pages were cut short pages
+// at the next start only the targets not yet paged (within the late limit
+// when one is set), never one already paged.
 class ScheduleTimer {
 public:
     // An item whose time passed with no page.
@@ -64,6 +71,7 @@ public:
         DueItem item;
         int lateSeconds = 0;    // how long ago its time was when it was found
         bool pastLimit = false; // late beyond the limit (else: the schedule was not running)
+        PageTarget target = {}; // whom the page was for
         bool operator==(const Missed&) const = default;
     };
 
@@ -89,6 +97,11 @@ public:
         // Items found missed, at once each time some are found; they count
         // as paged from then on.
         std::function<void(const QList<Missed>&)> missed = {};
+        // The targets of an item naming these recipients (the names its
+        // record keeps, "DANA;NIGHT SHIFT"), in order, the recipients read
+        // afresh. Asked only of items that name someone; without it every
+        // item pages the default recipient.
+        std::function<QList<PageTarget>(const QString& recipients)> targetsOf = {};
     };
 
     // Takes over Timer1: interval 1000 ms, off, its tick handler set here.
@@ -165,8 +178,14 @@ public:
     // When the schedule pages next as it stands: now for an item caught up,
     // a retry's moment, or the pending row's time; invalid when none of them.
     QDateTime nextPageMoment() const;
+    // An item caught up within the late limit, waiting to be paged, with
+    // the targets it still pages.
+    struct Overdue {
+        DueItem item;
+        QList<PageTarget> targets;
+    };
     // Items caught up within the late limit, waiting to be paged, oldest first.
-    const QList<DueItem>& overdue() const { return m_overdue; }
+    const QList<Overdue>& overdue() const { return m_overdue; }
 
     static constexpr int Interval = 1000; // milliseconds between ticks
 
@@ -186,12 +205,21 @@ private:
     bool pagePendingRow();
     // Tries again the page whose retry is due first, if any.
     void pageRetry();
-    // Sends a scheduled page, the timer off meanwhile; Busy when refused.
+    // Sends a scheduled page to `target`, the timer off meanwhile; Busy when refused.
     PageAttempt::Outcome send(const QString& time, const QString& message, int lateSeconds,
-                              int attempt);
+                              int attempt, const PageTarget& target);
+    // Pages the item's `targets` one after the other, each kept as it
+    // begins and ends; `sent` is told of each target done with. Busy when
+    // a page was refused (it and the rest are left), or the schedule was
+    // stopped during a page (the rest are left); Sent otherwise.
+    PageAttempt::Outcome pageTargets(const QDate& date, const QString& time, const QString& message,
+                                     int lateSeconds, const QList<PageTarget>& targets,
+                                     const std::function<void()>& sent = {});
+    // The row kept for a page of the item to `target`.
+    static PagedItems::Row rowOf(const QDate& date, const QString& time, const QString& message,
+                                 const PageTarget& target);
     // The row kept for a page just sent, with its retry when one follows.
-    PagedItems::Row keptRow(const QDate& date, const QString& time, const QString& message,
-                            PageAttempt::Outcome outcome, int attempt) const;
+    PagedItems::Row keptRow(PagedItems::Row row, PageAttempt::Outcome outcome, int attempt) const;
     bool triesAgain(PageAttempt::Outcome outcome, int attempt) const {
         return m_retries > 0 && PageAttempt::temporary(outcome) && attempt <= m_retries;
     }
@@ -199,9 +227,18 @@ private:
     // Keeps the missed items as paged (unless they are kept already) and tells of them.
     void reportMissed(const QList<Missed>& missed, bool kept = false);
     void lookedAt(const QDateTime& moment, bool keepNow = false);
-    // The rows of the list its date already paged, matched by time and
-    // message in list order, one row per page.
+    // The rows of the list its date already paged to every target, matched
+    // by time, message and target in list order, one row per page.
     QSet<int> pagedRows() const;
+    // The targets the list's row `number` has not paged yet, matched as pagedRows does.
+    QList<PageTarget> targetsLeft(int number) const;
+    // Walks the list's rows, each with the targets its date has not paged
+    // yet, until `visit` returns false.
+    void matchPages(const std::function<bool(int, const QList<PageTarget>&)>& visit) const;
+    // The targets of an item naming `recipients`: the default recipient when none.
+    QList<PageTarget> targetsOf(const QString& recipients) const;
+    // The target of a page kept as to `name` through `group`, read afresh.
+    PageTarget targetNamed(const QString& name, const QString& group) const;
     // The list was read for placing the cursor: from now on it is what pages
     // and a later reload are measured against.
     void markRead();
@@ -221,5 +258,9 @@ private:
     int m_lateLimit = 0;      // seconds; 0 = no limit
     int m_retries = 0;        // further tries of a page that failed for a passing reason
     int m_retryMinutes = 0;   // between them, given with the count
-    QList<DueItem> m_overdue; // caught up within the limit, oldest first
+    QList<Overdue> m_overdue; // caught up within the limit, oldest first
+    bool m_sending = false;   // a page is being sent
+    // Stopped while a page was sent: the timer stays off, and the item's
+    // other targets wait for the schedule to start again.
+    bool m_stopAsked = false;
 };

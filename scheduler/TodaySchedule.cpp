@@ -8,6 +8,7 @@
 #include "platform/Timer.h"
 #include "platform/WakeAlarm.h"
 #include "schedule/DayList.h"
+#include "settings/Recipients.h"
 #include "settings/SettingsState.h"
 
 TodaySchedule::TodaySchedule(PendingCursor& cursor, RowList& dayList, Services services,
@@ -34,7 +35,8 @@ TodaySchedule::TodaySchedule(PendingCursor& cursor, RowList& dayList, Services s
                   [this](const QDateTime& after, const QDateTime& until) {
                       return DueItems::between(m_services.programFolder, after, until);
                   },
-                  [this](const QList<ScheduleTimer::Missed>& missed) { recordMissed(missed); }},
+                  [this](const QList<ScheduleTimer::Missed>& missed) { recordMissed(missed); },
+                  m_services.targetsOf ? m_services.targetsOf : &TodaySchedule::userTargetsOf},
               &m_paged, &m_horizon),
       m_watcher(m_services.programFolder, m_services.clock, m_timer, std::move(front.sending),
                 std::move(front.unseen), m_services.settleTimer) {
@@ -122,6 +124,8 @@ void TodaySchedule::recordMissed(const QList<ScheduleTimer::Missed>& missed) {
             attempt.lateSeconds = one.lateSeconds;
             attempt.message = one.item.message;
             attempt.outcome = PageAttempt::Outcome::Missed;
+            attempt.recipient = one.target.name;
+            attempt.group = one.target.group;
             attempt.detail = one.pastLimit ? QStringLiteral("%1 minutes late, past the late limit")
                                                  .arg(one.lateSeconds / 60)
                                            : QStringLiteral("no schedule ran at its time");
@@ -132,18 +136,35 @@ void TodaySchedule::recordMissed(const QList<ScheduleTimer::Missed>& missed) {
         m_announce(missedNotice(missed));
 }
 
+QList<PageTarget> TodaySchedule::userTargetsOf(const QString& recipients) {
+    return RecipientBook::ofUser().targetsOf(Recipients::namesOf(recipients));
+}
+
 QString TodaySchedule::missedNotice(const QList<ScheduleTimer::Missed>& missed) {
     if (missed.isEmpty())
         return {};
+    // The pages of one item to its targets come one after the other; the
+    // sentence counts items. A target met again starts the next item (an
+    // equal item of another day file).
+    int items = 0;
+    QStringList targets; // of the item counted last
+    for (qsizetype at = 0; at < missed.size(); ++at) {
+        const ScheduleTimer::Missed& one = missed.at(at);
+        if (at == 0 || !(one.item == missed.at(at - 1).item) || targets.contains(one.target.name)) {
+            ++items;
+            targets.clear();
+        }
+        targets.append(one.target.name);
+    }
     const ScheduleTimer::Missed& first = missed.first();
     const QString item =
         QStringLiteral("%1 \"%2\" of %3")
             .arg(first.item.time, first.item.message, first.item.date().toString(Qt::ISODate));
     const QString why = first.pastLimit ? QStringLiteral("later than the late limit")
                                         : QStringLiteral("no schedule ran at its time");
-    if (missed.size() == 1)
+    if (items == 1)
         return QStringLiteral("Not paged: %1 (%2).").arg(item, why);
     return QStringLiteral("%1 items not paged, the first %2 (%3); the page log lists them.")
-        .arg(missed.size())
+        .arg(items)
         .arg(item, why);
 }

@@ -47,7 +47,14 @@ public:
         // Wakes the computer a minute before the next page when the settings
         // ask for it; none when null.
         WakeAlarm* wakeAlarm = nullptr;
+        // The targets of an item naming recipients (ScheduleTimer::Window);
+        // the user's recipient book, read afresh for each item, when null.
+        std::function<QList<PageTarget>(const QString& recipients)> targetsOf = {};
     };
+
+    // The targets of an item naming `recipients` in the user's recipient
+    // book as it stands now.
+    static QList<PageTarget> userTargetsOf(const QString& recipients);
 
     // One sentence for people on items found missed at once.
     static QString missedNotice(const QList<ScheduleTimer::Missed>& missed);

@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 // The setting keys whose checks an address of the channel passes: tap's
@@ -75,6 +77,16 @@ bool carries(DeliveryChannel channel, QChar c) {
         break;
     }
     return (u >= 0x20 && u < 0x7f) || (u >= 0xa0 && u <= 0xff);
+}
+
+// A name reached twice (through two groups, or named beside a group
+// holding it) is paged once, where it was reached first; so is a name
+// nobody has, which has one failure.
+void appendOnce(QList<PageTarget>& targets, PageTarget target) {
+    const bool already = std::any_of(targets.begin(), targets.end(),
+                                     [&](const PageTarget& t) { return t.name == target.name; });
+    if (!already)
+        targets.append(std::move(target));
 }
 
 QString jsonProblem(const QString& path, const QString& what) {
@@ -185,16 +197,12 @@ QList<PageTarget> RecipientBook::targetsOf(const QStringList& names) const {
     for (const QString& name : names) {
         const QString wanted = Recipients::normalName(name);
         if (const Recipient* one = recipient(wanted)) {
-            const bool already = std::any_of(targets.begin(), targets.end(), [&](const auto& t) {
-                return t.name == one->name && !t.unknown;
-            });
-            if (!already)
-                targets.append(PageTarget{*one, one->name, {}, false});
+            appendOnce(targets, PageTarget{*one, one->name, {}, false});
         } else if (const RecipientGroup* inner = group(wanted)) {
             QStringList opened;
             openGroup(*inner, targets, opened);
         } else {
-            targets.append(PageTarget{std::nullopt, wanted, {}, true});
+            appendOnce(targets, PageTarget{std::nullopt, wanted, {}, true});
         }
     }
     return targets;
@@ -207,15 +215,11 @@ void RecipientBook::openGroup(const RecipientGroup& outer, QList<PageTarget>& ta
     opened.append(outer.name);
     for (const QString& member : outer.members) {
         if (const Recipient* one = recipient(member)) {
-            const bool already = std::any_of(targets.begin(), targets.end(), [&](const auto& t) {
-                return t.name == one->name && !t.unknown;
-            });
-            if (!already)
-                targets.append(PageTarget{*one, one->name, outer.name, false});
+            appendOnce(targets, PageTarget{*one, one->name, outer.name, false});
         } else if (const RecipientGroup* inner = group(member)) {
             openGroup(*inner, targets, opened);
         } else {
-            targets.append(PageTarget{std::nullopt, member, outer.name, true});
+            appendOnce(targets, PageTarget{std::nullopt, member, outer.name, true});
         }
     }
 }

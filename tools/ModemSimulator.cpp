@@ -206,7 +206,7 @@ void ModemSimulator::run() {
             writeAll(m_rawTranscript, bytes);
         QByteArray characters = bytes;
         takeCharacterFormat(bytes);
-        if (m_script.farSide == FarSide::TapTerminal && m_sevenEven) {
+        if (servesTap() && m_sevenEven) {
             // The line carries 7 data bits with even parity.
             int errors = 0;
             characters = withoutEvenParity(bytes, &errors);
@@ -301,7 +301,7 @@ void ModemSimulator::endCall(const QByteArray& result) {
 // bits without parity ("A" reads alike in both). A line of tones can so
 // follow a TAP call through one modem, and the other way round.
 void ModemSimulator::takeCharacterFormat(const QByteArray& bytes) {
-    if (m_script.farSide != FarSide::TapTerminal || m_taking != Taking::Commands || bytes.isEmpty())
+    if (!servesTap() || m_taking != Taking::Commands || bytes.isEmpty())
         return;
     qsizetype t = -1; // where the "T" of a command's "AT" is in the bytes
     if (m_partial == "A")
@@ -370,14 +370,15 @@ void ModemSimulator::handleLine(const QByteArray& line) {
 // The commands the far side of a TAP call or a mobile modem answers itself.
 bool ModemSimulator::handleFarSideCommand(const QByteArray& line) {
     const QByteArray upper = line.toUpper();
-    if (m_script.farSide == FarSide::MobileModem) {
-        if (!m_mobile.command(line))
-            return false;
-        if (m_mobile.takingText())
-            m_taking = Taking::MessageText;
-        return true;
+    if (m_script.farSide == FarSide::MobileModem ||
+        m_script.farSide == FarSide::MobileModemWithTap) {
+        if (m_mobile.command(line)) {
+            if (m_mobile.takingText())
+                m_taking = Taking::MessageText;
+            return true;
+        }
     }
-    if (m_script.farSide != FarSide::TapTerminal)
+    if (!servesTap())
         return false;
     // A dial command ending in ";" dials and stays in command mode (tones to
     // a pager); any other one calls the terminal.
@@ -452,9 +453,7 @@ void ModemSimulator::writeToLine(const QByteArray& bytes) {
     if (m_master < 0)
         return;
     // The modem answers in the parity the TAP line is set to.
-    writeAll(m_master, m_script.farSide == FarSide::TapTerminal && m_sevenEven
-                           ? withEvenParity(bytes)
-                           : bytes);
+    writeAll(m_master, servesTap() && m_sevenEven ? withEvenParity(bytes) : bytes);
 }
 
 void ModemSimulator::send(const QByteArray& bytes) {

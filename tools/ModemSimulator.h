@@ -47,7 +47,9 @@
 // character format of each command from the command's "AT", as a real one
 // does, and a dial command ending in ";" stays in command mode, so tones to
 // a pager can go through the same modem); or a mobile modem that
-// sends text messages (MobileModem). What they receive is checked and the
+// sends text messages (MobileModem), whose data calls may also reach a
+// paging terminal (MobileModemWithTap: one modem serving recipients of
+// both ways). What they receive is checked and the
 // findings are written into the transcript ("# " notes, "! " problems); the
 // pages that went through are kept (deliveredPages). While a TAP call is up,
 // "+++" between a second of silence before and after it returns the modem to
@@ -59,9 +61,10 @@ class ModemSimulator {
 public:
     // Who answers behind the modem.
     enum class FarSide {
-        Pager,       // a numeric paging service dialled with tones: every command answered
-        TapTerminal, // a paging terminal (TAP) behind the CONNECT of a dial command
-        MobileModem, // the modem is a mobile one that sends text messages
+        Pager,              // a numeric paging service dialled with tones: every command answered
+        TapTerminal,        // a paging terminal (TAP) behind the CONNECT of a dial command
+        MobileModem,        // the modem is a mobile one that sends text messages
+        MobileModemWithTap, // a mobile modem whose dial commands call a paging terminal
     };
 
     struct Script {
@@ -135,6 +138,10 @@ private:
     void endCall(const QByteArray& result);
     void handleLine(const QByteArray& line);
     bool handleFarSideCommand(const QByteArray& line);
+    bool servesTap() const {
+        return m_script.farSide == FarSide::TapTerminal ||
+               m_script.farSide == FarSide::MobileModemWithTap;
+    }
     void takeCharacterFormat(const QByteArray& bytes);
     int lineSpeed() const;
     void writeToLine(const QByteArray& bytes);

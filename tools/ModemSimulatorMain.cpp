@@ -4,7 +4,7 @@
 //     tq-modem-sim [--link PATH] [--transcript FILE] [--raw-transcript FILE]
 //                  [--silent] [--error-on-dial]
 //                  [--split-ok] [--lower-case-ok] [--hang-up-after N]
-//                  [--far-side pager|tap|mobile] [TAP or mobile modem options]
+//                  [--far-side pager|tap|mobile|mobile+tap] [TAP or mobile modem options]
 //
 // It prints the device path to use (e.g. /dev/pts/3) on its first line of
 // output and, with --link, also makes PATH a symbolic link to that device.
@@ -39,8 +39,9 @@ void printUsage(std::FILE* out) {
                "  --hang-up-after N    hang up on receiving the Nth command\n"
                "  --far-side KIND      who answers behind the modem: pager (tones, the\n"
                "                       default), tap (a paging terminal behind the CONNECT of\n"
-               "                       a dial command, 7 data bits, even parity) or mobile (a\n"
-               "                       mobile modem sending text messages)\n"
+               "                       a dial command, 7 data bits, even parity), mobile (a\n"
+               "                       mobile modem sending text messages) or mobile+tap\n"
+               "                       (a mobile modem whose data calls reach a paging terminal)\n"
                "TAP terminal:\n"
                "  --tap-no-id          never prompt ID=\n"
                "  --tap-disconnect-at-login  refuse the login with ESC EOT\n"
@@ -106,8 +107,11 @@ int main(int argc, char** argv) {
                 script.farSide = ModemSimulator::FarSide::TapTerminal;
             else if (kind == "mobile")
                 script.farSide = ModemSimulator::FarSide::MobileModem;
+            else if (kind == "mobile+tap")
+                script.farSide = ModemSimulator::FarSide::MobileModemWithTap;
             else {
-                std::fprintf(stderr, "tq-modem-sim: --far-side takes pager, tap or mobile\n");
+                std::fprintf(stderr,
+                             "tq-modem-sim: --far-side takes pager, tap, mobile or mobile+tap\n");
                 return 2;
             }
         } else if (arg == "--tap-no-id") {

@@ -218,3 +218,53 @@ TEST(SnppOverTcp, PageDeliveryPagesOneAtATimeAcrossTheCarriersServersAndTheModem
     EXPECT_EQ(snppServer.lines(), (Lines{"PAGE 5551234", "MESS AFTER", "SEND", "QUIT"}));
     EXPECT_EQ(world.log.records().size(), 4);
 }
+
+// The pages of a group's members: each with the settings filled afresh
+// with its channel and address, each with its own record naming it and the
+// group; a name nobody has is refused with a record of its own, and the
+// members after it are paged all the same. The run's own settings stay.
+TEST(SnppOverTcp, EachTargetIsPagedWithItsOwnChannelAndAddressAndRecord) {
+    LocalWctpServer wctpServer;
+    LocalSnppServer snppServer;
+    NetworkChannelWorld world;
+    world.settings.Delivery.wctpUrl = wctpServer.url();
+    world.settings.Delivery.snppPort = snppServer.port();
+    SettingsState pageSettings;
+    WctpDialogue wctp(pageSettings, world.clock, world.boxes, world.pointer);
+    SnppDialogue snpp(pageSettings, world.clock, world.boxes, world.pointer);
+    wctp.setRecorder(&world.log);
+    snpp.setRecorder(&world.log);
+    PageDelivery delivery(world.settings, {&wctp, &snpp}, world.clock, &pageSettings);
+    delivery.setRecorder(&world.log);
+    const SettingsState before = world.settings;
+
+    const Recipient ann{QStringLiteral("ANN"), DeliveryChannel::Wctp, QStringLiteral("7001")};
+    const Recipient ben{QStringLiteral("BEN"), DeliveryChannel::Snpp, QStringLiteral("7002")};
+    const QString team = QStringLiteral("TEAM");
+    const QList<PageTarget> targets{{ann, ann.name, team, false},
+                                    {std::nullopt, QStringLiteral("GHOST"), team, true},
+                                    {ben, ben.name, team, false}};
+    QList<Outcome> outcomes;
+    for (const PageTarget& target : targets) {
+        PageRequest request = PageRequest::scheduled(QStringLiteral("08:00"), 0);
+        request.target = target;
+        outcomes.append(delivery.SendPage(QStringLiteral("CHECK"), request).outcome);
+    }
+
+    EXPECT_EQ(outcomes, (QList<Outcome>{Outcome::Sent, Outcome::BadSetting, Outcome::Sent}));
+    ASSERT_EQ(wctpServer.requests().size(), 1);
+    EXPECT_TRUE(wctpServer.requests().first().body.contains("recipientID=\"7001\""));
+    EXPECT_TRUE(snppServer.waitForLines(4, 2000));
+    EXPECT_EQ(snppServer.lines(), (Lines{"PAGE 7002", "MESS CHECK", "SEND", "QUIT"}));
+    const QList<PageAttempt> records = world.log.records();
+    ASSERT_EQ(records.size(), 3);
+    for (int at = 0; at < 3; ++at) {
+        EXPECT_EQ(records[at].recipient, targets[at].name);
+        EXPECT_EQ(records[at].group, team);
+        EXPECT_EQ(records[at].outcome, outcomes[at]);
+    }
+    EXPECT_EQ(records[0].channel, DeliveryChannel::Wctp);
+    EXPECT_EQ(records[2].channel, DeliveryChannel::Snpp);
+    EXPECT_EQ(records[1].detail, QStringLiteral("no recipient or group is called GHOST"));
+    EXPECT_EQ(world.settings.Delivery, before.Delivery);
+}

@@ -4,7 +4,7 @@
     program_e2e.py --build-dir DIR --modem-sim PATH --cmake PATH
                    [--statusnotifier-desktop PATH]
                    --scenario tray|no-tray|silent-modem|edits-while-hidden|statusnotifier|channels|
-                              wctp|wctp-headless|recipient-typing
+                              wctp|wctp-headless|recipient-typing|group|group-headless
 
 The program is installed from the build tree into a temporary prefix and
 started from there with complete settings in temporary XDG folders: COM port 1
@@ -92,6 +92,19 @@ through the X keyboard keeps its small letters and its record names DANA; an
 item to nobody (the default recipient) typed the same way comes out in
 capitals as always, in a record of two fields.
 
+Scenario "group" (Xvfb with trayer; behind COM1 a mobile modem whose data
+calls reach a paging terminal; the WCTP server of "wctp"): the recipients
+and a group of three of them (the terminal, a phone the modem texts, a
+pager of the WCTP server) are written into recipients.json, an item naming
+the group into its day file. The hidden program pages each member in the
+group's order, one after the other: the modem receives the TAP call and
+then the text message byte for byte, the server one POST for the member's
+recipient ID; the page log has a record for each naming the recipient and
+the group, and the record of what was paged a row for each.
+
+Scenario "group-headless" (no display): the same pages from --headless,
+which tells each with its recipient and group.
+
 Exit status 0 on success, 1 on a failed check, 77 when the X or D-Bus tools
 are missing.
 """
@@ -133,7 +146,7 @@ EXPECTED_PAGE = (b"AT\r"
 TOOLS = ["Xvfb", "xdotool", "xprop", "xwininfo"]
 # What each scenario needs beyond TOOLS.
 SCENARIO_TOOLS = {"statusnotifier": ["dbus-daemon", "gdbus", "dbus-send", "busctl"], "wctp": ["openssl"],
-                  "wctp-headless": ["openssl"]}
+                  "wctp-headless": ["openssl"], "group": ["openssl"], "group-headless": ["openssl"]}
 ITEM_PATH = "/StatusNotifierItem"
 ITEM_INTERFACE = "org.kde.StatusNotifierItem"
 # A session bus of the test's own, with no services to start on demand.
@@ -1323,6 +1336,134 @@ def scenario_recipient_typing(session):
     exit_through_menu(session, process, window)
 
 
+GROUP_MESSAGE = "E2E ON CALL 3"
+GROUP_NAME = "ON CALL"
+# Three recipients on three channels, in the group's order: a paging
+# terminal dialled through the modem, a phone the same mobile modem texts,
+# and a pager of the carrier's WCTP server.
+GROUP_MEMBERS = (("TERMINAL", "tap", "5551234/123"), ("MOBILE", "sms", "+15551234567"),
+                 ("CARRIER", "wctp", WCTP_RECIPIENT))
+
+
+def set_up_group(session, program):
+    """COM1: a mobile modem whose data calls reach a paging terminal; the
+    WCTP server's shared settings made with --set (the channel stays tone,
+    the default recipient's); the recipients and their group written as the
+    program keeps them; an item naming the group due at the next minute."""
+    transcript = session.path("modem.log")
+    device = session.start_modem("--far-side", "mobile+tap", "--transcript", transcript)
+    session.write_settings(device)
+    carrier = WctpCarrier(session)
+    for key, value in (("wctp.url", carrier.url), ("wctp.sender", WCTP_SENDER),
+                       ("wctp.ca-file", carrier.ca_file), ("wctp.security-code", "-")):
+        result = subprocess.run([program, "--set", key, value],
+                                env=session.clock.environment(session.env),
+                                input=WCTP_SECURITY_CODE + "\n", capture_output=True, text=True,
+                                timeout=30)
+        check(result.returncode == 0, f"--set {key}: {result.stdout.strip()}{result.stderr.strip()}")
+    book = {"recipients": [{"name": name, "channel": channel, "address": address}
+                           for name, channel, address in GROUP_MEMBERS],
+            "groups": [{"name": GROUP_NAME, "members": [name for name, _, _ in GROUP_MEMBERS]}]}
+    with open(session.path("config", PROGRAM, "recipients.json"), "w") as f:
+        json.dump(book, f, indent=4)
+    due = session.clock.next_due_minute(margin_seconds=30)
+    folder = session.path("data", PROGRAM)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, due.strftime("%Y%m%d") + ".pdt"), "ab") as f:
+        f.write(f'"{due:%H:%M}","{GROUP_MESSAGE}","{GROUP_NAME}"\r\n'.encode())
+    log(f"item {GROUP_MESSAGE!r} for {GROUP_NAME} due at {due:%H:%M}")
+    return carrier, transcript, due
+
+
+def check_group_pages(session, carrier, transcript, due):
+    """Each member received the page byte for byte, one after the other, and
+    the page log and the record of what was paged name each of them."""
+    records = wait_for(lambda: len(session.page_log() or []) >= 3 and session.page_log(), 60, 0.2)
+    check(bool(records), f"the page log holds three records ({session.page_log()})")
+    time.sleep(0.5)
+    records = session.page_log()
+    check(len(records) == 3, f"exactly three records ({records})")
+    for record, (name, channel, _) in zip(records, GROUP_MEMBERS):
+        check(record["outcome"] == "sent" and record["channel"] == channel
+              and record["origin"] == "schedule" and record["time"] == f"{due:%H:%M}"
+              and record["message"] == GROUP_MESSAGE and record.get("recipient") == name
+              and record.get("group") == GROUP_NAME,
+              f"the record names {name} of {GROUP_NAME} and its channel {channel}: {record}")
+
+    expected = (with_even_parity(b"AT\r" b"AT\\N0%C0\r" b"ATDT5551234\r" b"\r" b"\x1bPG1\r"
+                                 + tap_block("123", GROUP_MESSAGE) + b"\x04\r" b"ATH\r")
+                + b"AT\rAT+CPIN?\rAT+CMGF=1\rAT+CSCS=\"IRA\"\r"
+                + b"AT+CMGS=\"+15551234567\",145\r" + GROUP_MESSAGE.encode() + b"\x1a")
+    got = session.page_bytes()
+    check(got == expected, f"the modem received the TAP call and the text message exactly: "
+                           f"{expected!r} (got {got!r})")
+    with open(transcript) as f:
+        notes = f.read()
+    check(f"# TAP terminal: page for 123 accepted: {GROUP_MESSAGE}" in notes
+          and "\n! " not in "\n" + notes,
+          "the terminal took the page and every check of the modem passed")
+
+    check(len(carrier.requests) == 1, f"the WCTP server received one page ({carrier.requests})")
+    _, _, body = carrier.requests[0]
+    root = xml.etree.ElementTree.fromstring(body)
+    recipient = root.find("wctp-SubmitClientMessage/wctp-SubmitClientHeader/wctp-Recipient")
+    text = root.findtext("wctp-SubmitClientMessage/wctp-Payload/wctp-Alphanumeric")
+    check(recipient is not None and recipient.get("recipientID") == WCTP_RECIPIENT
+          and text == GROUP_MESSAGE, f"the WCTP page went to the member's recipient ID: {body!r}")
+
+    with open(session.path("state", PROGRAM, "paged-items.jsonl")) as f:
+        rows = [json.loads(line) for line in f.read().splitlines()]
+    check([(row.get("recipient"), row.get("group"), "sending" in row) for row in rows]
+          == [(name, GROUP_NAME, False) for name, _, _ in GROUP_MEMBERS],
+          f"what was paged is kept per recipient: {rows}")
+
+
+def scenario_group(session):
+    session.start_x()
+    session.start_tray_host()
+    program = session.install_program()
+    carrier, transcript, due = set_up_group(session, program)
+    process = start_hidden(session, program)
+    check(session.clock.seconds_until(due) > 0.5, "the program was ready before the item's minute")
+    session.clock.move_to(just_before(due))
+    check_group_pages(session, carrier, transcript, due)
+    exit_from_tray(session, process)
+    carrier.close()
+
+
+def scenario_group_headless(session):
+    session.env = session.program_environment()
+    program = session.install_program()
+    carrier, transcript, due = set_up_group(session, program)
+    environment = session.clock.environment(session.env)
+    environment.pop("DISPLAY", None)
+    lines = []
+    process = session.spawn([program, "--headless"], env=environment, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True)
+
+    def collect():
+        for line in process.stderr:
+            lines.append(line.rstrip("\n"))
+    threading.Thread(target=collect, daemon=True).start()
+    check(bool(wait_for(lambda: any("scheduling the items of" in line for line in lines), 30)),
+          "--headless schedules today's items: " + " | ".join(lines))
+    session.clock.move_to(just_before(due))
+    check_group_pages(session, carrier, transcript, due)
+    for name, channel, _ in GROUP_MEMBERS:
+        told = f' page {due:%H:%M} "{GROUP_MESSAGE}" for {name} in {GROUP_NAME} by {channel.upper()} '
+        check(bool(wait_for(lambda: any(told in line and line.endswith(": sent")
+                                        or told in line and ": sent (tracking" in line
+                                        for line in lines), 10)),
+              f"--headless tells the page to {name}: " + " | ".join(lines))
+    process.send_signal(signal.SIGTERM)
+    try:
+        code = process.wait(15)
+    except subprocess.TimeoutExpired:
+        raise CheckFailed("--headless did not end on SIGTERM")
+    check(code == 0, f"--headless ends with status 0 on SIGTERM ({code})")
+    carrier.close()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build-dir", required=True)
@@ -1333,7 +1474,7 @@ def main():
     parser.add_argument("--scenario", required=True,
                         choices=["tray", "no-tray", "silent-modem", "edits-while-hidden",
                                  "statusnotifier", "channels", "wctp", "wctp-headless",
-                                 "recipient-typing"])
+                                 "recipient-typing", "group", "group-headless"])
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
     args = parser.parse_args()
 
@@ -1355,7 +1496,9 @@ def main():
          "channels": scenario_channels,
          "wctp": scenario_wctp,
          "wctp-headless": scenario_wctp_headless,
-         "recipient-typing": scenario_recipient_typing}[args.scenario](session)
+         "recipient-typing": scenario_recipient_typing,
+         "group": scenario_group,
+         "group-headless": scenario_group_headless}[args.scenario](session)
         log("passed")
         return 0
     except CheckFailed as failure:

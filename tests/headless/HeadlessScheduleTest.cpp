@@ -6,6 +6,7 @@
 #include "platform/WakeAlarm.h"
 #include "platform/serial/TermiosSerialControl.h"
 #include "schedule/DayFiles.h"
+#include "settings/Recipients.h"
 #include "settings/SettingsState.h"
 #include "tests/support/CompleteKeyMap.h"
 #include "tests/support/FakeClock.h"
@@ -153,6 +154,28 @@ TEST_F(HeadlessScheduleTest, APageLineNamesAChannelOtherThanToneDialing) {
         QStringLiteral("\"HI\" by TAP through COM1 (/dev/ttyUSB2): sent")));
 }
 
+// A page or missed item of a named recipient says whom it was for, and the
+// group it came through.
+TEST_F(HeadlessScheduleTest, APageLineNamesTheRecipientAndItsGroup) {
+    PageAttempt attempt;
+    attempt.began = QDateTime(QDate(2026, 1, 5), QTime(8, 30));
+    attempt.timeText = QStringLiteral("08:30");
+    attempt.message = QStringLiteral("HI");
+    attempt.channel = DeliveryChannel::Wctp;
+    attempt.device = QStringLiteral("https://127.0.0.1:8443/wctp");
+    attempt.recipient = QStringLiteral("DANA");
+    EXPECT_EQ(HeadlessSchedule::pageLine(attempt),
+              QStringLiteral("2026-01-05 08:30:00 page 08:30 \"HI\" for DANA by WCTP to "
+                             "https://127.0.0.1:8443/wctp: sent"));
+    attempt.group = QStringLiteral("NIGHT SHIFT");
+    attempt.outcome = PageAttempt::Outcome::Missed;
+    attempt.date = QDate(2026, 1, 4);
+    attempt.detail = QStringLiteral("no schedule ran at its time");
+    EXPECT_EQ(HeadlessSchedule::pageLine(attempt),
+              QStringLiteral("2026-01-05 08:30:00 missed 08:30 \"HI\" for DANA in NIGHT SHIFT of "
+                             "2026-01-04: no schedule ran at its time"));
+}
+
 // Where the record of what was paged cannot be kept (a file stands where the
 // state folder should be), the schedule pages on, keeping the record in
 // memory, and says so in one line for the whole run.
@@ -235,4 +258,28 @@ TEST_F(HeadlessScheduleTest, TheWakeAlarmIsSetAMinuteBeforeTheNextPage) {
     settings.WakeForNextPage = false;
     waking.applySettings(settings);
     EXPECT_FALSE(alarm.armedAt().isValid());
+}
+
+// An item naming a group pages each member of the user's recipient book,
+// read from its file in the settings folder, in the group's order in one
+// tick, each page told with whom it was for.
+TEST_F(HeadlessScheduleTest, AnItemNamingAGroupPagesEachMemberOfTheUsersBook) {
+    TempFolders::writeFile(RecipientBook::userPath(), R"({
+        "recipients": [{"name": "DANA", "channel": "tone", "address": "ATDT5550001,,<M>"},
+                       {"name": "BEN", "channel": "tone", "address": "ATDT5550002,,<M>"}],
+        "groups": [{"name": "NIGHT SHIFT", "members": ["BEN", "DANA"]}]})");
+    DayFiles(folders.programFolder())
+        .AppendItem(QStringLiteral("Mondays.pdt"), QStringLiteral("08:30"), QStringLiteral("CHECK"),
+                    QStringLiteral("NIGHT SHIFT"));
+    schedule.start();
+    lines.clear();
+    clock.setTime(8, 30);
+    Timer1.tick();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral(
+        "2026-01-05 08:30:00 page 08:30 \"CHECK\" for BEN in NIGHT SHIFT through COM1")))
+        << lines.at(0).toStdString();
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral(
+        "2026-01-05 08:30:00 page 08:30 \"CHECK\" for DANA in NIGHT SHIFT through COM1")))
+        << lines.at(1).toStdString();
 }

@@ -247,3 +247,92 @@ TEST_F(DayFilesTest, LinksInTheFolderAreNeverWrittenThrough) {
     EXPECT_EQ(TempFolders::readFile(target), precious);
     EXPECT_TRUE(QFileInfo(path("Fridays.pdt")).isSymLink());
 }
+
+namespace {
+
+QByteArray item(const char* time, const char* message, const char* recipients) {
+    return RecordFormat::encode(QString::fromLatin1(time), QString::fromLatin1(message),
+                                QString::fromLatin1(recipients));
+}
+
+} // namespace
+
+// Records naming recipients, an empty third field, names nobody has and a
+// hand-made two-field record keep their bytes while other records are edited.
+TEST_F(DayFilesTest, RecordsOfEveryFormKeepTheirBytesThroughEditsOfOthers) {
+    const QByteArray two = record("07:00", "A");
+    const QByteArray emptyThird = "\"08:00\",\"X\",\"\"\r\n";
+    const QByteArray names = item("09:00", "B", "DANA;NIGHT SHIFT");
+    const QByteArray unknown = item("10:00", "C", "GHOST");
+    write("20260105.pdt", two + emptyThird + names + unknown + record("11:00", "D"));
+
+    files.RemoveItem(day, QStringLiteral("11:00"), QStringLiteral("D"));
+    EXPECT_EQ(read("20260105.pdt"), two + emptyThird + names + unknown);
+    files.ReplaceItem(day, QStringLiteral("07:00"), QStringLiteral("A"), QStringLiteral("07:30"),
+                      QStringLiteral("A2"));
+    EXPECT_EQ(read("20260105.pdt"), record("07:30", "A2") + emptyThird + names + unknown);
+    files.AppendItem(day, QStringLiteral("12:00"), QStringLiteral("E"), QStringLiteral("DANA"));
+    EXPECT_EQ(read("20260105.pdt"),
+              record("07:30", "A2") + emptyThird + names + unknown + item("12:00", "E", "DANA"));
+}
+
+// A file of two-field records, today's and older programs' files, is the
+// same bytes after another item is added, replaced or removed.
+TEST_F(DayFilesTest, AFileOfTwoFieldRecordsIsUnchangedByEditsOfAnotherItem) {
+    const QByteArray original =
+        record("07:00", "A") + record("08:30", "CALL HOME") + record("09:00", "B");
+    write("20260105.pdt", original + record("10:00", "OTHER"));
+    files.ReplaceItem(day, QStringLiteral("10:00"), QStringLiteral("OTHER"),
+                      QStringLiteral("10:30"), QStringLiteral("OTHER"));
+    EXPECT_EQ(read("20260105.pdt"), original + record("10:30", "OTHER"));
+    files.RemoveItem(day, QStringLiteral("10:30"), QStringLiteral("OTHER"));
+    EXPECT_EQ(read("20260105.pdt"), original);
+    files.AppendItem(day, QStringLiteral("11:00"), QStringLiteral("NEW"), QStringLiteral("DANA"));
+    files.RemoveItem(day, QStringLiteral("11:00"), QStringLiteral("NEW"),
+                     DayFiles::Unmatched::Rewrite, QStringLiteral("DANA"));
+    EXPECT_EQ(read("20260105.pdt"), original);
+}
+
+// Removing with recipients given takes only the records naming exactly
+// them (a record without names has none); without, the records of any.
+TEST_F(DayFilesTest, RemovingWithRecipientsGivenMatchesOnlyThatItem) {
+    const QByteArray plain = record("08:00", "X");
+    const QByteArray emptyThird = "\"08:00\",\"X\",\"\"\r\n";
+    const QByteArray dana = item("08:00", "X", "DANA");
+    const QByteArray both = item("08:00", "X", "DANA;BEN");
+    const struct {
+        const char* name;
+        std::optional<QString> recipients;
+        QByteArray left;
+    } cases[] = {
+        {"one name", QStringLiteral("DANA"), plain + emptyThird + both},
+        {"two names", QStringLiteral("DANA;BEN"), plain + emptyThird + dana},
+        {"nobody", QString(), dana + both},
+        {"a name no record has", QStringLiteral("BEN"), plain + emptyThird + dana + both},
+        {"any recipients", std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("20260105.pdt", plain + emptyThird + dana + both);
+        files.RemoveItem(day, QStringLiteral("08:00"), QStringLiteral("X"),
+                         DayFiles::Unmatched::Rewrite, c.recipients);
+        EXPECT_EQ(read("20260105.pdt"), c.left);
+    }
+}
+
+// A replaced record keeps its own names unless new ones are given; old
+// names given pick the record to replace.
+TEST_F(DayFilesTest, ReplacingKeepsEachRecordsRecipientsUnlessNewOnesAreGiven) {
+    const QString time = QStringLiteral("08:00"), message = QStringLiteral("X");
+    write("20260105.pdt", record("08:00", "X") + item("08:00", "X", "DANA"));
+    files.ReplaceItem(day, time, message, QStringLiteral("09:00"), QStringLiteral("Y"));
+    EXPECT_EQ(read("20260105.pdt"), record("09:00", "Y") + item("09:00", "Y", "DANA"));
+
+    files.ReplaceItem(day, QStringLiteral("09:00"), QStringLiteral("Y"), time, message,
+                      QStringLiteral("DANA"), QStringLiteral("BEN;NIGHT SHIFT"));
+    EXPECT_EQ(read("20260105.pdt"), record("09:00", "Y") + item("08:00", "X", "BEN;NIGHT SHIFT"));
+
+    // New names of nobody make it the default recipient's two-field record again.
+    files.ReplaceItem(day, time, message, time, message, std::nullopt, QString());
+    EXPECT_EQ(read("20260105.pdt"), record("09:00", "Y") + record("08:00", "X"));
+}

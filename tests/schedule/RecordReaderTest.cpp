@@ -151,3 +151,103 @@ TEST(RecordReader, MissingFileHasNoRecordsAndLargeFilesReadToTheEnd) {
     TempFolders::writeFile(path, big);
     EXPECT_EQ(readAll(RecordReader(path)).size(), 30000);
 }
+
+// An item as its texts, for the failures' messages.
+void PrintTo(const RecordReader::Item& item, std::ostream* out) {
+    *out << '"' << item.time.toStdString() << "\",\"" << item.message.toStdString() << '"';
+    if (item.recipients)
+        *out << ",\"" << item.recipients->toStdString() << '"';
+}
+
+namespace {
+
+using Items = QList<RecordReader::Item>;
+
+Items readItems(const QByteArray& bytes) {
+    RecordReader reader = RecordReader::fromBytes(bytes);
+    Items items;
+    while (!reader.atEnd()) {
+        const auto item = reader.readItem();
+        if (!item)
+            break;
+        items.append(*item);
+    }
+    return items;
+}
+
+RecordReader::Item item(const char* time, const char* message,
+                        std::optional<const char*> recipients = std::nullopt) {
+    return {QString::fromLatin1(time), QString::fromLatin1(message),
+            recipients ? std::optional<QString>(QString::fromLatin1(*recipients)) : std::nullopt};
+}
+
+} // namespace
+
+// An item's record: two fields for the default recipient, or a third one
+// with the names of its recipients, written and read back byte for byte.
+TEST(RecordFormat, WritesAnItemsThirdFieldOnlyWhenItHasOne) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        std::optional<QString> third;
+    } cases[] = {
+        {"two fields", "\"08:00\",\"CHECK\"\r\n", std::nullopt},
+        {"three fields", "\"08:00\",\"CHECK\",\"DANA\"\r\n", QStringLiteral("DANA")},
+        {"an empty third field", "\"08:00\",\"CHECK\",\"\"\r\n", QString()},
+        {"names with ';' and blanks", "\"08:00\",\"CHECK\",\"DANA;NIGHT SHIFT\"\r\n",
+         QStringLiteral("DANA;NIGHT SHIFT")},
+        {"names nobody has", "\"08:00\",\"CHECK\",\"GHOST;NOBODY\"\r\n",
+         QStringLiteral("GHOST;NOBODY")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RecordFormat::encode(QStringLiteral("08:00"), QStringLiteral("CHECK"), c.third),
+                  c.bytes);
+        const Items read = readItems(c.bytes);
+        ASSERT_EQ(read.size(), 1);
+        EXPECT_EQ(read.first().recipients, c.third);
+        // The two-field reading of today's program sees the same item.
+        EXPECT_EQ(readAll(c.bytes), (Records{rec("08:00", "CHECK")}));
+    }
+    // An item for the default recipient keeps the two-field record.
+    EXPECT_EQ(RecordFormat::encodeItem(QStringLiteral("08:00"), QStringLiteral("CHECK"), {}),
+              "\"08:00\",\"CHECK\"\r\n");
+    EXPECT_EQ(RecordFormat::encodeItem(QStringLiteral("08:00"), QStringLiteral("CHECK"),
+                                       QStringLiteral("DANA")),
+              "\"08:00\",\"CHECK\",\"DANA\"\r\n");
+}
+
+// Hand-made and damaged third fields read by the rules of the other two; a
+// record the file ends inside of, also inside its names, is cut off: an
+// item meant for someone never pages the default recipient instead.
+TEST(RecordReader, ReadsTheThirdFieldOfHandMadeAndDamagedRecords) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        Items expected;
+    } cases[] = {
+        {"blanks before the third field", "\"1\",\"A\",  \"DANA\"\r\n", {item("1", "A", "DANA")}},
+        {"a third field without quotes",
+         "\"1\",\"A\",DANA;NIGHT SHIFT \r\n",
+         {item("1", "A", "DANA;NIGHT SHIFT")}},
+        {"a comma inside the quoted names",
+         "\"1\",\"A\",\"DANA,BEN\"\r\n",
+         {item("1", "A", "DANA,BEN")}},
+        {"a fourth field ignored", "\"1\",\"A\",\"DANA\",\"X\"\r\n", {item("1", "A", "DANA")}},
+        {"a line ending after the third comma",
+         "\"1\",\"A\",\r\n\"2\",\"B\"\r\n",
+         {item("1", "A", ""), item("2", "B")}},
+        {"no final line end",
+         "\"1\",\"A\"\r\n\"2\",\"B\",\"DANA\"",
+         {item("1", "A"), item("2", "B", "DANA")}},
+        {"cut off inside the quoted names", "\"1\",\"A\"\r\n\"2\",\"B\",\"DAN", {item("1", "A")}},
+        {"cut off after the third comma", "\"1\",\"A\"\r\n\"2\",\"B\",", {item("1", "A")}},
+        {"cut off after the third comma and blanks",
+         "\"1\",\"A\"\r\n\"2\",\"B\", ",
+         {item("1", "A")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readItems(c.bytes), c.expected);
+    }
+}
