@@ -80,10 +80,14 @@ void frmImport::showPlan() {
         lsvAdded->addTopLevelItem(
             new QTreeWidgetItem({addition.fileName, addition.time, addition.message}));
     lsvSkipped->clear();
-    for (const CalendarImport::Skip& skip : m_plan.skipped) {
-        auto* row = new QTreeWidgetItem({skip.summary, skip.start, skip.reason});
-        row->setToolTip(2, skip.reason); // a long reason, whole
-        lsvSkipped->addTopLevelItem(row);
+    // Attendees left out of an event that is added are listed with the
+    // events skipped, so nobody expects a page the item will not send.
+    for (const QList<CalendarImport::Skip>* skips : {&m_plan.skipped, &m_plan.skippedAttendees}) {
+        for (const CalendarImport::Skip& skip : *skips) {
+            auto* row = new QTreeWidgetItem({skip.summary, skip.start, skip.reason});
+            row->setToolTip(2, skip.reason); // a long reason, whole
+            lsvSkipped->addTopLevelItem(row);
+        }
     }
     for (QTreeWidget* tree : {lsvAdded, lsvSkipped}) {
         for (int column = 0; column + 1 < tree->columnCount(); ++column)

@@ -95,7 +95,8 @@ TEST_F(DesktopCalendarFiles, ImportShowsWhatItAddsAndSkipsBeforeWritingAndThenLi
         picked.importFile,
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Hand//Made//EN\r\n"
         "BEGIN:VEVENT\r\nUID:1@hand\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:on call\r\n"
-        "DTSTART:20260105T090000\r\nRRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\n"
+        "DTSTART:20260105T090000\r\nRRULE:FREQ=WEEKLY\r\n"
+        "ATTENDEE;CN=NOBODY:mailto:nobody@example.org\r\nEND:VEVENT\r\n"
         "BEGIN:VEVENT\r\nUID:2@hand\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Caf\xc3\xa9\r\n"
         "DTSTART:20260105T120000\r\nEND:VEVENT\r\n"
         "BEGIN:VEVENT\r\nUID:3@hand\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:FORTNIGHT\r\n"
@@ -112,10 +113,13 @@ TEST_F(DesktopCalendarFiles, ImportShowsWhatItAddsAndSkipsBeforeWritingAndThenLi
     trigger("mnuImport");
     EXPECT_EQ(preview, QStringLiteral("frmImport"));
     EXPECT_EQ(added, QStringList({"Mondays.pdt | 09:00 | ON CALL"}));
-    ASSERT_EQ(skipped.size(), 2);
+    ASSERT_EQ(skipped.size(), 3);
     EXPECT_TRUE(
         skipped.at(0).startsWith(QStringLiteral("Caf\u00e9 | 2026-01-05 12:00 | \"\u00e9\"")));
     EXPECT_TRUE(skipped.at(1).contains(QStringLiteral("every 2 weeks")));
+    // An attendee who is nobody the program knows is named, the item still added.
+    EXPECT_TRUE(skipped.at(2).startsWith(QStringLiteral("on call | ")));
+    EXPECT_TRUE(skipped.at(2).contains(QStringLiteral("NOBODY")));
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Mondays.pdt"))));
 
