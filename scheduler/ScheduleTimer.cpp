@@ -86,29 +86,38 @@ void ScheduleTimer::Timer1_Timer() {
     }
     lookedAt(m_clock.now());
 
-    // Items caught up come first, one page a tick, oldest first.
-    if (!m_overdue.isEmpty()) {
-        pageOverdue();
-        return;
-    }
-    passStaleRows();
-    if (!pagePendingRow())
-        pageRetry();
+    // A backlog drains at the channel's speed: while more is due, each page
+    // follows the one before at once instead of at the next tick. A refused
+    // page, a schedule stopped meanwhile or a new day waits for the next tick.
+    while (pageNext() == Step::Paged && running() && holdsToday() &&
+           (!m_overdue.isEmpty() || pendingDue()))
+        lookedAt(m_clock.now());
 }
 
-bool ScheduleTimer::pagePendingRow() {
+ScheduleTimer::Step ScheduleTimer::pageNext() {
+    // Items caught up come first, oldest first.
+    if (!m_overdue.isEmpty())
+        return pageOverdue() ? Step::Paged : Step::Refused;
+    passStaleRows();
+    const Step step = pagePendingRow();
+    if (step == Step::Nothing)
+        pageRetry(); // only when no item is due
+    return step;
+}
+
+ScheduleTimer::Step ScheduleTimer::pagePendingRow() {
     if (m_cursor.PendingIndex <= 0)
-        return false;
+        return Step::Nothing;
     const std::optional<int> time = timeOfDay(m_cursor.PendingTime);
     if (time) {
         const int now = m_clock.timeOfDaySeconds();
         if (*time > now)
-            return false;
+            return Step::Nothing;
         const QDate date = m_window.calendarValue(); // the page is kept under the list's date
         const QList<PageTarget> left = targetsLeft(m_cursor.PendingIndex);
         if (left.isEmpty()) {
             advance(); // caught up meanwhile: done with
-            return true;
+            return Step::Paged;
         }
         // Should the program end during the page, its next start finds the
         // item not looked at yet and catches it up.
@@ -121,12 +130,12 @@ bool ScheduleTimer::pagePendingRow() {
         // the modem: the row stays pending and is paged at a later tick.
         if (pageTargets(date, pendingTime, pendingMessage, now - *time, left) ==
             PageAttempt::Outcome::Busy)
-            return true;
+            return Step::Refused;
         // Done with, whatever the outcomes: no placing of the cursor pages it again.
         lookedAt(m_clock.now());
     }
     advance();
-    return true;
+    return Step::Paged;
 }
 
 void ScheduleTimer::pageRetry() {

@@ -21,8 +21,11 @@ struct PendingCursor;
 
 // The schedule: while the main window is hidden, Timer1 ticks once a second
 // and pages the day-list row the pending cursor stands on once its time of
-// day has come, then moves the cursor to the next row. The tick also notices
-// a new day and reloads the day list for it.
+// day has come, then moves the cursor to the next row. When several items
+// are due at once (a minute full of items, items caught up) they are paged
+// one after the other in the same tick, as fast as the channel takes them,
+// in the list's order, so an item due meanwhile takes its place in time. The
+// tick also notices a new day and reloads the day list for it.
 //
 // The day list holds today's rows in time order whenever the timer runs
 // (every way to hide the window sets the calendar to today first). A row
@@ -201,8 +204,14 @@ private:
     bool pageOverdue();
     // Passes over pending rows later than the limit, reporting them missed.
     void passStaleRows();
-    // Pages the pending row when its time has come; false when it has not.
-    bool pagePendingRow();
+    // What one step of a tick did: paged (or passed over) an item, found a
+    // page refused (another one was under way, or the schedule stopped), or
+    // found nothing due.
+    enum class Step { Paged, Refused, Nothing };
+    // Pages what is due first: an item caught up, the pending row, or else a retry.
+    Step pageNext();
+    // Pages the pending row when its time has come.
+    Step pagePendingRow();
     // Tries again the page whose retry is due first, if any.
     void pageRetry();
     // Sends a scheduled page to `target`, the timer off meanwhile; Busy when refused.

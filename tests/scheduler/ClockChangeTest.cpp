@@ -275,7 +275,7 @@ const Case Cases[] = {
       {Step::RunTo, "2026-03-10T07:01:00"},
       {Step::SetClock, "2026-03-10T15:00:00"},
       {Step::RunTo, "2026-03-10T15:30:00"}},
-     {{"A", "2026-03-10T15:00:01", 27001}, {"C", "2026-03-10T15:00:02", 602}}},
+     {{"A", "2026-03-10T15:00:01", 27001}, {"C", "2026-03-10T15:00:01", 601}}},
     {"asleep over midnight: the rest of the evening is missed, the morning paged",
      true,
      {{Tenth, {{"23:00", "EVENING"}}}, {Eleventh, {{"06:50", "MORNING"}, {"09:00", "LATER"}}}},

@@ -112,6 +112,8 @@ protected:
     PageAttempt::Outcome send(const QString& message, const PageRequest& request) {
         pages.append({message, request.target.name, request.target.group, ticks, request.attempt,
                       request.target.unknown});
+        began.append(clock.timeOfDaySeconds());
+        clock.advance(pageSeconds);
         if (request.target.unknown)
             return PageAttempt::Outcome::BadSetting; // as the delivery refuses it
         if (killAt == pages.size())
@@ -160,6 +162,8 @@ protected:
     qsizetype stopAt = 0; // the page during which the schedule is stopped (the window shown)
     int lateLimit = 0;
     int retries = 0;
+    int pageSeconds = 0; // how long each page takes
+    QList<int> began;    // the time of day each page began
     int ticks = 0;
     QList<GroupPage> pages;
     QList<ScheduleTimer::Missed> missed;
@@ -269,7 +273,7 @@ TEST_F(GroupPagesTest, EqualItemsInTwoDayFilesPageEachTarget) {
     start();
     runUntil(QTime(8, 1));
     EXPECT_EQ(pages, (QList<GroupPage>{to("ANN", "", 3600), to("BEN", "", 3600),
-                                       to("ANN", "", 3601), to("BEN", "", 3601)}));
+                                       to("ANN", "", 3600), to("BEN", "", 3600)}));
 }
 
 // An item whose time passed while no schedule ran is missed once per
@@ -427,3 +431,29 @@ TEST(GroupMissedNotice, CountsItemsNotTheirPages) {
 }
 
 } // namespace
+
+// A minute full of items drains at the channel's speed, not a tick a page:
+// with a page taking a second and a late limit of two minutes, a hundred
+// items due at once all go, in the list's order, none missed, and the item
+// due two minutes later is paged at its minute, after them.
+TEST_F(GroupPagesTest, ABacklogDrainsAtTheChannelsSpeedAndALaterItemKeepsItsTime) {
+    end();
+    QList<QStringList> records;
+    for (int n = 1; n <= 100; ++n)
+        records.append({QStringLiteral("08:00"), QStringLiteral("ITEM %1").arg(n)});
+    records.append({QStringLiteral("08:02"), QStringLiteral("NEXT")});
+    writeDayFile(ScheduleKind::Once, records);
+    lateLimit = 120;
+    pageSeconds = 1;
+    start();
+    runUntil(QTime(8, 5));
+
+    EXPECT_TRUE(missed.isEmpty());
+    ASSERT_EQ(pages.size(), 101);
+    for (int n = 1; n <= 100; ++n)
+        EXPECT_EQ(pages.at(n - 1).message, QStringLiteral("ITEM %1").arg(n));
+    EXPECT_EQ(pages.at(99).tick, 3600);     // all within the tick of 08:00,
+    EXPECT_EQ(began.at(99), 8 * 3600 + 99); // each right after the one before
+    EXPECT_EQ(pages.last().message, QStringLiteral("NEXT"));
+    EXPECT_EQ(began.last(), 8 * 3600 + 120); // 08:02, its own minute
+}

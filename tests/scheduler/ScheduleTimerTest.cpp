@@ -228,29 +228,31 @@ TEST_F(ScheduleTimerTest, MinimiseTenSecondsIntoAnItemsMinuteSkipsIt) {
 
 // Each page switches the timer off while it is sent and on again after it;
 // the next of three items at the same time waits for the next tick.
-TEST_F(ScheduleTimerTest, ThreeItemsAtTheSameTimeArePagedOnThreeTicksEachAfterTheOneBefore) {
+// Items due together are paged one right after the other, as fast as the
+// channel takes them, not a tick apart.
+TEST_F(ScheduleTimerTest, ThreeItemsAtTheSameTimeArePagedEachRightAfterTheOneBefore) {
     items[Monday] = {{"09:00", "ONE"}, {"09:00", "TWO"}, {"09:00", "THREE"}, {"09:30", "LATER"}};
     pageSeconds = 20;
     minimiseAt(QTime(8, 59, 58));
     runUntil(QTime(9, 5));
 
     EXPECT_EQ(pages, (QList<Page>{page("ONE", Monday, QTime(9, 0, 0)),
-                                  page("TWO", Monday, QTime(9, 0, 21)),
-                                  page("THREE", Monday, QTime(9, 0, 42))}));
+                                  page("TWO", Monday, QTime(9, 0, 20)),
+                                  page("THREE", Monday, QTime(9, 0, 40))}));
     EXPECT_TRUE(Timer1.Enabled());
     EXPECT_EQ(cursor.PendingIndex, 4);
     EXPECT_EQ(cursor.PendingMessage, "LATER");
 }
 
-// An item whose time passed while an earlier page was being sent is paged at
-// the next tick; a failed page (the dialogue still ends) is not repeated.
-TEST_F(ScheduleTimerTest, AnItemThatPassedDuringALongPageIsPagedAtTheNextTick) {
+// An item whose time passed while an earlier page was being sent is paged as
+// soon as that page ends; a failed page (the dialogue still ends) is not repeated.
+TEST_F(ScheduleTimerTest, AnItemThatPassedDuringALongPageIsPagedAsItEnds) {
     items[Monday] = {{"09:00", "LONG"}, {"09:01", "SHORT"}};
     pageSeconds = 90;
     minimiseAt(QTime(8, 59, 59));
     runUntil(QTime(9, 10));
     EXPECT_EQ(pages, (QList<Page>{page("LONG", Monday, QTime(9, 0, 0)),
-                                  page("SHORT", Monday, QTime(9, 1, 31))}));
+                                  page("SHORT", Monday, QTime(9, 1, 30))}));
 }
 
 TEST_F(ScheduleTimerTest, TheLastItemOfTheDayLeavesTheCursorAtZeroUntilTheRollOver) {
@@ -318,8 +320,7 @@ TEST_F(ScheduleTimerTest, ARollOverOntoAnEmptyDayKeepsRescanFromStartForTheNextM
 
 // A computer that sleeps over several days: the first tick goes to today,
 // not to the day after the old date, and goes on as at midnight: the first
-// item at once, the next passed ones one tick after another, later ones at
-// their time.
+// item at once, the next passed ones right after it, later ones at their time.
 TEST_F(ScheduleTimerTest, AWakeAfterSeveralDaysGoesToTodayAndProceedsAsAtMidnight) {
     const QDate thursday = Monday.addDays(3);
     items[Monday.addDays(1)] = {{"08:00", "TUESDAY"}};
@@ -331,7 +332,7 @@ TEST_F(ScheduleTimerTest, AWakeAfterSeveralDaysGoesToTodayAndProceedsAsAtMidnigh
     EXPECT_EQ(calendar, thursday);
     runUntil(QTime(12, 0));
     EXPECT_EQ(pages, (QList<Page>{page("FIRST", thursday, QTime(10, 0)),
-                                  page("SECOND", thursday, QTime(10, 0, 1)),
+                                  page("SECOND", thursday, QTime(10, 0)),
                                   page("THIRD", thursday, QTime(11, 0))}));
 }
 
@@ -598,12 +599,12 @@ TEST_F(ScheduleTimerTest, EqualItemsOfTwoFilesAreEachTriedAgainOnTheirOwn) {
     const Case cases[] = {
         {"the server down all along: three tries each, five minutes apart",
          QList<Outcome>(8, Outcome::NoConnection),
-         {QTime(12, 0), QTime(12, 0, 1), QTime(12, 5), QTime(12, 5, 1), QTime(12, 10),
+         {QTime(12, 0), QTime(12, 0), QTime(12, 5), QTime(12, 5, 1), QTime(12, 10),
           QTime(12, 10, 1)},
          {1, 1, 2, 2, 3, 3}},
         {"the server back for the first retries: one retry each",
          {Outcome::NoConnection, Outcome::NoConnection},
-         {QTime(12, 0), QTime(12, 0, 1), QTime(12, 5), QTime(12, 5, 1)},
+         {QTime(12, 0), QTime(12, 0), QTime(12, 5), QTime(12, 5, 1)},
          {1, 1, 2, 2}},
     };
     QDate day = Monday;
