@@ -157,7 +157,8 @@ TEST(frmRecipients, AddingARecipientWritesTheBookAndListsIt) {
     });
     world.child<QPushButton>("cmdAddRecipient")->click();
     EXPECT_TRUE(world.boxes.shown().isEmpty());
-    const Recipient* added = world.book().recipient(QStringLiteral("DANA SMITH"));
+    const RecipientBook written = world.book(); // the pointer below points into it
+    const Recipient* added = written.recipient(QStringLiteral("DANA SMITH"));
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(*added, (Recipient{QStringLiteral("DANA SMITH"), DeliveryChannel::Sms,
                                  QStringLiteral("+15550100"), 0}));
@@ -248,7 +249,8 @@ TEST(frmRecipients, AGroupIsWrittenWithItsMembersInOrder) {
     in<QPushButton>(add, "cmdUp")->click();
     in<QPushButton>(add, "cmdOK")->click();
     EXPECT_TRUE(world.boxes.shown().isEmpty());
-    const RecipientGroup* written = world.book().group(QStringLiteral("DAY SHIFT"));
+    const RecipientBook kept = world.book(); // the pointer below points into it
+    const RecipientGroup* written = kept.group(QStringLiteral("DAY SHIFT"));
     ASSERT_NE(written, nullptr);
     EXPECT_EQ(written->members, (QStringList{"NIGHT SHIFT", "TONY", "ANN"}));
 }
