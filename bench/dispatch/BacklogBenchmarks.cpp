@@ -64,6 +64,8 @@ void runBacklog(benchmark::State& state, PageDelivery& delivery, int items, int 
         int missed = 0;
         double pageWall = 0;
         double laterLate = -1;
+        double drained = -1; // from 12:00 to the end of the backlog's last page
+        const QString lastItem = QStringLiteral("ITEM %1").arg(items);
         // The schedule's clock moves as the real one does while the schedule
         // works; an idle tick (below) moves it a second and takes no real time.
         auto last = std::chrono::steady_clock::now();
@@ -90,6 +92,8 @@ void runBacklog(benchmark::State& state, PageDelivery& delivery, int items, int 
                     const PageAttempt attempt = delivery.SendPage(message, request);
                     pageWall += secondsSince(start);
                     keepUp();
+                    if (message == lastItem)
+                        drained = clock.secondsWithFractions() - Due;
                     sent += attempt.failed() ? 0 : 1;
                     return attempt.outcome;
                 },
@@ -112,7 +116,7 @@ void runBacklog(benchmark::State& state, PageDelivery& delivery, int items, int 
         state.counters["sent"] = sent;
         state.counters["missed"] = missed;
         state.counters["pages_s"] = pageWall;
-        state.counters["drain_s"] = clock.secondsWithFractions() - Due; // by now, with idle ticks
+        state.counters["drain_s"] = drained;
         state.counters["per_page_ms"] = sent > 0 ? 1000 * pageWall / sent : 0;
         state.counters["alone_ms"] = 1000 * alone;
         state.counters["later_late_s"] = laterLate;
