@@ -60,14 +60,16 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The first line is the synopsis; CPack indents the lines after it.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "pager scheduler: pages by modem, TAP, SMS, WCTP or SNPP
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "pager scheduler: pages by modem, TAP, SMS, WCTP, SNPP or e-mail
 Tamsel Quorvane keeps short text messages on a month calendar, each with a
 time of day and a recurrence (once, weekly, monthly or yearly). It lives as
 an icon in the system tray and pages each item at its time: as pager key
 codes dialled through a voice modem (tone dialing), as text to the paging
 carrier's terminal dialled with a data modem (TAP), as a text message
 through a mobile modem (SMS), or over the internet to the carrier's server
-(WCTP over HTTPS, or SNPP).
+(WCTP over HTTPS, or SNPP), or as e-mail to the carrier's gateway
+through the mail system. Items may name recipients and groups of them,
+each reached through a channel of its own.
 .
 Items can be imported from and exported to iCalendar files. A command line
 edits them and every setting from scripts, and a systemd user unit runs the
