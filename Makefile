@@ -4,7 +4,7 @@
 #   make package  builds the Debian package build/release/tamsel-quorvane_<version>_amd64.deb
 
 DEBIAN_PACKAGES := cmake ninja-build g++ lld pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-                   libbenchmark-dev clang-format libglib2.0-bin faketime openssl libical-dev python3-icalendar \
+                   libbenchmark-dev clang-format libglib2.0-bin faketime openssl libical-dev libsystemd-dev python3-icalendar \
                    xvfb trayer xdotool x11-utils imagemagick desktop-file-utils python3 dbus-daemon python3-dbusmock \
                    dpkg-dev file appstream man-db systemd dbus-bin msmtp python3-aiosmtpd
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
