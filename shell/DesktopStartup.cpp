@@ -4,6 +4,7 @@
 #include "shell/DesktopStartup.h"
 
 #include "ProgramIdentity.h"
+#include "platform/ProgramFiles.h"
 #include "platform/QtTimer.h"
 #include "platform/SessionBus.h"
 #include "platform/SingleInstance.h"
@@ -110,7 +111,7 @@ int DesktopStartup::run(int argc, char** argv) {
                                          tray,
                                          dialogs,
                                          programFolder,
-                                         QCoreApplication::applicationFilePath(),
+                                         ProgramFiles::commandPath(),
                                          helpFile,
                                          &SystemTray::available,
                                          nullptr,
