@@ -9,11 +9,12 @@
 // The build tree lays them out as an installation does.
 namespace ProgramFiles {
 
-// The command users start, also as seen from the desktop front end: what the
-// autostart entry names, and beside which the delivered data lies.
+// The command users start, also as seen from the desktop front end: beside
+// it lies the delivered data.
 QString commandPath();
 
-// The desktop front end beside the command.
+// The desktop front end beside the command: what the autostart entry names,
+// so that a start at login goes straight to the desktop.
 QString desktopPath();
 
 // Replaces this process with the desktop front end, with the same arguments

@@ -4,7 +4,6 @@
 #include "shell/DesktopStartup.h"
 
 #include "ProgramIdentity.h"
-#include "platform/ProgramFiles.h"
 #include "platform/QtTimer.h"
 #include "platform/SessionBus.h"
 #include "platform/SingleInstance.h"
@@ -111,7 +110,7 @@ int DesktopStartup::run(int argc, char** argv) {
                                          tray,
                                          dialogs,
                                          programFolder,
-                                         ProgramFiles::commandPath(),
+                                         QCoreApplication::applicationFilePath(),
                                          helpFile,
                                          &SystemTray::available,
                                          nullptr,
