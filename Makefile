@@ -4,7 +4,7 @@
 #   make package  builds the Debian package build/release/tamsel-quorvane_<version>_amd64.deb
 
 DEBIAN_PACKAGES := cmake ninja-build g++ lld pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-                   libbenchmark-dev clang-format libglib2.0-bin faketime openssl libical-dev python3-icalendar \
+                   libbenchmark-dev clang-format libglib2.0-bin faketime openssl libical-dev libsystemd-dev python3-icalendar \
                    xvfb trayer xdotool x11-utils imagemagick desktop-file-utils python3 dbus-daemon python3-dbusmock \
                    dpkg-dev file appstream man-db systemd dbus-bin msmtp python3-aiosmtpd
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
@@ -61,8 +61,14 @@ run: deps
 package: build
 	cd build/release && cpack -G DEB
 
+# Every benchmark program, then one table of the figures beside their floors
+# (bench/figures.py); a benchmark's "figure:" lines join the table.
 bench: build
-	@for b in build/release/bench/*/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
+	@: > build/release/bench-output.txt
+	@for b in build/release/bench/*/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then \
+		{ "$$b"; echo $$? > build/release/bench-status; } | tee -a build/release/bench-output.txt; \
+		[ "$$(cat build/release/bench-status)" = 0 ] || exit 1; fi; done
+	@/usr/bin/python3 bench/figures.py --build-dir build/release --figure-lines build/release/bench-output.txt
 
 format:
 	find platform schedule icalendar settings dispatch runtime scheduler calendar resources editors cli headless shell program \

@@ -282,6 +282,14 @@ QString write(const CommandTable& table, const QString& version) {
                                   "schedule and the page log. Installed elsewhere, it is "
                                   "share/%1/help/ beside the program's bin/ folder.")
                        .arg(Name));
+    page += tagged(
+        italic(
+            QStringLiteral("/usr/libexec/%1/%2").arg(Name, ProgramIdentity::DesktopExecutableName)),
+        QStringLiteral("The desktop program, which %1 becomes when started without "
+                       "options; the commands and --headless load nothing of it. "
+                       "Installed elsewhere, it is libexec/%1/ beside the program's "
+                       "bin/ folder.")
+            .arg(Name));
     page += tagged(italic(QStringLiteral("/usr/lib/systemd/user/%1-headless.service").arg(Name)),
                    QStringLiteral("The user service that runs --headless."));
     page += tagged(italic(QStringLiteral("/dev/ttyS0")) + QStringLiteral(", ") +

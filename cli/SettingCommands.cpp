@@ -3,6 +3,7 @@
 #include "cli/CommandFamily.h"
 #include "cli/CommandRuntime.h"
 
+#include "platform/ProgramFiles.h"
 #include "platform/TerminalOutput.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingStorage.h"
@@ -89,8 +90,10 @@ struct SettingFamily::SettingAccess {
 
     SettingAccess(const SettingFamily& family, Access access)
         : command(family.m_env, access), storage(command.runtime.settingStorage()) {
-        // "Launch with Window" starts this program file.
-        command.settings.ExePath = QCoreApplication::applicationFilePath();
+        // "Launch with Window" starts the desktop front end itself, as the
+        // desktop program's own Setting dialog writes it: a start at login
+        // does not load the command's libraries first.
+        command.settings.ExePath = ProgramFiles::desktopPath();
     }
 
     CommandRuntime command;

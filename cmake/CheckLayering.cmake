@@ -16,7 +16,7 @@
 # - a header of the source tree is included other than by its path from the
 #   repository root ("schedule/RowList.h"; only generated headers go bare);
 # - anything outside platform/ (and the developer tools) includes the POSIX
-#   or D-Bus headers that platform/ exists to hide;
+#   or D-Bus headers (Qt's or libsystemd's) that platform/ exists to hide;
 # - the README's picture of the dependencies differs from the build's links.
 
 cmake_minimum_required(VERSION 3.25)
@@ -24,7 +24,7 @@ include(${LINK_GRAPH})
 include(${CMAKE_CURRENT_LIST_DIR}/SourceFolders.cmake)
 tq_collect_sources(sources ${SOURCE_DIR} RELATIVE)
 
-set(posix_headers "unistd|fcntl|termios|poll|signal|pwd|pty|sys/[a-z_]+")
+set(posix_headers "unistd|fcntl|termios|poll|signal|pwd|pty|sys/[a-z_]+|systemd/sd-[a-z-]+")
 set(violations "")
 
 # Who owns and who compiles each source; which library provides each

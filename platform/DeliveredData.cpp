@@ -1,6 +1,7 @@
 #include "platform/DeliveredData.h"
 
 #include "ProgramIdentity.h"
+#include "platform/ProgramFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +12,8 @@ namespace DeliveredData {
 QStringList folders() {
     QStringList result;
     if (QCoreApplication::instance()) {
-        result.append(QDir::cleanPath(QCoreApplication::applicationDirPath() +
+        // Beside the command, also for the desktop front end in its own folder.
+        result.append(QDir::cleanPath(QFileInfo(ProgramFiles::commandPath()).path() +
                                       QStringLiteral("/../share/") + ProgramIdentity::FolderName));
     }
     if (!result.contains(ProgramIdentity::DataInstallDir))

@@ -1,19 +1,43 @@
 #include "platform/SleepGuard.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusUnixFileDescriptor>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdint>
 #include <fcntl.h>
+#include <systemd/sd-bus.h>
 #include <unistd.h>
 #include <utility>
 
 namespace {
 
-const QString Service = QStringLiteral("org.freedesktop.login1");
-const QString Path = QStringLiteral("/org/freedesktop/login1");
-const QString Manager = QStringLiteral("org.freedesktop.login1.Manager");
-constexpr int CallTimeoutMs = 2000; // a login manager that hangs must not hold up a page
+const char* const Service = "org.freedesktop.login1";
+const char* const Path = "/org/freedesktop/login1";
+const char* const Manager = "org.freedesktop.login1.Manager";
+constexpr uint64_t CallTimeoutUs =
+    2000 * 1000; // a login manager that hangs must not hold up a page
+
+// Whether the bus has a login manager on it now (as the bus itself tells).
+bool loginManagerPresent(sd_bus* bus) {
+    sd_bus_error error{}; // empty, as SD_BUS_ERROR_NULL
+    sd_bus_message* reply = nullptr;
+    int present = 0;
+    if (sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus", "NameHasOwner", &error, &reply, "s",
+                           Service) >= 0 &&
+        sd_bus_message_read(reply, "b", &present) < 0)
+        present = 0;
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&error);
+    return present != 0;
+}
+
+// The login manager tells that the computer goes to sleep (true) or has woken (false).
+int prepareForSleep(sd_bus_message* message, void* guard, sd_bus_error*) {
+    int sleeping = 1;
+    if (sd_bus_message_read(message, "b", &sleeping) >= 0 && !sleeping)
+        Q_EMIT static_cast<SleepGuard*>(guard)->resumed();
+    return 0;
+}
 
 } // namespace
 
@@ -36,33 +60,60 @@ SleepGuard::Hold::~Hold() {
 
 LoginManagerSleepGuard::LoginManagerSleepGuard(QString who, QObject* parent)
     : SleepGuard(parent), m_who(std::move(who)) {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected()) {
+    if (sd_bus_open_system(&m_bus) < 0) {
+        m_bus = nullptr;
         m_unavailable = QStringLiteral("no system bus");
         return;
     }
-    if (!bus.interface()->isServiceRegistered(Service)) {
+    if (!loginManagerPresent(m_bus)) {
+        closeBus();
         m_unavailable = QStringLiteral("no login manager on the system bus");
         return;
     }
-    bus.connect(Service, Path, Manager, QStringLiteral("PrepareForSleep"), this,
-                SLOT(prepareForSleep(bool)));
+    if (sd_bus_match_signal(m_bus, &m_wakeMatch, Service, Path, Manager, "PrepareForSleep",
+                            &prepareForSleep, static_cast<SleepGuard*>(this)) < 0)
+        m_wakeMatch = nullptr; // the lock still works; a wake is noticed at the next tick
+    m_busReadable = new QSocketNotifier(sd_bus_get_fd(m_bus), QSocketNotifier::Read, this);
+    connect(m_busReadable, &QSocketNotifier::activated, this, &LoginManagerSleepGuard::processBus);
+    // The calls above may have read a signal ahead of their replies.
+    QTimer::singleShot(0, this, &LoginManagerSleepGuard::processBus);
+}
+
+LoginManagerSleepGuard::~LoginManagerSleepGuard() {
+    closeBus();
+}
+
+void LoginManagerSleepGuard::closeBus() {
+    delete m_busReadable;
+    m_busReadable = nullptr;
+    m_wakeMatch = sd_bus_slot_unref(m_wakeMatch);
+    m_bus = sd_bus_flush_close_unref(m_bus);
 }
 
 SleepGuard::Hold LoginManagerSleepGuard::holdOffSleep(const QString& why) {
-    if (!available())
+    if (!available() || !m_bus)
         return {};
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(Service, Path, Manager, QStringLiteral("Inhibit"));
-    call << QStringLiteral("sleep") << m_who << why << QStringLiteral("block");
-    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, CallTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return {};
-    const auto descriptor = reply.arguments().constFirst().value<QDBusUnixFileDescriptor>();
-    if (!descriptor.isValid())
-        return {};
-    // Our own copy: the reply's goes with it. Not inherited by programs we start.
-    return Hold(::fcntl(descriptor.fileDescriptor(), F_DUPFD_CLOEXEC, 0));
+    sd_bus_message* call = nullptr;
+    sd_bus_message* reply = nullptr;
+    sd_bus_error error{}; // empty, as SD_BUS_ERROR_NULL
+    int descriptor = -1;
+    const QByteArray whoText = m_who.toUtf8();
+    const QByteArray whyText = why.toUtf8();
+    if (sd_bus_message_new_method_call(m_bus, &call, Service, Path, Manager, "Inhibit") >= 0 &&
+        sd_bus_message_append(call, "ssss", "sleep", whoText.constData(), whyText.constData(),
+                              "block") >= 0 &&
+        sd_bus_call(m_bus, call, CallTimeoutUs, &error, &reply) >= 0 &&
+        sd_bus_message_read(reply, "h", &descriptor) >= 0 && descriptor >= 0) {
+        // Our own copy: the reply's goes with it. Not inherited by programs we start.
+        descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    } else {
+        descriptor = -1;
+    }
+    sd_bus_message_unref(reply);
+    sd_bus_message_unref(call);
+    sd_bus_error_free(&error);
+    QTimer::singleShot(0, this, &LoginManagerSleepGuard::processBus);
+    return Hold(descriptor);
 }
 
 QString LoginManagerSleepGuard::unavailableNotice() const {
@@ -71,7 +122,14 @@ QString LoginManagerSleepGuard::unavailableNotice() const {
         .arg(m_unavailable);
 }
 
-void LoginManagerSleepGuard::prepareForSleep(bool sleeping) {
-    if (!sleeping)
-        Q_EMIT resumed();
+void LoginManagerSleepGuard::processBus() {
+    if (!m_bus)
+        return;
+    int processed = 0;
+    while ((processed = sd_bus_process(m_bus, nullptr)) > 0) {
+    }
+    // A bus that went away (the login manager's bus restarted) leaves the
+    // descriptor readable for ever: stop listening instead of spinning.
+    if (processed < 0 && m_busReadable)
+        m_busReadable->setEnabled(false);
 }

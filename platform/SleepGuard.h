@@ -3,6 +3,10 @@
 #include <QObject>
 #include <QString>
 
+class QSocketNotifier;
+struct sd_bus;
+struct sd_bus_slot;
+
 // Keeps the computer from going to sleep while something must not be cut
 // short, and tells when it has woken up again.
 class SleepGuard : public QObject {
@@ -38,14 +42,20 @@ Q_SIGNALS:
 };
 
 // The login manager's sleep lock and wake signal (org.freedesktop.login1 on
-// the system bus). Without a login manager (no system bus, another init
-// system) nothing is held and no wake is told; unavailableReason says why.
+// the system bus, $DBUS_SYSTEM_BUS_ADDRESS when set), spoken through
+// libsystemd's small bus client on the event loop, so that a schedule without
+// a desktop loads no D-Bus toolkit for it. Without a login manager (no system
+// bus, another init system) nothing is held and no wake is told;
+// unavailableReason says why.
 class LoginManagerSleepGuard final : public SleepGuard {
     Q_OBJECT
 
 public:
     // `who` names the program in the login manager's list of locks.
     explicit LoginManagerSleepGuard(QString who, QObject* parent = nullptr);
+    ~LoginManagerSleepGuard() override;
+    LoginManagerSleepGuard(const LoginManagerSleepGuard&) = delete;
+    LoginManagerSleepGuard& operator=(const LoginManagerSleepGuard&) = delete;
 
     bool available() const { return m_unavailable.isEmpty(); }
     QString unavailableReason() const { return m_unavailable; }
@@ -54,10 +64,14 @@ public:
 
     Hold holdOffSleep(const QString& why) override;
 
-private Q_SLOTS:
-    void prepareForSleep(bool sleeping);
-
 private:
+    // Handles what the bus has sent, also what a call read ahead meanwhile.
+    void processBus();
+    void closeBus();
+
     QString m_who;
     QString m_unavailable;
+    sd_bus* m_bus = nullptr;
+    sd_bus_slot* m_wakeMatch = nullptr; // the subscription to PrepareForSleep
+    QSocketNotifier* m_busReadable = nullptr;
 };

@@ -1,10 +1,11 @@
-// The program's start: the arguments pick the front end, and each front end
-// builds what it needs itself. The headless schedule and the command-line
-// modes never build anything of the desktop, so they run without a display.
+// The program's start: the arguments pick the front end. The headless
+// schedule and the command-line modes run here, on Qt Core and Network
+// alone, so they need no display and load nothing of a desktop; the desktop
+// front end is an executable of its own that this process becomes.
 
 #include "cli/CommandLine.h"
 #include "headless/HeadlessStartup.h"
-#include "shell/DesktopStartup.h"
+#include "platform/ProgramFiles.h"
 
 int main(int argc, char** argv) {
     switch (programRole(argc, argv)) {
@@ -15,5 +16,5 @@ int main(int argc, char** argv) {
     case ProgramRole::Desktop:
         break;
     }
-    return DesktopStartup::run(argc, argv);
+    return ProgramFiles::runDesktop(argv);
 }

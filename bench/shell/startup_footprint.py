@@ -3,7 +3,7 @@
 
     bench/shell/startup_footprint.py [--build-dir build/release] [--runs 5] [--settle 3]
 
-Starts three programs, each once to warm the file cache (not counted) and
+Starts three programs (--json FILE also writes the medians there), each once to warm the file cache (not counted) and
 then --runs times, taking turns, and reports the median and the range of
 
   start        wall time from spawning the process to its readiness signal
@@ -39,6 +39,7 @@ ended before it exits, on errors and on SIGINT or SIGTERM too.
 
 import argparse
 import datetime
+import json
 import os
 import queue
 import re
@@ -247,6 +248,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--settle", type=float, default=3.0,
                         help="seconds from ready to reading the memory figures")
+    parser.add_argument("--json", help="also write the medians to this file (bench/figures.py)")
     args = parser.parse_args()
     build = os.path.abspath(args.build_dir)
     program = os.path.join(build, "bin", PROGRAM)
@@ -298,6 +300,13 @@ def main():
             values = [run[0] if index == 0 else run[1][index - 1] for run in results[name]]
             cells.append(summary(values, scale, digits))
         print(f"{label:<18}" + "".join(f"{cell:>{width}}" for cell in cells))
+    if args.json:
+        medians = {name: {"start_ms": statistics.median(run[0] for run in runs) * 1000,
+                          "peak_rss_kib": statistics.median(run[1][0] for run in runs),
+                          "rss_kib": statistics.median(run[1][1] for run in runs)}
+                   for name, runs in results.items()}
+        with open(args.json, "w") as f:
+            json.dump(medians, f)
     print("ready:")
     for name in names:
         print(f"  {name:<9} {READY[name]}")

@@ -21,6 +21,7 @@ them with the build's packages).
 
 import argparse
 import datetime
+import json
 import os
 import shutil
 import subprocess
@@ -169,6 +170,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build-dir", default="build/release")
     parser.add_argument("--seconds", type=int, default=60)
+    parser.add_argument("--json", help="also write the figures to this file (bench/figures.py)")
     args = parser.parse_args()
     program = os.path.join(args.build_dir, "bin", PROGRAM)
     missing = [t for t in ("Xvfb", "trayer", "xdotool", "xwininfo", "g++", "pkg-config")
@@ -195,6 +197,11 @@ def main():
     print(f"{'':<{width}}  {'program':>10}  {'floor':>10}")
     for key in real:
         print(f"{key:<{width}}  {real[key]:>10}  {bare[key]:>10}")
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump({"seconds": args.seconds,
+                       "program": {key: float(value) for key, value in real.items()},
+                       "floor": {key: float(value) for key, value in bare.items()}}, f)
     return 0
 
 

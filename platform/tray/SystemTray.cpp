@@ -19,9 +19,16 @@ QString tipOf(const QString& szTip) {
 } // namespace
 
 // The kind is asked right before Qt first looks for a tray (the probe), when
-// Qt settles the kind its icons use for the whole run.
+// Qt settles the kind its icons use for the whole run; the answer comes on
+// the event loop, while the start goes on.
 SystemTray::SystemTray(QObject* parent)
-    : SystemTray(&SystemTray::available, TrayKinds::desktop(), parent) {}
+    : SystemTray(&SystemTray::available, TrayKind::Embedding, parent) {
+    m_kindKnown = false;
+    TrayKinds::ask(this, [this](TrayKind kind) {
+        m_kind = kind;
+        m_kindKnown = true;
+    });
+}
 
 SystemTray::SystemTray(std::function<bool()> trayProbe, QObject* parent)
     : SystemTray(std::move(trayProbe), TrayKind::Embedding, parent) {}
@@ -88,13 +95,8 @@ bool SystemTray::add(const NOTIFYICONDATA& data) {
     Entry entry;
     entry.icon = new QSystemTrayIcon(this);
     apply(entry, data);
-    // A StatusNotifier host's call is answered at once and the window gets
-    // the message right after: a message box the window opens for it must
-    // not hold the host's call open.
-    connect(
-        entry.icon, &QSystemTrayIcon::activated, this,
-        [this, key](QSystemTrayIcon::ActivationReason reason) { deliver(key, reason); },
-        m_kind == TrayKind::StatusNotifier ? Qt::QueuedConnection : Qt::AutoConnection);
+    connect(entry.icon, &QSystemTrayIcon::activated, this,
+            [this, key](QSystemTrayIcon::ActivationReason reason) { activated(key, reason); });
     // The icons of a window go with it, as the tray drops a dead window's icons.
     connect(data.hWnd, &QObject::destroyed, this, [this, hWnd = data.hWnd] { forgetWindow(hWnd); });
     // Shown also without a tray: the icon appears when a tray host arrives.
@@ -135,6 +137,21 @@ void SystemTray::apply(Entry& entry, const NOTIFYICONDATA& data) {
         entry.notifies = true;
         entry.callbackMessage = data.uCallbackMessage;
     }
+}
+
+void SystemTray::activated(const Key& key, QSystemTrayIcon::ActivationReason reason) {
+    if (!m_kindKnown) {
+        m_kind = TrayKinds::desktop();
+        m_kindKnown = true;
+    }
+    // A StatusNotifier host's call is answered at once and the window gets
+    // the message right after: a message box the window opens for it must
+    // not hold the host's call open.
+    if (m_kind == TrayKind::StatusNotifier)
+        QMetaObject::invokeMethod(
+            this, [this, key, reason] { deliver(key, reason); }, Qt::QueuedConnection);
+    else
+        deliver(key, reason);
 }
 
 void SystemTray::deliver(const Key& key, QSystemTrayIcon::ActivationReason reason) {

@@ -70,7 +70,10 @@ public:
     // added and on every poll); availabilityChanged announces each change.
     bool isAvailable() const { return m_available; }
 
-    // The kind of tray the icons are in, decided once at construction.
+    // The kind of tray the icons are in. The desktop's is asked on the event
+    // loop, so the start does not wait for the session bus; until it is
+    // known the embedding kind stands (only a click needs it, and a click
+    // that comes first waits for the answer).
     TrayKind kind() const { return m_kind; }
 
     // Gives the icon (hWnd, uID) a menu: shown for a context click on an
@@ -104,11 +107,13 @@ private:
     bool modify(const NOTIFYICONDATA& data);
     bool remove(const Key& key);
     static void apply(Entry& entry, const NOTIFYICONDATA& data);
+    void activated(const Key& key, QSystemTrayIcon::ActivationReason reason);
     void deliver(const Key& key, QSystemTrayIcon::ActivationReason reason);
     void forgetWindow(QWidget* hWnd);
 
     std::function<bool()> m_trayProbe;
     TrayKind m_kind = TrayKind::Embedding;
+    bool m_kindKnown = true;  // false while the desktop's answer is awaited
     bool m_available = false; // last answer of the probe
     QTimer m_poll;
     std::map<Key, Entry> m_icons;

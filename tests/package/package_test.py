@@ -21,6 +21,7 @@ import tempfile
 PROGRAM = "tamsel-quorvane"
 FILES = [
     "usr/bin/" + PROGRAM,
+    f"usr/libexec/{PROGRAM}/{PROGRAM}-desktop",
     f"usr/share/{PROGRAM}/KeyMap.dat",
     f"usr/share/{PROGRAM}/help/Lumrik.html",
     f"usr/share/applications/{PROGRAM}.desktop",
@@ -79,6 +80,14 @@ def main():
         version = run(program, "--version", env=env)
         check(version.returncode == 0 and version.stdout.startswith(PROGRAM + " 3."),
               "the unpacked program answers --version", version.stdout + version.stderr)
+
+        # The command hands the desktop to its front end in libexec/: on a
+        # display platform that cannot start, Qt itself ends it, not a
+        # front end that is not found.
+        handed = run(program, env=dict(env, QT_QPA_PLATFORM="no-such-platform"))
+        check(handed.returncode not in (0, 127) and "cannot be started" not in handed.stderr
+              and "no-such-platform" in handed.stderr,
+              "the unpacked program starts its desktop front end", handed.stderr)
 
         desktop = run("desktop-file-validate",
                       os.path.join(root, f"usr/share/applications/{PROGRAM}.desktop"))
