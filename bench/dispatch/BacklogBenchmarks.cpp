@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -52,7 +53,8 @@ double onePage(PageDelivery& delivery, int count) {
 
 // `items` items due at 12:00 and one at 12:02, paged by the schedule with
 // the late limit; the figures as counters.
-void runBacklog(benchmark::State& state, PageDelivery& delivery, int items, int alonePages) {
+void runBacklog(benchmark::State& state, const QString& channel, PageDelivery& delivery, int items,
+                int alonePages) {
     const double alone = onePage(delivery, alonePages);
     for (auto _ : state) {
         FakeClock clock(Day, Due - 1);
@@ -120,6 +122,17 @@ void runBacklog(benchmark::State& state, PageDelivery& delivery, int items, int 
         state.counters["per_page_ms"] = sent > 0 ? 1000 * pageWall / sent : 0;
         state.counters["alone_ms"] = 1000 * alone;
         state.counters["later_late_s"] = laterLate;
+        // The rows of make bench's table of figures.
+        const double perPage = sent > 0 ? 1000 * pageWall / sent : 0;
+        std::printf("figure: backlog %s, time a page (ms) | %.2f | %.2f alone | %.2fx |\n",
+                    qPrintable(channel), perPage, 1000 * alone,
+                    alone > 0 ? perPage / 1000 / alone : 0);
+        std::printf("figure: backlog %s, %d items at 12:00 drained in (s) | %.1f, %d missed | | "
+                    "| within 60, none missed\n",
+                    qPrintable(channel), items, drained, missed);
+        std::printf(
+            "figure: backlog %s, an item at 12:02 paged late by (s) | %.2f | | | at most 5\n",
+            qPrintable(channel), laterLate);
     }
 }
 
@@ -136,7 +149,7 @@ void BM_BacklogSnpp2000(benchmark::State& state) {
     QtMousePointer pointer;
     SnppDialogue channel(pageSettings, clock, boxes, pointer);
     PageDelivery delivery(settings, {&channel}, clock, &pageSettings);
-    runBacklog(state, delivery, 2000, 20);
+    runBacklog(state, QStringLiteral("SNPP"), delivery, 2000, 20);
 }
 BENCHMARK(BM_BacklogSnpp2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
@@ -154,7 +167,7 @@ void BM_BacklogTone30(benchmark::State& state) {
     QtMousePointer pointer;
     ModemDialogue channel(pageSettings, port, clock, boxes, pointer);
     PageDelivery delivery(settings, {&channel}, clock, &pageSettings);
-    runBacklog(state, delivery, 30, 3);
+    runBacklog(state, QStringLiteral("tone"), delivery, 30, 3);
 }
 BENCHMARK(BM_BacklogTone30)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
