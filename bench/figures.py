@@ -15,7 +15,7 @@ beside its floor, the ratio and the target it is held to:
   --list             of 10,000 items against a bare Qt Core program that
                      reads, sorts by time and prints the same file
                      (bench/cli/list_large_day.py, bench/cli/tq-list-floor)
-  backlog            the lines "figure: LABEL | PROGRAM | FLOOR | TARGET" that
+  backlog            the lines "figure: LABEL | PROGRAM | FLOOR | RATIO | TARGET" that
                      a benchmark printed into FILE (make bench keeps the
                      output of every bench_* program there); "not measured"
                      while none did
