@@ -114,27 +114,15 @@ std::optional<RecordReader::Fields> RecordReader::readFields() {
         return std::nullopt;
     fields.first = *first;
 
-    if (m_pos < m_bytes.size() && m_bytes[m_pos] == ',') {
-        ++m_pos;
-        skipBlanks();
-        if (m_pos >= m_bytes.size()) {
-            m_cutOff = true; // the file ends after the comma: the message never came
-            return std::nullopt;
-        }
-        const auto second = readField();
+    if (atComma()) {
+        const auto second = readFieldAfterComma();
         if (!second)
             return std::nullopt;
         fields.second = *second;
         // A third field (an item's recipients); a file that ends inside it
         // ends inside the record, which is cut off like any other.
-        if (m_pos < m_bytes.size() && m_bytes[m_pos] == ',') {
-            ++m_pos;
-            skipBlanks();
-            if (m_pos >= m_bytes.size()) {
-                m_cutOff = true; // the file ends after the comma: the names never came
-                return std::nullopt;
-            }
-            const auto third = readField();
+        if (atComma()) {
+            const auto third = readFieldAfterComma();
             if (!third)
                 return std::nullopt;
             fields.third = *third;
@@ -143,7 +131,7 @@ std::optional<RecordReader::Fields> RecordReader::readFields() {
         m_cutOff = true; // the file ends after the first field
         return std::nullopt;
     }
-    // Extra fields or stray bytes after the second field belong to no record.
+    // Extra fields or stray bytes after the last field read belong to no record.
     while (m_pos < m_bytes.size() && !isLineEnd(m_bytes[m_pos]))
         ++m_pos;
     skipLineEnd();
@@ -165,6 +153,20 @@ void RecordReader::skipBlankLines() {
         m_pos = p;
         skipLineEnd();
     }
+}
+
+bool RecordReader::atComma() const {
+    return m_pos < m_bytes.size() && m_bytes[m_pos] == ',';
+}
+
+std::optional<QByteArrayView> RecordReader::readFieldAfterComma() {
+    ++m_pos;
+    skipBlanks();
+    if (m_pos >= m_bytes.size()) {
+        m_cutOff = true; // the file ends after the comma: the field never came
+        return std::nullopt;
+    }
+    return readField();
 }
 
 void RecordReader::skipBlanks() {

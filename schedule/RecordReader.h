@@ -94,6 +94,10 @@ private:
     void skipRestOfField();
     // Reads one field; nothing when the file ends inside a quoted field.
     std::optional<QByteArrayView> readField();
+    bool atComma() const;
+    // Reads the field after the comma at the read position; nothing when the
+    // file ends before it or inside it (the record is cut off).
+    std::optional<QByteArrayView> readFieldAfterComma();
 
     std::unique_ptr<QFile> m_file; // the file while parts of it are unread
     QByteArray m_bytes;            // a window of the file: the current line and what follows
